@@ -1,0 +1,27 @@
+// What the Qt-free modules act on: the settings store, the platform services
+// and the dialogs, passed in rather than kept in hidden globals.
+#pragma once
+
+#include <memory>
+
+#include "CCfgIO.h"
+#include "IDialogs.h"
+#include "Platform.h"
+
+namespace vln {
+
+class ZerlindLib;  // the demo reader library, loaded on first use (demo module)
+
+struct AppContext {
+    CCfgIO& gCfg;          // the settings, bound to "VLN.cfg" in the program folder
+    IPlatform& platform;
+    IDialogs& dialogs;
+
+    // The cache index as last read; made anew by every refresh of the cache list.
+    std::unique_ptr<CCfgIO> gCacheIni;
+
+    // The demo reader, loaded the first time the Demo tab needs it.
+    std::shared_ptr<ZerlindLib> zerlind;
+};
+
+}  // namespace vln

@@ -1,0 +1,28 @@
+// The list boxes of the window as the modules see them. The Qt adapter wraps a
+// QListWidget; MemoryList serves the module tests. In both, selecting an entry
+// raises the list's Click handler, as the window's lists do.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vln {
+
+class IList {
+public:
+    virtual ~IList() = default;
+
+    virtual void clear() = 0;
+    virtual void add(const std::string& sText) = 0;
+    virtual int32_t count() const = 0;
+    // The text at a position; "" outside 0 .. count-1.
+    virtual std::string text(int32_t iIdx) const = 0;
+    // The current position, -1 when there is none.
+    virtual int32_t currentIndex() const = 0;
+    // Makes iIdx the current (and, in a single-selection list, the only
+    // selected) entry and raises the Click handler; -1 clears the selection.
+    virtual void select(int32_t iIdx) = 0;
+    virtual bool isSelected(int32_t iIdx) const = 0;
+};
+
+}  // namespace vln

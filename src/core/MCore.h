@@ -1,0 +1,24 @@
+// Procedures of the application core that the other modules share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vln {
+
+struct AppContext;
+
+// The path followed by a backslash, unless it already ends in one (on Linux a
+// final "/" counts too). An empty path gives a single backslash.
+std::string pathAddSlash(const std::string& sPath);
+
+// True when the file at the path can be opened for reading (a folder, a missing
+// file, a refused or locked file give false). The file is never changed.
+bool fileExists(const std::string& sPath);
+
+// Starts the game (bEditor == 0) or its level editor with a configuration file,
+// a user profile and an extra parameter text; returns the shell's answer.
+int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string& sUserIniPath, int16_t iEditor,
+                const std::string& sExtra);
+
+}  // namespace vln

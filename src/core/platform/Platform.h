@@ -1,0 +1,52 @@
+// The platform services that differ between Windows and Linux: the registry,
+// starting programs and documents, short paths, the program folder and the
+// program's version. One interface, one Windows and one POSIX implementation,
+// chosen at build time; tests substitute their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace vln {
+
+struct Version {
+    int iMajor = 0;
+    int iMinor = 0;
+    int iRevision = 0;
+};
+
+// Root keys of the registry that the program reads.
+enum class RegRoot { LocalMachine, CurrentUser };
+
+// A registry value as read: nothing, a text (REG_SZ) or a 32-bit number (REG_DWORD).
+using RegValue = std::variant<std::monostate, std::string, uint32_t>;
+
+class IPlatform {
+public:
+    virtual ~IPlatform() = default;
+
+    // Reads one value of a registry key; nothing when the key or value is
+    // missing or of another type.
+    virtual RegValue regValueGet(RegRoot eRoot, const std::string& sKey, const std::string& sValue) = 0;
+
+    // Starts a program, or opens a document or an address, with a parameter
+    // text. Returns at once: greater than 32 when the start succeeded, else an
+    // error code of 32 or less.
+    virtual int16_t shellOpen(const std::string& sTarget, const std::string& sParams) = 0;
+
+    // The short form of an existing path; "" when there is none.
+    virtual std::string shortPath(const std::string& sPath) = 0;
+
+    // The program folder, without a final separator (except at a drive root).
+    virtual std::string programFolder() = 0;
+
+    virtual Version version() = 0;
+};
+
+// The real services of the platform the program was built for. sHome, when not
+// empty, names the program folder (the --home option).
+std::unique_ptr<IPlatform> makeSystemPlatform(const std::string& sHome = {});
+
+}  // namespace vln
