@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "AppContext.h"
 #include "NativePath.h"
 
 namespace vln {
@@ -16,15 +15,6 @@ bool fileExists(const std::string& sPath) {
     // TODO(platform): folders, sharing
     std::ifstream f(fsPath(sPath), std::ios::binary);
     return f.is_open();
-}
-
-int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string& sUserIniPath, int16_t iEditor,
-                const std::string& sExtra) {
-    const std::string sUPath = ctx.gCfg.valueGet("VLN.Paths", "UPath");
-    const std::string sExec = ctx.gCfg.valueGet("VLN.Paths", iEditor != 0 ? "UEdExec" : "UExec");
-    const std::string sParms = ctx.gCfg.valueGet("VLN.Paths", "UParms") + " -ini=\"" + sIniPath + "\" -userini=\"" +
-                               sUserIniPath + "\" " + sExtra;
-    return ctx.platform.shellOpen(sUPath + sExec, sParms);
 }
 
 }  // namespace vln

@@ -39,6 +39,9 @@ public:
     }
     std::string programFolder() override { return sProgramFolder; }
     Version version() override { return ver; }
+    std::string dateTimeText(int64_t iUnixTime) override { return "T" + std::to_string(iUnixTime); }
+    std::string sGrouping = ",";
+    std::string groupingSeparator() override { return sGrouping; }
 };
 
 }  // namespace vln::test

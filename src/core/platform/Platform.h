@@ -43,6 +43,13 @@ public:
     virtual std::string programFolder() = 0;
 
     virtual Version version() = 0;
+
+    // A moment (seconds since 1970, UTC) as local time in the system's general
+    // date-and-time form.
+    virtual std::string dateTimeText(int64_t iUnixTime) = 0;
+
+    // The system's digit-grouping separator for numbers (for example ",").
+    virtual std::string groupingSeparator() = 0;
 };
 
 // The real services of the platform the program was built for. sHome, when not

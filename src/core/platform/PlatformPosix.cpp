@@ -12,6 +12,8 @@ public:
     int16_t shellOpen(const std::string&, const std::string&) override { return 2; }  // TODO(platform)
     std::string shortPath(const std::string& sPath) override { return sPath; }      // TODO(platform)
     std::string programFolder() override { return m_sHome; }                         // TODO(platform)
+    std::string dateTimeText(int64_t iUnixTime) override { return std::to_string(iUnixTime); }  // TODO(platform)
+    std::string groupingSeparator() override { return ","; }  // TODO(platform)
     Version version() override { return {VLN_VERSION_MAJOR, VLN_VERSION_MINOR, VLN_VERSION_REVISION}; }
 
 private:
