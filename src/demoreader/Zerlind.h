@@ -1,0 +1,61 @@
+/* Zerlind, the demo reader: lists the packages that a recorded demo announces.
+ * A plain C interface; on 32-bit Windows the functions use stdcall and are
+ * exported under their undecorated names. */
+#ifndef ZERLIND_H
+#define ZERLIND_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define ZERLIND_CALL __stdcall
+#else
+#define ZERLIND_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One package entry. The caller owns the record and its three text buffers
+ * (64, 255 and 255 bytes); the library writes NUL-terminated texts into them. */
+typedef struct PackEntry {
+    char* guid;    /* 64 bytes: key GUI */
+    char* pkg;     /* 255 bytes: key PKG */
+    int32_t flags; /* key FLA */
+    int32_t size;  /* key SIZ, bytes */
+    int32_t gen;   /* key GEN */
+    char* fname;   /* 255 bytes: key FNA */
+} PackEntry;
+
+#define ZERLIND_GUID_LEN 64
+#define ZERLIND_PKG_LEN 255
+#define ZERLIND_FNAME_LEN 255
+
+/* 1 an entry was filled; 0 no entry (LEV met, packet too large or undecodable);
+ * -2 the file could not be opened; -3 the end of the file was reached. */
+int32_t ZERLIND_CALL FindFirstPack(const char* szFileName, const char* szFolder, PackEntry* pEntry);
+/* 1, 0 or -3, as FindFirstPack. */
+int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry);
+/* Ends the enumeration; always 1. */
+int32_t ZERLIND_CALL FindClosePack(void);
+/* Writes every token of every line of the demo to <folder><file>packs.txt.
+ * 0 done; -2 the demo could not be opened or the output file not created. */
+int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const char* szFolder);
+/* Realigns one packet in place: 0 done; -2 its last byte is no end marker. */
+int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, int32_t iLength);
+
+typedef int32_t(ZERLIND_CALL* PFN_FindFirstPack)(const char*, const char*, PackEntry*);
+typedef int32_t(ZERLIND_CALL* PFN_FindNextPack)(PackEntry*);
+typedef int32_t(ZERLIND_CALL* PFN_FindClosePack)(void);
+
+/* On Linux the library shows its message boxes through this function when the
+ * host program exports it (uType holds the Windows MB_ flags), and writes them
+ * to standard error otherwise. It is looked up in the host, not exported here. */
+typedef int (*PFN_ZerlindHostMessageBox)(const char* szText, const char* szCaption, unsigned int uType);
+#define ZERLIND_HOST_MESSAGEBOX_SYMBOL "ZerlindHostMessageBox"
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
