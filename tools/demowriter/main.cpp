@@ -1,0 +1,96 @@
+// demowriter: writes demo files in the game's frame layout.
+//   demowriter OUT.dem MAP [NAME[:SIZE]]...   a demo announcing these packages
+//   demowriter --corpus DIR                   small valid and broken demos (fuzz seeds)
+#include "DemoWriter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace vln::demowriter;
+
+namespace {
+
+std::string guidOf(const std::string& s)
+{
+    // A stable 32-digit hex text per name (FNV-1a, widened).
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s)
+        h = (h ^ c) * 1099511628211ull;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%016llX%016llX", static_cast<unsigned long long>(h),
+                  static_cast<unsigned long long>(h * 0x9E3779B97F4A7C15ull));
+    return buf;
+}
+
+Package packageOf(const std::string& arg)
+{
+    Package p;
+    const auto colon = arg.find(':');
+    p.pkg = arg.substr(0, colon);
+    p.size = colon == std::string::npos ? 1024 : std::atoi(arg.c_str() + colon + 1);
+    p.guid = guidOf(p.pkg);
+    p.flags = 1;
+    p.gen = 1;
+    p.fname = p.pkg + ".u";
+    return p;
+}
+
+bool writeCorpus(const std::string& sDir)
+{
+    const std::vector<Package> packs{packageOf("CTF-Citadel:2048"), packageOf("XGame:8192"),
+                                     packageOf("Engine:65536")};
+    const std::string d = sDir + "/";
+    bool ok = writeDemo(d + "valid.dem", packs, "CTF-Citadel");
+
+    DemoWriter mixed;
+    mixed.emptyFrames(2).lines({"GUI=a PKG=Alpha FLA=2 SIZ=1024 GEN=3 FNA=Alpha.u", "gui=b   pkg=Beta siz=12abc"});
+    mixed.packet(plainPacket({"FNA=x.u LEVEL=DM-Antalus"}), 2).emptyFrames(1);
+    ok = mixed.save(d + "mixed.dem") && ok;
+
+    DemoWriter broken = demoOf(packs, "DM-Asbestos");
+    broken.badMarkerFrame(0x84).oversizeFrame(600).truncate(broken.size() - 5);
+    ok = broken.save(d + "broken.dem") && ok;
+
+    DemoWriter cut;
+    cut.lines({packageLine(packs[0])}).frameWords(0, 1, 40).raw(Bytes{1, 2, 3});
+    ok = cut.save(d + "cut.dem") && ok;
+    return ok;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: demowriter OUT.dem MAP [NAME[:SIZE]]...\n"
+                         "       demowriter --corpus DIR\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    const std::string first = argv[1];
+    try {
+        if (first == "--corpus") {
+            if (!writeCorpus(argv[2])) {
+                std::fprintf(stderr, "demowriter: cannot write into %s\n", argv[2]);
+                return 1;
+            }
+            return 0;
+        }
+        std::vector<Package> packs;
+        for (int i = 3; i < argc; ++i)
+            packs.push_back(packageOf(argv[i]));
+        if (!writeDemo(first, packs, argv[2])) {
+            std::fprintf(stderr, "demowriter: cannot write %s\n", first.c_str());
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
