@@ -12,6 +12,14 @@
 #define ZERLIND_CALL
 #endif
 
+/* The five functions are the library's only exports (a .def file on Windows,
+ * default visibility over hidden on other systems). */
+#if defined(__GNUC__) && !defined(_WIN32)
+#define ZERLIND_API __attribute__((visibility("default")))
+#else
+#define ZERLIND_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -32,25 +40,33 @@ typedef struct PackEntry {
 #define ZERLIND_FNAME_LEN 255
 
 /* 1 an entry was filled; 0 no entry (LEV met, packet too large or undecodable);
- * -2 the file could not be opened; -3 the end of the file was reached. */
-int32_t ZERLIND_CALL FindFirstPack(const char* szFileName, const char* szFolder, PackEntry* pEntry);
+ * -2 the file could not be opened (or folder + file name exceed 259 characters);
+ * -3 the end of the file was reached. An enumeration still open is closed first. */
+ZERLIND_API int32_t ZERLIND_CALL FindFirstPack(const char* szFileName, const char* szFolder, PackEntry* pEntry);
 /* 1, 0 or -3, as FindFirstPack. */
-int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry);
+ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry);
 /* Ends the enumeration; always 1. */
-int32_t ZERLIND_CALL FindClosePack(void);
+ZERLIND_API int32_t ZERLIND_CALL FindClosePack(void);
 /* Writes every token of every line of the demo to <folder><file>packs.txt.
- * 0 done; -2 the demo could not be opened or the output file not created. */
-int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const char* szFolder);
-/* Realigns one packet in place: 0 done; -2 its last byte is no end marker. */
-int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, int32_t iLength);
+ * 0 done (also when a packet of 512 bytes or more ends the dump early); -2 the
+ * demo could not be opened, or the output file not created or written. */
+ZERLIND_API int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const char* szFolder);
+/* Realigns one packet in place: 0 done; -2 its last byte is no end marker or
+ * iLength is below 1 (the buffer is then left unchanged). */
+ZERLIND_API int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, int32_t iLength);
 
 typedef int32_t(ZERLIND_CALL* PFN_FindFirstPack)(const char*, const char*, PackEntry*);
 typedef int32_t(ZERLIND_CALL* PFN_FindNextPack)(PackEntry*);
 typedef int32_t(ZERLIND_CALL* PFN_FindClosePack)(void);
 
-/* On Linux the library shows its message boxes through this function when the
- * host program exports it (uType holds the Windows MB_ flags), and writes them
- * to standard error otherwise. It is looked up in the host, not exported here. */
+/* Message boxes. On Windows the library shows them with MessageBoxA, without an
+ * owner window; when the environment variable ZERLIND_NO_MSGBOX is set (to any
+ * value) it writes "<caption>: <text>" and a line end to standard error instead,
+ * so that tests under Wine never wait for a box. On Linux the library shows them
+ * through the function below when the host program exports it (looked up with
+ * dlsym(RTLD_DEFAULT, ...); uType holds the Windows MB_ flags), and writes them
+ * to standard error in the same form otherwise. The function is looked up in
+ * the host, not exported here. */
 typedef int (*PFN_ZerlindHostMessageBox)(const char* szText, const char* szCaption, unsigned int uType);
 #define ZERLIND_HOST_MESSAGEBOX_SYMBOL "ZerlindHostMessageBox"
 
