@@ -3,6 +3,11 @@
 
 namespace vln {
 
+// The program is the game folder joined with "UExec" (or "UEdExec"), as plain
+// text. The parameter text is "UParms", then the configuration after -ini= and
+// the profile after -userini=, each in double quotes, one blank, and the
+// caller's extra text. The settings are read at every call, so an edit of
+// "VLN.cfg" applies to the next start; the paths are passed as they come.
 int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string& sUserIniPath, int16_t iEditor,
                 const std::string& sExtra) {
     const std::string sUPath = ctx.gCfg.valueGet("VLN.Paths", "UPath");

@@ -1,14 +1,341 @@
 #include "MProfiles.h"
 
-// TODO(profiles): the sets, the commands and the launch.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "MCore.h"
+#include "NativePath.h"
+
 namespace vln {
-void profileListFill(AppContext&, IList& list, ProfileSet) {
-    list.clear();
-    list.add("<default>");
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kDefaultEntry = "<default>";
+
+// Everything in which the two sets differ.
+struct SetTraits {
+    const char* szPrefix;          // start of a copy's file name, "user." / "ut2003."
+    const char* szOwnFile;         // the game's own file, below the game folder
+    const char* szKey;             // remembered position in "VLN.Default"
+    const char* szPrompt;          // input box of copy and rename
+    const char* szCopyTitle;
+    const char* szRenameTitle;
+    const char* szDeleteWarning;   // on "<default>"
+    const char* szRenameWarning;   // on "<default>"
+    const char* szQuote;           // around the entry in the delete confirmation
+    const char* szChooseFirst;     // a command or launch while nothing is selected
+};
+
+constexpr SetTraits kUser{
+    "user.",
+    "System\\User.ini",
+    "Profile",
+    "Insert the new 'User.ini' profile name",
+    "Vorlane Profile Copy",
+    "Vorlane Profile Rename",
+    "You can't delete the original User.ini file.",
+    "You can't rename the original User.ini file.",
+    "'",
+    "Please choose a profile in the User list first.",
+};
+
+constexpr SetTraits kConfig{
+    "ut2003.",
+    "System\\UT2003.ini",
+    "Config",
+    "Insert the new 'UT2003.ini' profile name",
+    "Vorlane Config Copy",
+    "Vorlane Config Rename",
+    "You can't delete the original UT2003.ini file.",
+    "You can't rename the original UT2003.ini file.",
+    "",
+    "Please choose a configuration in the UT2003 list first.",
+};
+
+const SetTraits& traits(ProfileSet eSet) { return eSet == ProfileSet::User ? kUser : kConfig; }
+
+constexpr const char* kPaths = "VLN.Paths";
+constexpr const char* kDefaults = "VLN.Default";
+constexpr const char* kCopyExt = ".ini";
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
-std::string profilePathGet(AppContext&, const IList&, ProfileSet) { return {}; }
-void dataFolderCreate(AppContext&) {}
-void profileListClick(AppContext&, const IList&, ProfileSet) {}
-void profileCommand(AppContext&, IList&, ProfileSet, int16_t) {}
-void gameLaunch(AppContext&, const IList&, const IList&, int16_t) {}
+
+bool equalNoCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
+
+// The data folder as text: the program folder followed by "Data".
+std::string dataFolder(AppContext& ctx) { return ctx.gCfg.valueGet(kPaths, "VLNPath") + "Data"; }
+
+// The full path of the copy of a set that a name stands for.
+std::string copyPath(AppContext& ctx, const SetTraits& t, const std::string& sName) {
+    return dataFolder(ctx) + "\\" + t.szPrefix + sName + kCopyExt;
+}
+
+struct Copy {
+    std::string sFile;   // file name as found
+    std::string sEntry;  // the text between its first and second period
+};
+
+// The data folder's ordinary files named prefix + anything + ".ini", letters in
+// any case (a copy made on Windows may read "User.Clan.INI").
+std::vector<Copy> copiesFind(AppContext& ctx, const SetTraits& t) {
+    std::vector<Copy> v;
+    const std::string sPrefix = t.szPrefix;
+    const std::string sExt = kCopyExt;
+    std::error_code ec;
+    for (fs::directory_iterator it(fsPath(dataFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code ecType;
+        if (!it->is_regular_file(ecType)) continue;
+        const std::string sName = fsString(it->path().filename());
+        if (sName.size() < sPrefix.size() + sExt.size()) continue;  // "user.ini" has no second period
+        const std::string sLower = lowerAscii(sName);
+        if (sLower.compare(0, sPrefix.size(), sPrefix) != 0) continue;
+        if (sLower.compare(sLower.size() - sExt.size(), sExt.size(), sExt) != 0) continue;
+        const size_t iSecond = sName.find('.', sPrefix.size());
+        v.push_back({sName, sName.substr(sPrefix.size(), iSecond - sPrefix.size())});
+    }
+    // Folder enumeration has no fixed order on every platform; a stable order
+    // keeps a remembered position meaning the same entry from run to run.
+    std::sort(v.begin(), v.end(), [](const Copy& a, const Copy& b) {
+        const std::string sA = lowerAscii(a.sEntry), sB = lowerAscii(b.sEntry);
+        if (sA != sB) return sA < sB;
+        if (a.sEntry != b.sEntry) return a.sEntry < b.sEntry;
+        return a.sFile < b.sFile;
+    });
+    return v;
+}
+
+// The remembered position as a number: the leading decimal integer of the
+// text; empty or non-numeric text counts as 0.
+long positionParse(const std::string& s) {
+    const char* szBegin = s.c_str();
+    char* szEnd = nullptr;
+    const long i = std::strtol(szBegin, &szEnd, 10);
+    if (szEnd == szBegin) return 0;
+    return i;  // out of range saturates, which selects nothing either way
+}
+
+// The system's reason for a failure, as one sentence without a final period.
+std::string reasonText(const std::error_code& ec) {
+    std::string s = ec.message();
+    while (!s.empty() && (s.back() == '.' || std::isspace(static_cast<unsigned char>(s.back())))) s.pop_back();
+    if (s.empty()) s = "Unknown error " + std::to_string(ec.value());
+    return s;
+}
+
+void warn(AppContext& ctx, const std::string& sText) {
+    ctx.dialogs.msgBox(sText, "", MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+// Why a typed name cannot name a copy, or "" when it can. The name ends up in
+// the middle of a file name ("user." name ".ini"), so spaces at either end do
+// no harm on any system and are kept as typed.
+std::string nameProblem(const std::string& sName) {
+    static const std::string sReserved = "\\/:*?\"<>|";
+    for (char c : sName) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return "The name cannot be used, because it holds a control character.";
+        if (sReserved.find(c) != std::string::npos)
+            return "The name \"" + sName + "\" cannot be used, because a file name cannot hold the character " +
+                   std::string(1, c) + ".\r\nPlease choose a name without \\ / : * ? \" < > |.";
+    }
+    const size_t iDot = sName.find('.');
+    if (iDot != std::string::npos)
+        return "The name \"" + sName + "\" cannot be used, because a name with a period would be listed as \"" +
+               sName.substr(0, iDot) + "\".\r\nPlease choose a name without periods.";
+    return {};
+}
+
+// Copies sSrc to sDst, replacing sDst. The data goes to a temporary file
+// first, so that a failed copy never leaves a half-written copy behind.
+bool fileCopy(const std::string& sSrc, const std::string& sDst, std::error_code& ec) {
+    const fs::path pSrc = fsPath(sSrc);
+    const fs::path pDst = fsPath(sDst);
+    std::error_code ecSame;
+    if (fs::equivalent(pSrc, pDst, ecSame)) return true;  // a copy onto itself: nothing to do
+    if (!fs::is_regular_file(pSrc, ec)) {
+        if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        return false;
+    }
+    const fs::path pTmp = fsPath(sDst + ".vlntmp");
+    std::error_code ecIgnore;
+    if (!fs::copy_file(pSrc, pTmp, fs::copy_options::overwrite_existing, ec)) {
+        fs::remove(pTmp, ecIgnore);
+        return false;
+    }
+    fs::rename(pTmp, pDst, ec);
+    if (ec) {
+        fs::remove(pTmp, ecIgnore);
+        return false;
+    }
+    return true;
+}
+
+void commandCopy(AppContext& ctx, IList& list, ProfileSet eSet, const std::string& sSrc) {
+    const SetTraits& t = traits(eSet);
+    const std::string sName = ctx.dialogs.inputBox(t.szPrompt, t.szCopyTitle, "", TwipOffset{});
+    if (!sName.empty()) {
+        const std::string sProblem = nameProblem(sName);
+        if (!sProblem.empty()) {
+            warn(ctx, sProblem);
+        } else {
+            const std::string sDst = copyPath(ctx, t, sName);
+            std::error_code ec;
+            if (!fileCopy(sSrc, sDst, ec))
+                warn(ctx, "The file \"" + sSrc + "\" could not be copied to \"" + sDst + "\": " + reasonText(ec) + ".");
+        }
+    }
+    profileListFill(ctx, list, eSet);
+}
+
+void commandDelete(AppContext& ctx, IList& list, ProfileSet eSet, const std::string& sEntry, const std::string& sSrc) {
+    const SetTraits& t = traits(eSet);
+    if (sEntry == kDefaultEntry) {
+        warn(ctx, t.szDeleteWarning);
+        return;
+    }
+    const std::string sText = std::string("Are you sure to delete:") + "\r\n" + t.szQuote + sEntry + t.szQuote + "\r\n";
+    if (ctx.dialogs.msgBox(sText, "", MsgButtons::OkCancel, MsgIcon::None) != MsgAnswer::Ok) return;
+    std::error_code ec;
+    const fs::path p = fsPath(sSrc);
+    if (!fs::is_regular_file(p, ec)) {
+        if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    } else {
+        fs::remove(p, ec);
+    }
+    if (ec) warn(ctx, "The file \"" + sSrc + "\" could not be deleted: " + reasonText(ec) + ".");
+    profileListFill(ctx, list, eSet);
+}
+
+// Another file of the data folder whose name equals sFile in any case; the
+// source itself does not count, so that a rename may change letter case only.
+bool otherFileExists(AppContext& ctx, const std::string& sFile, const fs::path& pSrc) {
+    std::error_code ec;
+    for (fs::directory_iterator it(fsPath(dataFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
+        if (!equalNoCase(fsString(it->path().filename()), sFile)) continue;
+        std::error_code ecSame;
+        if (!fs::equivalent(it->path(), pSrc, ecSame)) return true;
+    }
+    return false;
+}
+
+void commandRename(AppContext& ctx, IList& list, ProfileSet eSet, const std::string& sEntry, const std::string& sSrc) {
+    const SetTraits& t = traits(eSet);
+    if (sEntry == kDefaultEntry) {
+        warn(ctx, t.szRenameWarning);
+        return;
+    }
+    const std::string sName = ctx.dialogs.inputBox(t.szPrompt, t.szRenameTitle, sEntry, TwipOffset{});
+    if (!sName.empty() && sName != sEntry) {
+        const std::string sProblem = nameProblem(sName);
+        const std::string sFile = t.szPrefix + sName + kCopyExt;
+        const std::string sDst = copyPath(ctx, t, sName);
+        const fs::path pSrc = fsPath(sSrc);
+        std::error_code ec;
+        if (!sProblem.empty()) {
+            warn(ctx, sProblem);
+        } else if (!fs::is_regular_file(pSrc, ec)) {
+            if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+            warn(ctx, "The file \"" + sSrc + "\" could not be renamed: " + reasonText(ec) + ".");
+        } else if (otherFileExists(ctx, sFile, pSrc)) {
+            warn(ctx, "The name \"" + sName + "\" is taken already: \"" + sDst +
+                          "\" exists.\r\nPlease choose another name; nothing was renamed.");
+        } else {
+            // Through a temporary name, so that a change of letter case only
+            // also takes effect where paths are matched without regard to case.
+            const std::string sTmp = sDst + ".vlntmp";
+            fs::rename(pSrc, fsPath(sTmp), ec);
+            if (!ec) {
+                fs::rename(fsPath(sTmp), fsPath(sDst), ec);
+                if (ec) {
+                    std::error_code ecBack;
+                    fs::rename(fsPath(sTmp), pSrc, ecBack);
+                }
+            }
+            if (ec)
+                warn(ctx, "The file \"" + sSrc + "\" could not be renamed to \"" + sDst + "\": " + reasonText(ec) + ".");
+        }
+    }
+    profileListFill(ctx, list, eSet);
+}
+
+}  // namespace
+
+void profileListFill(AppContext& ctx, IList& list, ProfileSet eSet) {
+    const SetTraits& t = traits(eSet);
+    list.clear();
+    std::vector<Copy> vCopies = copiesFind(ctx, t);
+    if (vCopies.empty()) {
+        dataFolderCreate(ctx);
+        vCopies = copiesFind(ctx, t);
+    }
+    list.add(kDefaultEntry);
+    for (const Copy& c : vCopies) list.add(c.sEntry);
+
+    // Restore the remembered position; one beyond the end, or below 0, leaves
+    // the list without a selection. Selecting raises the list's Click, which
+    // stores the position again.
+    const long iPos = positionParse(ctx.gCfg.valueGet(kDefaults, t.szKey));
+    if (iPos >= 0 && iPos <= list.count() - 1) list.select(static_cast<int32_t>(iPos));
+}
+
+std::string profilePathGet(AppContext& ctx, const IList& list, ProfileSet eSet) {
+    const SetTraits& t = traits(eSet);
+    const int32_t iCur = list.currentIndex();
+    const std::string sEntry = iCur >= 0 ? list.text(iCur) : std::string();
+    if (sEntry == kDefaultEntry) return ctx.gCfg.valueGet(kPaths, "UPath") + t.szOwnFile;
+    return copyPath(ctx, t, sEntry);
+}
+
+void dataFolderCreate(AppContext& ctx) {
+    std::error_code ec;
+    fs::create_directory(fsPath(dataFolder(ctx)), ec);  // exists already, or cannot be made: both ignored
+}
+
+void profileListClick(AppContext& ctx, const IList& list, ProfileSet eSet) {
+    ctx.gCfg.valueSet(kDefaults, traits(eSet).szKey, std::to_string(list.currentIndex()));
+}
+
+void profileCommand(AppContext& ctx, IList& list, ProfileSet eSet, int16_t iIdx) {
+    if (iIdx < 0 || iIdx > 3) return;
+    const int32_t iCur = list.currentIndex();
+    if (iCur < 0) {
+        warn(ctx, traits(eSet).szChooseFirst);
+        return;
+    }
+    const std::string sEntry = list.text(iCur);
+    const std::string sSrc = profilePathGet(ctx, list, eSet);
+    switch (iIdx) {
+        case 0: commandCopy(ctx, list, eSet, sSrc); break;
+        case 1: commandDelete(ctx, list, eSet, sEntry, sSrc); break;
+        case 2: ctx.platform.shellOpen("notepad", sSrc); break;  // whether it starts is not examined
+        case 3: commandRename(ctx, list, eSet, sEntry, sSrc); break;
+        default: break;
+    }
+}
+
+void gameLaunch(AppContext& ctx, const IList& lstProfiles, const IList& lstConfig, int16_t iIdx) {
+    if (iIdx != 0 && iIdx != 1) return;
+    if (lstConfig.currentIndex() < 0) {
+        warn(ctx, kConfig.szChooseFirst);
+        return;
+    }
+    if (lstProfiles.currentIndex() < 0) {
+        warn(ctx, kUser.szChooseFirst);
+        return;
+    }
+    const std::string sIni = profilePathGet(ctx, lstConfig, ProfileSet::Config);
+    const std::string sUserIni = profilePathGet(ctx, lstProfiles, ProfileSet::User);
+    // The outcome is not examined: a game that cannot start shows nothing.
+    gameRun(ctx, sIni, sUserIni, iIdx == 1 ? int16_t{-1} : int16_t{0}, "");
+}
+
 }  // namespace vln
