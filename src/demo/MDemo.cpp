@@ -1,14 +1,379 @@
 #include "MDemo.h"
 
-// TODO(demo): the demo tab.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include "MCore.h"
+#include "MProfiles.h"
+#include "NativePath.h"
+#include "ZerlindLib.h"
+
 namespace vln {
-void demosFill(AppContext&, IList& lstDemos) { lstDemos.clear(); }
-std::string demoListClick(AppContext&, const IList&, IList& lstPacks) {
-    lstPacks.clear();
-    return {};
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kExecName = "Vorlane.temp.exec";
+
+// The game folders that hold packages, searched in this order.
+constexpr const char* kPackFolders[] = {"System", "Textures", "Maps", "StaticMeshes", "Sounds", "Cache", "Animations"};
+
+// The option boxes: their keys in "VLN.Default" and the texts they add to the
+// demo's name.
+struct DemoOption {
+    const char* szKey;
+    const char* szText;
+};
+constexpr DemoOption kOptions[] = {
+    {"DemoNoFrameCap", "?noframecap"},
+    {"DemoTimeDemo", "?timebased"},
+    {"Demo3rdPerson", "?3rdperson"},
+    {"DemoLoop", "?loop"},
+};
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
 }
-void packsFill(AppContext&, IList& lstPacks, const std::string&) { lstPacks.clear(); }
-void demoOptionClick(AppContext&, int16_t, int) {}
-void demoPlayClick(AppContext&, const IList&, const IList&, const IList&, const std::array<int, 4>&) {}
-void demoCommand(AppContext&, IList&, int16_t) {}
+
+bool hasControlChar(const std::string& s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+// The game's System folder as the settings spell it, ending in a backslash.
+std::string systemFolder(AppContext& ctx) { return ctx.gCfg.valueGet("VLN.Paths", "UPath") + "System\\"; }
+
+// The demo's file as the settings spell it.
+std::string demoPath(AppContext& ctx, const std::string& sDemo) { return systemFolder(ctx) + sDemo + ".dem"; }
+
+// A native path split after its last separator: the folder (with the
+// separator) and the file name.
+std::pair<std::string, std::string> splitLeaf(const std::string& sNative) {
+    const size_t iPos = sNative.find_last_of("\\/");
+    if (iPos == std::string::npos) return {std::string(), sNative};
+    return {sNative.substr(0, iPos + 1), sNative.substr(iPos + 1)};
+}
+
+// A path taken exactly as written: no part is matched against what exists,
+// so a new file gets exactly the name given.
+fs::path literalPath(const std::string& sNative) { return fs::path(sNative); }
+
+// Hidden entries are left out as the game's own listing does: Wine shows
+// files whose names begin with a period as hidden.
+bool isHiddenName(const std::string& sName) { return !sName.empty() && sName[0] == '.'; }
+
+void warn(AppContext& ctx, const std::string& sText) {
+    ctx.dialogs.msgBox(sText, "", MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+// The reason text of an error, as the system words it.
+std::string reasonText(const std::error_code& ec) { return ec.message(); }
+
+// What a demo name typed by the user may not hold: anything that makes it a
+// path, or a character that a file name cannot hold.
+bool validDemoName(const std::string& s) {
+    if (s.find("..") != std::string::npos) return false;
+    if (s.find_first_of("\\/:*?\"<>|") != std::string::npos) return false;
+    return !hasControlChar(s);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the list
+
+void demosFill(AppContext& ctx, IList& lstDemos) {
+    int32_t iSel = lstDemos.currentIndex();
+    if (iSel < 0) iSel = 0;
+    lstDemos.clear();
+
+    // (upper-case sort key, shown name)
+    std::vector<std::pair<std::string, std::string>> vDemos;
+    std::error_code ec;
+    for (fs::directory_iterator it(fsPath(systemFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string sName = fsString(it->path().filename());
+        if (sName.size() < 4 || isHiddenName(sName)) continue;
+        if (upper(sName.substr(sName.size() - 4)) != ".DEM") continue;
+        std::error_code ecType;
+        if (!it->is_regular_file(ecType)) continue;
+        sName.erase(sName.rfind('.'));
+        vDemos.emplace_back(upper(sName), std::move(sName));
+    }
+    // Without regard to case, as Windows lists them; names that differ only in
+    // case (possible on Linux) keep a fixed order.
+    std::sort(vDemos.begin(), vDemos.end());
+    for (const auto& d : vDemos) lstDemos.add(d.second);
+
+    const int32_t iCount = lstDemos.count();
+    if (iSel >= iCount) iSel = iCount - 1;
+    if (iCount > 0) lstDemos.select(iSel);
+}
+
+std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPacks) {
+    const int32_t iSel = lstDemos.currentIndex();
+    if (iSel < 0) {
+        lstPacks.clear();
+        return {};
+    }
+    const std::string sDemo = lstDemos.text(iSel);
+
+    std::error_code ec;
+    const fs::path path = fsPath(demoPath(ctx, sDemo));
+    const fs::file_time_type tChanged = fs::last_write_time(path, ec);
+    if (ec) {
+        // The demo went away since the list was filled: say so and leave the
+        // library alone; the next visit of the tab refills the list.
+        lstPacks.clear();
+        std::error_code ecExists;
+        if (!fs::exists(path, ecExists) && !ecExists) return "File not found";
+        return reasonText(ec);
+    }
+    const auto tSys = std::chrono::file_clock::to_sys(tChanged);
+    const int64_t iUnix = std::chrono::floor<std::chrono::seconds>(tSys).time_since_epoch().count();
+    std::string sDate = ctx.platform.dateTimeText(iUnix);
+
+    packsFill(ctx, lstPacks, sDemo);
+    return sDate;
+}
+
+// ---------------------------------------------------------------- packages
+
+const ZerlindLib* zerlindGet(AppContext& ctx) {
+    if (!ctx.zerlind) {
+        ctx.zerlind = ZerlindLib::load(ctx.platform.programFolder());
+        if (!ctx.zerlind->ok()) warn(ctx, ctx.zerlind->problem());
+    }
+    return ctx.zerlind->ok() ? ctx.zerlind.get() : nullptr;
+}
+
+std::string nulTrim(const std::string& s) { return s.substr(0, s.find('\0')); }
+
+std::string kbText(int32_t iBytes, const std::string& sSeparator) {
+    // Exact: any 32-bit size divided by 1024 is a double without rounding.
+    const long long iKb = std::llround(static_cast<double>(iBytes) / 1024.0);
+    if (iKb == 0) return {};
+    const std::string sDigits = std::to_string(iKb < 0 ? -iKb : iKb);
+    std::string sOut = iKb < 0 ? "-" : "";
+    for (size_t i = 0; i < sDigits.size(); ++i) {
+        if (i > 0 && (sDigits.size() - i) % 3 == 0) sOut += sSeparator;
+        sOut += sDigits[i];
+    }
+    return sOut;
+}
+
+std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vFileNames) {
+    std::vector<bool> vFound(vFileNames.size(), false);
+    // upper-case name -> positions in vFileNames that ask for it
+    std::unordered_multimap<std::string, size_t> mWanted;
+    size_t iMaxLen = 0;
+    for (size_t i = 0; i < vFileNames.size(); ++i) {
+        if (vFileNames[i].empty()) continue;
+        mWanted.emplace(upper(vFileNames[i]), i);
+        iMaxLen = std::max(iMaxLen, vFileNames[i].size());
+    }
+    size_t iLeft = mWanted.size();
+    if (iLeft == 0) return vFound;
+
+    const std::string sUPath = ctx.gCfg.valueGet("VLN.Paths", "UPath");
+    std::string sKey;
+    for (const char* szFolder : kPackFolders) {
+        std::error_code ec;
+        for (fs::directory_iterator it(fsPath(sUPath + szFolder + "\\"), ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const fs::path& p = it->path();
+            sKey = fsString(p.filename());
+            if (sKey.size() > iMaxLen || isHiddenName(sKey)) continue;
+            sKey = upper(std::move(sKey));
+            auto range = mWanted.equal_range(sKey);
+            if (range.first == range.second) continue;
+            std::error_code ecType;
+            if (!it->is_regular_file(ecType)) continue;
+            for (auto r = range.first; r != range.second; ++r) vFound[r->second] = true;
+            iLeft -= static_cast<size_t>(std::distance(range.first, range.second));
+            mWanted.erase(range.first, range.second);
+            if (iLeft == 0) return vFound;  // every package found: the rest cannot change the answer
+        }
+    }
+    return vFound;
+}
+
+bool packExists(AppContext& ctx, const std::string& sFileName) { return packsExist(ctx, {sFileName})[0]; }
+
+void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo) {
+    lstPacks.clear();
+    const ZerlindLib* pLib = zerlindGet(ctx);
+    if (!pLib) return;
+
+    std::string sGuid(ZERLIND_GUID_LEN, '\0');
+    std::string sPkg(ZERLIND_PKG_LEN, '\0');
+    std::string sFName(ZERLIND_FNAME_LEN, '\0');
+    PackEntry entry{sGuid.data(), sPkg.data(), 0, 0, 0, sFName.data()};
+
+    // The library joins the folder and the file name as they stand; hand it
+    // the demo's path as the system spells it.
+    const auto [sFolder, sFile] = splitLeaf(nativePath(demoPath(ctx, sDemo)));
+
+    // The entries are gathered first, so that the package folders are scanned
+    // once for all of them rather than once per package.
+    struct Pack {
+        std::string sName;
+        int32_t iSize;
+    };
+    std::vector<Pack> vPacks;
+    std::vector<std::string> vFiles;
+    auto take = [&] {
+        vPacks.push_back({nulTrim(sPkg), entry.size});
+        vFiles.push_back(nulTrim(sFName));
+    };
+
+    const int32_t iFirst = pLib->findFirstPack(sFile.c_str(), sFolder.c_str(), &entry);
+    if (iFirst < 0) {
+        ctx.dialogs.msgBox("Error '" + std::to_string(iFirst) + "'", "", MsgButtons::Ok, MsgIcon::None);
+    } else if (iFirst == 1) {
+        take();
+        while (pLib->findNextPack(&entry) == 1) take();
+    }
+    pLib->findClosePack();
+
+    if (vPacks.empty()) return;
+    const std::vector<bool> vPresent = packsExist(ctx, vFiles);
+    const std::string sSep = ctx.platform.groupingSeparator();
+    for (size_t i = 0; i < vPacks.size(); ++i) {
+        if (!vPresent[i]) lstPacks.add(vPacks[i].sName + " (" + kbText(vPacks[i].iSize, sSep) + " Kb)");
+    }
+}
+
+// ---------------------------------------------------------------- playback
+
+void demoOptionClick(AppContext& ctx, int16_t iIdx, int iValue) {
+    if (iIdx < 0 || iIdx > 3) return;
+    ctx.gCfg.valueSet("VLN.Default", kOptions[iIdx].szKey, iValue != 0 ? "1" : "0");
+}
+
+void demoPlayClick(AppContext& ctx, const IList& lstDemos, const IList& lstProfiles, const IList& lstConfig,
+                   const std::array<int, 4>& aOptions) {
+    demoRun(ctx, lstDemos.text(lstDemos.currentIndex()), lstProfiles, lstConfig, aOptions);
+}
+
+bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles, const IList& lstConfig,
+             const std::array<int, 4>& aOptions) {
+    // A line break in the name would end the console command and start
+    // another one of the name's choosing.
+    if (hasControlChar(sDemo)) {
+        warn(ctx, "The demo \"" + sDemo +
+                      "\" cannot be played: its name holds a line break or another control character.\r\n"
+                      "Rename the demo file, then play it.");
+        return false;
+    }
+
+    std::string sT = sDemo;
+    for (size_t i = 0; i < aOptions.size(); ++i)
+        if (aOptions[i] != 0) sT += kOptions[i].szText;
+    const std::string sContent =
+        "say [VLN] Starting demo '" + sT + "'...\r\n" + "demoPlay " + sT + ".dem\r\n";
+
+    std::string sFolder = ctx.gCfg.valueGet("VLN.Paths", "VLNPath");
+    if (sFolder.empty()) sFolder = ctx.platform.programFolder();
+    const std::string sExec = pathAddSlash(sFolder) + kExecName;
+    const std::string sNative = nativePath(sExec);
+
+    std::error_code ec;
+    if (std::FILE* f = std::fopen(sNative.c_str(), "wb")) {
+        const bool bWritten = std::fwrite(sContent.data(), 1, sContent.size(), f) == sContent.size();
+        if (!bWritten) ec.assign(errno, std::generic_category());
+        if (std::fclose(f) != 0 && !ec) ec.assign(errno, std::generic_category());
+        if (!bWritten && !ec) ec = std::make_error_code(std::errc::io_error);
+        if (ec) std::remove(sNative.c_str());  // no half-written commands for the game
+    } else {
+        ec.assign(errno, std::generic_category());
+    }
+    if (ec) {
+        warn(ctx, "The exec file for the demo could not be written, so the game was not started:\r\n" + sExec +
+                      "\r\n" + reasonText(ec));
+        return false;
+    }
+
+    const std::string sIni = profilePathGet(ctx, lstConfig, ProfileSet::Config);
+    const std::string sUserIni = profilePathGet(ctx, lstProfiles, ProfileSet::User);
+
+    // Only the folder is shortened; the file name keeps its long form.
+    std::string sShort = ctx.platform.shortPath(sFolder);
+    if (endsWithSeparator(sShort)) sShort.pop_back();
+    const std::string sExtra = " -exec=\"" + sShort + "\\" + kExecName + "\"";
+
+    gameRun(ctx, sIni, sUserIni, 0, sExtra);
+    return true;
+}
+
+// ---------------------------------------------------------------- commands
+
+namespace {
+
+void demoDelete(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
+    if (ctx.dialogs.msgBox("Are you sure to delete:\r\n" + sDemo + "\r\n", "", MsgButtons::OkCancel,
+                           MsgIcon::None) != MsgAnswer::Ok)
+        return;
+    const std::string sPath = nativePath(demoPath(ctx, sDemo));
+    std::error_code ec;
+    if (!fs::remove(literalPath(sPath), ec) && !ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (ec) warn(ctx, "The demo could not be deleted:\r\n" + sPath + "\r\n" + reasonText(ec));
+    demosFill(ctx, lstDemos);
+}
+
+// True when the folder holds, in any letter case, an entry named sName other
+// than the entry sSelf (the demo being renamed, whose case may change).
+bool nameTaken(const std::string& sFolder, const std::string& sName, const std::string& sSelf) {
+    const std::string sWanted = upper(sName);
+    std::error_code ec;
+    for (fs::directory_iterator it(literalPath(sFolder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string sEntry = fsString(it->path().filename());
+        if (sEntry != sSelf && upper(sEntry) == sWanted) return true;
+    }
+    return false;
+}
+
+void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
+    const std::string sNew = ctx.dialogs.inputBox("Insert the new demo name", "Vorlane Demo Rename", sDemo,
+                                                  TwipOffset{30, 330});
+    if (!sNew.empty() && sNew != sDemo) {
+        const std::string sFrom = nativePath(demoPath(ctx, sDemo));
+        const auto [sFolder, sSelf] = splitLeaf(sFrom);
+        const std::string sTo = sFolder + sNew + ".dem";
+        std::error_code ec;
+        if (!validDemoName(sNew)) {
+            warn(ctx, "\"" + sNew +
+                          "\" cannot be a demo name: a name cannot hold \\ / : * ? \" < > |, \"..\" or control "
+                          "characters.\r\nThe demo was not renamed.");
+        } else if (nameTaken(sFolder, sNew + ".dem", sSelf)) {
+            warn(ctx, "A demo named \"" + sNew + "\" already exists.\r\nThe demo was not renamed.");
+        } else if (fs::rename(literalPath(sFrom), literalPath(sTo), ec); ec) {
+            warn(ctx, "The demo could not be renamed:\r\n" + sFrom + "\r\n" + reasonText(ec));
+        }
+    }
+    demosFill(ctx, lstDemos);
+}
+
+}  // namespace
+
+void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx) {
+    if (iIdx != 1 && iIdx != 3) return;
+    const int32_t iSel = lstDemos.currentIndex();
+    if (iSel < 0 || iSel >= lstDemos.count()) return;
+    const std::string sDemo = lstDemos.text(iSel);
+    if (iIdx == 1)
+        demoDelete(ctx, lstDemos, sDemo);
+    else
+        demoRename(ctx, lstDemos, sDemo);
+}
+
 }  // namespace vln

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "AppContext.h"
 #include "IList.h"
@@ -28,5 +29,29 @@ void demoPlayClick(AppContext& ctx, const IList& lstDemos, const IList& lstProfi
 
 // Click of btnDemos element iIdx (1 delete, 3 rename).
 void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx);
+
+// Writes the exec file for sDemo with the options ticked in aOptions and starts
+// the game with it. False, after a message, when nothing was started.
+bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles, const IList& lstConfig,
+             const std::array<int, 4>& aOptions);
+
+// True when a normal file of that name, in any letter case, lies in one of the
+// game's seven package folders. An empty name is never present.
+bool packExists(AppContext& ctx, const std::string& sFileName);
+
+// packExists for many names at once, with one scan of the seven folders.
+std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vFileNames);
+
+// The text before the first NUL.
+std::string nulTrim(const std::string& s);
+
+// A size in bytes as whole kilobytes in the form "#,###": rounded half away
+// from zero, thousands grouped with sSeparator, and no digit at all for 0.
+std::string kbText(int32_t iBytes, const std::string& sSeparator);
+
+// Loads the demo reader the first time it is needed and keeps it in
+// ctx.zerlind; shows one message when it cannot be used. Null when unusable.
+class ZerlindLib;
+const ZerlindLib* zerlindGet(AppContext& ctx);
 
 }  // namespace vln
