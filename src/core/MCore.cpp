@@ -1,7 +1,6 @@
 #include "MCore.h"
 
-#include <fstream>
-
+#include "FileProbe.h"
 #include "NativePath.h"
 
 namespace vln {
@@ -12,9 +11,7 @@ std::string pathAddSlash(const std::string& sPath) {
 }
 
 bool fileExists(const std::string& sPath) {
-    // TODO(platform): folders, sharing
-    std::ifstream f(fsPath(sPath), std::ios::binary);
-    return f.is_open();
+    return canOpenForReading(nativePath(sPath));
 }
 
 }  // namespace vln

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MCore.h"
+#include "TempDir.h"
 
 namespace vln {
 namespace {
@@ -13,8 +14,36 @@ TEST(PathAddSlash, AddsOneBackslashOnlyWhenMissing) {
         {"C:\\Games", "C:\\Games\\"},
         {"C:\\Games\\", "C:\\Games\\"},
         {"", "\\"},
+        {"\\", "\\"},
+        {"C:\\Games\\\\", "C:\\Games\\\\"},
     };
     for (const auto& c : cases) EXPECT_EQ(pathAddSlash(c.szIn), c.szOut) << c.szIn;
+}
+
+// Paths are given as settings hold them: backslashes, and letter case that
+// need not match the disk.
+TEST(FileExists, TrueOnlyForAFileThatCanBeOpened) {
+    test::TempDir dir;
+    dir.write("System/User.ini", "[x]\r\n");
+    dir.write("System/Empty.ini", "");
+    std::filesystem::create_directories(dir.path() / "Cache" / "Folder.uxx");
+    const std::string sBase = dir.str() + "\\";
+
+    struct Case {
+        std::string sPath;
+        bool bExists;
+    } cases[] = {
+        {sBase + "System\\User.ini", true},
+        {sBase + "System\\Empty.ini", true},
+        {sBase + "SYSTEM\\user.INI", true},       // another letter case, as Windows finds it
+        {sBase + "System\\Missing.ini", false},
+        {sBase + "Missing\\User.ini", false},
+        {sBase + "System", false},                // a folder
+        {sBase + "Cache\\Folder.uxx", false},     // a folder named like a file
+        {sBase + "System\\User.ini\\", false},    // a file taken for a folder
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fileExists(c.sPath), c.bExists) << c.sPath;
 }
 
 }  // namespace

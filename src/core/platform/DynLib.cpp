@@ -6,19 +6,23 @@
 #include <dlfcn.h>
 #endif
 
-#include <cctype>
-
 namespace vln {
 
-DynLib::~DynLib() {
+DynLib::~DynLib() { close(); }
+
+void DynLib::close() {
+    if (!m_pHandle) return;
 #ifdef _WIN32
-    if (m_pHandle) FreeLibrary(static_cast<HMODULE>(m_pHandle));
+    FreeLibrary(static_cast<HMODULE>(m_pHandle));
 #else
-    if (m_pHandle) dlclose(m_pHandle);
+    dlclose(m_pHandle);
 #endif
+    m_pHandle = nullptr;
 }
 
 bool DynLib::open(const std::string& sPath) {
+    close();
+    m_sError.clear();
 #ifdef _WIN32
     m_pHandle = reinterpret_cast<void*>(LoadLibraryA(sPath.c_str()));
     if (!m_pHandle) m_sError = "error " + std::to_string(GetLastError());
@@ -46,7 +50,7 @@ std::string DynLib::fileName(const std::string& sBase) {
     return sBase + ".dll";
 #else
     std::string s;
-    for (char c : sBase) s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : sBase) s += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     return "lib" + s + ".so";
 #endif
 }

@@ -14,8 +14,10 @@ public:
     DynLib& operator=(const DynLib&) = delete;
 
     // Loads the library at sPath (a full path, or a bare name for the system's
-    // search). False, with error() set, when it cannot be loaded.
+    // search), after unloading one loaded before. False, with error() set,
+    // when it cannot be loaded.
     bool open(const std::string& sPath);
+    void close();
     void* symbol(const char* szName) const;
     bool isOpen() const { return m_pHandle != nullptr; }
     const std::string& error() const { return m_sError; }

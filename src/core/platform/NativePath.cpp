@@ -1,8 +1,52 @@
 #include "NativePath.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <vector>
+#endif
 
 namespace vln {
+
+#ifndef _WIN32
+namespace {
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsNoCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size(); ++i) {
+        if (b[i] == '\0' || asciiLower(a[i]) != asciiLower(b[i])) return false;
+    }
+    return b[i] == '\0';
+}
+
+bool entryExists(const std::string& sPath) {
+    struct stat st;
+    return lstat(sPath.c_str(), &st) == 0;
+}
+
+// The entry of the folder sDir whose name equals sName without regard to
+// ASCII case; "" when there is none. Of several such entries the one that
+// sorts first is taken, so the answer does not depend on the folder's order.
+std::string findNoCase(const std::string& sDir, const std::string& sName) {
+    DIR* pDir = opendir(sDir.empty() ? "." : sDir.c_str());
+    if (!pDir) return {};
+    std::vector<std::string> matches;
+    while (const dirent* pEnt = readdir(pDir)) {
+        if (equalsNoCase(sName, pEnt->d_name)) matches.emplace_back(pEnt->d_name);
+    }
+    closedir(pDir);
+    if (matches.empty()) return {};
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+}  // namespace
+#endif
 
 std::string nativePath(const std::string& sPath) {
 #ifdef _WIN32
@@ -10,7 +54,38 @@ std::string nativePath(const std::string& sPath) {
 #else
     std::string s = sPath;
     std::replace(s.begin(), s.end(), '\\', '/');
-    return s;  // TODO(platform): match parts without regard to case
+
+    // Walk the parts from the left. sOut is the resolved text so far; each
+    // part is looked up in the folder that sOut names.
+    std::string sOut;
+    sOut.reserve(s.size());
+    size_t iPos = 0;
+    bool bResolving = true;
+    while (iPos <= s.size()) {
+        const size_t iEnd = std::min(s.find('/', iPos), s.size());
+        const std::string sPart = s.substr(iPos, iEnd - iPos);
+        if (bResolving && !sPart.empty() && sPart != "." && sPart != "..") {
+            const std::string sDir = sOut;  // "" (current folder), "/", or ".../"
+            if (!entryExists(sDir + sPart)) {
+                const std::string sFound = findNoCase(sDir, sPart);
+                if (sFound.empty()) {
+                    // Missing in every case: keep it and everything after it as written.
+                    bResolving = false;
+                    sOut += sPart;
+                } else {
+                    sOut += sFound;
+                }
+            } else {
+                sOut += sPart;
+            }
+        } else {
+            sOut += sPart;
+        }
+        if (iEnd == s.size()) break;
+        sOut += '/';
+        iPos = iEnd + 1;
+    }
+    return sOut;
 #endif
 }
 
@@ -23,8 +98,32 @@ bool endsWithSeparator(const std::string& sPath) {
 #endif
 }
 
-std::filesystem::path fsPath(const std::string& sPath) { return std::filesystem::path(nativePath(sPath)); }
+std::filesystem::path fsPath(const std::string& sPath) {
+#ifdef _WIN32
+    if (sPath.empty()) return {};
+    const int iLen = MultiByteToWideChar(CP_ACP, 0, sPath.data(), static_cast<int>(sPath.size()), nullptr, 0);
+    if (iLen <= 0) return {};
+    std::wstring w(static_cast<size_t>(iLen), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, sPath.data(), static_cast<int>(sPath.size()), w.data(), iLen);
+    return std::filesystem::path(w);
+#else
+    return std::filesystem::path(nativePath(sPath));
+#endif
+}
 
-std::string fsString(const std::filesystem::path& p) { return p.string(); }
+std::string fsString(const std::filesystem::path& p) {
+#ifdef _WIN32
+    const std::wstring& w = p.native();
+    if (w.empty()) return {};
+    const int iLen =
+        WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    if (iLen <= 0) return {};
+    std::string s(static_cast<size_t>(iLen), '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), s.data(), iLen, nullptr, nullptr);
+    return s;
+#else
+    return p.string();
+#endif
+}
 
 }  // namespace vln

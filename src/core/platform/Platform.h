@@ -56,4 +56,8 @@ public:
 // empty, names the program folder (the --home option).
 std::unique_ptr<IPlatform> makeSystemPlatform(const std::string& sHome = {});
 
+// The system's own start of a program, document or address, as
+// IPlatform::shellOpen of makeSystemPlatform does it.
+int16_t systemShellOpen(const std::string& sTarget, const std::string& sParams);
+
 }  // namespace vln

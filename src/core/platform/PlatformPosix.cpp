@@ -1,26 +1,131 @@
 // POSIX implementation of the platform services.
+#include <langinfo.h>
+#include <locale.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "EasyReg.h"
+#include "NativePath.h"
 #include "Platform.h"
+#include "PosixLaunch.h"
+#include "WinePrefix.h"
 #include "vln_version.h"
 
 namespace vln {
 namespace {
 
+// The path without final "/" separators, except for the root itself.
+std::string withoutFinalSlash(std::string s) {
+    while (s.size() > 1 && (s.back() == '/' || s.back() == '\\')) s.pop_back();
+    return s;
+}
+
+std::string executableFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    return withoutFinalSlash(exe.parent_path().string());
+}
+
+std::string homeFolder() {
+    const char* szHome = std::getenv("HOME");
+    if (szHome && *szHome) return szHome;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return {};
+}
+
+// $XDG_CONFIG_HOME/vorlane, or ~/.config/vorlane; a relative XDG_CONFIG_HOME
+// is ignored, as the desktop conventions ask.
+std::string userFolder() {
+    const char* szXdg = std::getenv("XDG_CONFIG_HOME");
+    std::string sBase = (szXdg && szXdg[0] == '/') ? std::string(szXdg) : homeFolder() + "/.config";
+    return withoutFinalSlash(sBase) + "/vorlane";
+}
+
+// A locale of the user's settings for one category, or the "C" locale when the
+// environment names none that exists. Nothing global changes.
+class UserLocale {
+public:
+    explicit UserLocale(int iMask) {
+        m_loc = newlocale(iMask, "", static_cast<locale_t>(0));
+        if (m_loc == static_cast<locale_t>(0)) m_loc = newlocale(iMask, "C", static_cast<locale_t>(0));
+    }
+    ~UserLocale() {
+        if (m_loc != static_cast<locale_t>(0)) freelocale(m_loc);
+    }
+    UserLocale(const UserLocale&) = delete;
+    UserLocale& operator=(const UserLocale&) = delete;
+    locale_t get() const { return m_loc; }
+
+private:
+    locale_t m_loc;
+};
+
 class PosixPlatform : public IPlatform {
 public:
     explicit PosixPlatform(std::string sHome) : m_sHome(std::move(sHome)) {}
-    RegValue regValueGet(RegRoot, const std::string&, const std::string&) override { return {}; }
-    int16_t shellOpen(const std::string&, const std::string&) override { return 2; }  // TODO(platform)
-    std::string shortPath(const std::string& sPath) override { return sPath; }      // TODO(platform)
-    std::string programFolder() override { return m_sHome; }                         // TODO(platform)
-    std::string dateTimeText(int64_t iUnixTime) override { return std::to_string(iUnixTime); }  // TODO(platform)
-    std::string groupingSeparator() override { return ","; }  // TODO(platform)
+
+    RegValue regValueGet(RegRoot eRoot, const std::string& sKey, const std::string& sValue) override {
+        return easyRegValueGet(eRoot, sKey, sValue);
+    }
+
+    int16_t shellOpen(const std::string& sTarget, const std::string& sParams) override {
+        return systemShellOpen(sTarget, sParams);
+    }
+
+    // Linux has no 8.3 names: an existing path is its own short form.
+    std::string shortPath(const std::string& sPath) override {
+        if (sPath.empty()) return {};
+        const std::string sNative = nativePath(sPath);
+        struct stat st;
+        return stat(sNative.c_str(), &st) == 0 ? sNative : std::string();
+    }
+
+    std::string programFolder() override {
+        if (!m_sHome.empty()) return withoutFinalSlash(m_sHome);
+        const std::string sExe = executableFolder();
+        if (!sExe.empty() && access(sExe.c_str(), W_OK) == 0) return sExe;
+        const std::string sUser = userFolder();
+        std::error_code ec;
+        std::filesystem::create_directories(sUser, ec);
+        return sUser;
+    }
+
     Version version() override { return {VLN_VERSION_MAJOR, VLN_VERSION_MINOR, VLN_VERSION_REVISION}; }
+
+    std::string dateTimeText(int64_t iUnixTime) override {
+        const time_t t = static_cast<time_t>(iUnixTime);
+        struct tm tmLocal;
+        if (localtime_r(&t, &tmLocal) == nullptr) return {};
+        UserLocale loc(LC_TIME_MASK);
+        char buf[256];
+        size_t n = 0;
+        if (loc.get() != static_cast<locale_t>(0)) n = strftime_l(buf, sizeof buf, "%x %X", &tmLocal, loc.get());
+        else n = strftime(buf, sizeof buf, "%x %X", &tmLocal);
+        return std::string(buf, n);
+    }
+
+    std::string groupingSeparator() override {
+        UserLocale loc(LC_NUMERIC_MASK);
+        const char* sz = loc.get() != static_cast<locale_t>(0) ? nl_langinfo_l(THOUSEP, loc.get()) : "";
+        return (sz && *sz) ? std::string(sz) : std::string(",");
+    }
 
 private:
     std::string m_sHome;
 };
 
 }  // namespace
+
+int16_t systemShellOpen(const std::string& sTarget, const std::string& sParams) {
+    return launchStart(launchPlan(sTarget, sParams, winePrefixPath()));
+}
 
 std::unique_ptr<IPlatform> makeSystemPlatform(const std::string& sHome) {
     return std::make_unique<PosixPlatform>(sHome);

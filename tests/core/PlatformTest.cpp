@@ -1,0 +1,79 @@
+// Platform services that behave alike on every system.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "NativePath.h"
+#include "Platform.h"
+#include "TempDir.h"
+
+namespace vln {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(SplitCommandLine, FollowsTheWindowsRules) {
+    struct Case {
+        const char* szIn;
+        Args expected;
+    } cases[] = {
+        {"", {}},
+        {"   \t ", {}},
+        {"-log", {"-log"}},
+        {"  a   b\tc  ", {"a", "b", "c"}},
+        {"\"with space\" x", {"with space", "x"}},
+        {"a\"b c\"d", {"ab cd"}},                              // quotes open and close inside an argument
+        {"\"\"", {""}},                                        // an empty argument
+        {"a \"\" b", {"a", "", "b"}},
+        {"-ini=\"C:\\UT 2003\\System\\UT2003.ini\"", {"-ini=C:\\UT 2003\\System\\UT2003.ini"}},
+        {"C:\\Games\\ x", {"C:\\Games\\", "x"}},               // backslashes not before a quote are literal
+        {"\"C:\\Games\\\\\" x", {"C:\\Games\\", "x"}},         // 2n backslashes + quote: n, and the quote closes
+        {"a\\\"b", {"a\"b"}},                                  // 2n+1 backslashes + quote: n and a literal quote
+        {"a\\\\\\\"b", {"a\\\"b"}},
+        {"\"a\\\\\\\"b c\"", {"a\\\"b c"}},
+        {"\"say \"\"hi\"\" now\"", {"say \"hi\" now"}},        // "" inside quotes: a literal quote
+        {"\"unclosed quote", {"unclosed quote"}},
+        {"trailing\\", {"trailing\\"}},
+        {"-exec=\"C:\\VORLANE~1\\Vorlane.temp.exec\"", {"-exec=C:\\VORLANE~1\\Vorlane.temp.exec"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitCommandLine(c.szIn), c.expected) << c.szIn;
+}
+
+TEST(FsPath, RoundTripsEightBitNames) {
+    test::TempDir dir;
+    // "Caf\xe9" is Latin-1 on Windows (the system code page) and plain bytes on POSIX.
+    const std::string sName = "Caf\xe9.ini";
+    const std::string sPath = fsString(dir.path()) + "/" + sName;
+    { std::ofstream(fsPath(sPath)) << "x"; }
+    bool bFound = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        if (fsString(e.path().filename()) == sName) bFound = true;
+    }
+    EXPECT_TRUE(bFound);
+}
+
+TEST(ShortPath, ExistingPathGivesAFormMissingGivesEmpty) {
+    test::TempDir dir;
+    dir.write("System/UT2003.ini", "");
+    auto platform = makeSystemPlatform(dir.str());
+    EXPECT_FALSE(platform->shortPath(dir.str()).empty());
+    EXPECT_FALSE(platform->shortPath(fsString(dir.path() / "System" / "UT2003.ini")).empty());
+    EXPECT_EQ(platform->shortPath(fsString(dir.path() / "Missing")), "");
+    EXPECT_EQ(platform->shortPath(""), "");
+}
+
+TEST(ProgramFolder, HomeOptionWinsWithoutFinalSeparator) {
+    test::TempDir dir;
+    EXPECT_EQ(makeSystemPlatform(dir.str())->programFolder(), dir.str());
+    EXPECT_EQ(makeSystemPlatform(dir.withSlash())->programFolder(), dir.str());
+    const std::string sDefault = makeSystemPlatform()->programFolder();
+    EXPECT_FALSE(sDefault.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(fsPath(sDefault))) << sDefault;
+}
+
+}  // namespace
+}  // namespace vln
