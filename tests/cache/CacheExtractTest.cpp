@@ -1,0 +1,315 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CacheFixture.h"
+
+namespace vln::test {
+namespace {
+
+const std::vector<CacheEntry> kFive = {
+    {"K1", "DM-One.ut2", "one"},   {"K2", "Tex.utx", "two"},  {"K3", "Engine2.u", "three"},
+    {"K4", "Song.ogg", "four"},    {"K5", "Snd.uax", "five"},
+};
+
+const char* kMissingQuestion =
+    "The file 'Tex.utx' specified in the cache doesn't exists\r\n\r\nRemove the unreferenced entry from the "
+    "cache.ini list?";
+
+class CacheExtract : public CacheFixture {
+protected:
+    std::string index() const { return bytes("Cache/Cache.ini"); }
+    static std::string slashed(std::string s) {
+        std::replace(s.begin(), s.end(), '\\', '/');
+        return s;
+    }
+};
+
+TEST(CacheExtGet, FirstDotWithinTheLastFiveCharacters) {
+    const char* cases[][2] = {
+        {"DM-Deck.ut2", "ut2"}, {"Engine.u", "u"},         {"Old.backup", "Old.backup"}, {"file.c.d", "c.d"},
+        {"Rock.UTX", "UTX"},    {"a.b", "b"},              {"ab.cd", "cd"},              {"noext", "noext"},
+        {"x.", ""},             {"", ""},                  {".ogg", "ogg"},              {"a.b.utx", "utx"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cacheExtGet(c[0]), c[1]) << c[0];
+}
+
+TEST_F(CacheExtract, DeleteOffCopiesAndLeavesIndexAndCacheFiles) {
+    makeCache(kFive);
+    const std::string before = index();
+    fillAndSelect({0, 2, 4});
+    cacheExtract(ctx, lst, false);
+
+    EXPECT_EQ(bytes("Maps/DM-One.ut2"), "one");
+    EXPECT_EQ(bytes("System/Engine2.u"), "three");
+    EXPECT_EQ(bytes("Sounds/Snd.uax"), "five");
+    EXPECT_FALSE(exists("Textures/Tex.utx"));
+    EXPECT_EQ(index(), before);
+    for (const auto& e : kFive) EXPECT_EQ(bytes("Cache/" + e.sKey + ".uxx"), e.sBytes);
+    EXPECT_EQ(lst.count(), 5);
+    EXPECT_TRUE(dialogs.msgs.empty());
+}
+
+TEST_F(CacheExtract, DeleteOnRemovesTheSelectedEntriesDespiteTheShift) {
+    // Lines the store skips are dropped by the write-back.
+    writeFile("Cache/Cache.ini", "; downloaded files\r\n\r\n" + indexText(kFive) + "\r\n");
+    for (const auto& e : kFive) writeFile("Cache/" + e.sKey + ".uxx", e.sBytes);
+    fillAndSelect({1, 3});
+
+    cacheExtract(ctx, lst, true);
+
+    EXPECT_EQ(bytes("Textures/Tex.utx"), "two");
+    EXPECT_EQ(bytes("Music/Song.ogg"), "four");  // the Music folder is made on the way
+    EXPECT_FALSE(exists("Cache/K2.uxx"));
+    EXPECT_FALSE(exists("Cache/K4.uxx"));
+    EXPECT_TRUE(exists("Cache/K1.uxx") && exists("Cache/K3.uxx") && exists("Cache/K5.uxx"));
+    EXPECT_EQ(index(), "[Cache]\r\nK1=DM-One.ut2\r\nK3=Engine2.u\r\nK5=Snd.uax\r\n");
+    EXPECT_EQ(lst.items(), (std::vector<std::string>{"DM-One.ut2", "Engine2.u", "Snd.uax"}));
+    EXPECT_TRUE(dialogs.msgs.empty());
+}
+
+TEST_F(CacheExtract, EachRemovalWritesTheIndexAtOnce) {
+    makeCache(kFive);
+    cacheListFill(ctx, lst);
+    // The steps of a press on rows 1 and 3: the second is entry 3 - 1 of the store.
+    EXPECT_EQ(cacheEntryExtract(ctx, "Tex.utx", 1, true), kCacheMoved);
+    EXPECT_EQ(index(), "[Cache]\r\nK1=DM-One.ut2\r\nK3=Engine2.u\r\nK4=Song.ogg\r\nK5=Snd.uax\r\n");
+    EXPECT_EQ(cacheEntryExtract(ctx, "Song.ogg", 2, true), kCacheMoved);
+    EXPECT_EQ(index(), "[Cache]\r\nK1=DM-One.ut2\r\nK3=Engine2.u\r\nK5=Snd.uax\r\n");
+}
+
+TEST_F(CacheExtract, NothingSelectedStillRereadsTheList) {
+    makeCache(kFive);
+    cacheListFill(ctx, lst);
+    lst.select(3);
+    lst.setSelected(3, false);
+    writeFile("Cache/Cache.ini", indexText({kFive[0], kFive[1], kFive[2], kFive[3]}));
+    cacheExtract(ctx, lst, true);
+    EXPECT_EQ(lst.count(), 4);
+    EXPECT_EQ(lst.currentIndex(), 3);
+    EXPECT_TRUE(dialogs.msgs.empty());
+    EXPECT_FALSE(exists("Maps"));
+}
+
+TEST_F(CacheExtract, MissingCacheFileAsksAndYesRemovesTheEntryWithEitherOption) {
+    for (bool bDelete : {false, true}) {
+        SCOPED_TRACE(bDelete ? "delete on" : "delete off");
+        makeCache(kFive);
+        std::filesystem::remove(at("Cache/K2.uxx"));
+        dialogs = ScriptedDialogs();
+        dialogs.msgAnswers = {MsgAnswer::No};
+        fillAndSelect({1, 2});
+        cacheExtract(ctx, lst, bDelete);
+
+        ASSERT_EQ(dialogs.msgs.size(), 1u);
+        EXPECT_EQ(dialogs.msgs[0].sText, kMissingQuestion);
+        EXPECT_EQ(dialogs.msgs[0].sCaption, "");
+        EXPECT_EQ(dialogs.msgs[0].eButtons, MsgButtons::YesNo);
+        EXPECT_EQ(dialogs.msgs[0].eIcon, MsgIcon::Information);
+        // No keeps the entry; the next row is handled as usual.
+        EXPECT_EQ(bytes("System/Engine2.u"), "three");
+        const std::vector<CacheEntry> afterNo =
+            bDelete ? std::vector<CacheEntry>{kFive[0], kFive[1], kFive[3], kFive[4]} : kFive;
+        EXPECT_EQ(index(), indexText(afterNo));
+
+        dialogs.msgAnswers = {MsgAnswer::Yes};
+        fillAndSelect({1});
+        cacheExtract(ctx, lst, bDelete);
+        ASSERT_EQ(dialogs.msgs.size(), 2u);
+        EXPECT_EQ(dialogs.msgs[1].sText, kMissingQuestion);
+        std::vector<CacheEntry> afterYes = afterNo;
+        afterYes.erase(afterYes.begin() + 1);
+        EXPECT_EQ(index(), indexText(afterYes));
+        EXPECT_EQ(lst.count(), static_cast<int>(afterYes.size()));
+    }
+}
+
+TEST_F(CacheExtract, NoDestinationsWarnsOncePerSelectedRow) {
+    makeCache(kFive);
+    CCfgIO bare;
+    bare.valueSet("VLN.Paths", "UPath", cfg.valueGet("VLN.Paths", "UPath"));
+    AppContext other{bare, platform, dialogs, nullptr, nullptr};
+    cacheListFill(other, lst);
+    for (int r : {0, 2, 3}) lst.setSelected(r, true);
+    cacheExtract(other, lst, true);
+
+    ASSERT_EQ(dialogs.msgs.size(), 3u);
+    for (const auto& m : dialogs.msgs) {
+        EXPECT_EQ(m.sText,
+                  "No Cache destinations folders defined in VLN.ini\r\nPlease add definitions under "
+                  "[VLN.Cache.Extensions] or reset the cfg file.\r\n");
+        EXPECT_EQ(m.eButtons, MsgButtons::Ok);
+        EXPECT_EQ(m.eIcon, MsgIcon::Exclamation);
+    }
+    EXPECT_EQ(index(), indexText(kFive));
+    EXPECT_FALSE(exists("Maps") || exists("System") || exists("DM-One.ut2"));
+}
+
+TEST_F(CacheExtract, DestinationFollowsTheCaseSensitiveExtensionTable) {
+    const std::vector<CacheEntry> entries = {
+        {"A", "DM-Deck.ut2", "a"}, {"B", "Engine.u", "b"},  {"C", "Old.backup", "c"},
+        {"D", "file.c.d", "d"},    {"E", "Rock.UTX", "e"},  {"F", "Rock.utx", "f"},
+    };
+    makeCache(entries);
+    fillAndSelect({0, 1, 2, 3, 4, 5});
+    cacheExtract(ctx, lst, false);
+    const char* where[][2] = {{"Maps/DM-Deck.ut2", "a"}, {"System/Engine.u", "b"}, {"Old.backup", "c"},
+                              {"file.c.d", "d"},         {"Rock.UTX", "e"},        {"Textures/Rock.utx", "f"}};
+    for (const auto& w : where) EXPECT_EQ(bytes(w[0]), w[1]) << w[0];
+    EXPECT_TRUE(dialogs.msgs.empty());
+}
+
+TEST_F(CacheExtract, ExistingDestinationIsReplacedWithoutAQuestion) {
+    makeCache(kFive);
+    writeFile("Maps/DM-One.ut2", "an older and longer version");
+    fillAndSelect({0});
+    cacheExtract(ctx, lst, false);
+    EXPECT_EQ(bytes("Maps/DM-One.ut2"), "one");
+    EXPECT_FALSE(exists("Maps/DM-One.ut2.vln-part"));
+    EXPECT_TRUE(dialogs.msgs.empty());
+}
+
+TEST_F(CacheExtract, PatchedCacheFileWithMinusOneSuffix) {
+    for (bool bDelete : {false, true}) {
+        SCOPED_TRACE(bDelete ? "delete on" : "delete off");
+        std::filesystem::remove_all(at("Maps"));
+        makeCache(kFive);
+        std::filesystem::rename(at("Cache/K1.uxx"), at("Cache/K1-1.uxx"));
+        fillAndSelect({0});
+        cacheExtract(ctx, lst, bDelete);
+        EXPECT_EQ(bytes("Maps/DM-One.ut2"), "one");
+        EXPECT_EQ(exists("Cache/K1-1.uxx"), !bDelete);
+        EXPECT_EQ(index(), bDelete ? indexText({kFive[1], kFive[2], kFive[3], kFive[4]}) : indexText(kFive));
+        EXPECT_TRUE(dialogs.msgs.empty());
+        std::filesystem::remove(at("Cache/K1-1.uxx"));
+    }
+}
+
+// Rows that must fail, each beside good rows that must still be handled.
+TEST_F(CacheExtract, FailuresLeaveEverythingElseAndAreListedInOneMessage) {
+    struct Case {
+        const char* szWhat;
+        CacheEntry entry;
+        const char* szReason;
+    };
+    const Case cases[] = {
+        {"folder in place of the destination", {"KD", "Blocked.ut2", "x"}, "not copied: '"},
+        {"parent path in the name", {"KP", "..\\..\\evil.u", "x"}, "refused: the name is not a plain file name"},
+        {"forward parent path", {"KQ", "../../evil.u", "x"}, "refused: the name is not a plain file name"},
+        {"absolute name", {"KA", "/tmp/vln-evil.u", "x"}, "refused: the name is not a plain file name"},
+        {"drive in the name", {"KC", "C:evil.u", "x"}, "refused: the name is not a plain file name"},
+        {"dots alone", {"KT", "..", "x"}, "refused: the name is not a plain file name"},
+        {"separator in the key", {"..\\..\\evil", "Fine.u", "x"},
+         "refused: its cache key '..\\..\\evil' is not a plain file name"},
+        {"slash in the key", {"../../evil", "Fine.u", "x"},
+         "refused: its cache key '../../evil' is not a plain file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        std::filesystem::remove_all(game);
+        std::filesystem::create_directories(game / "Cache");
+        std::vector<CacheEntry> entries = {kFive[0], c.entry, kFive[2]};
+        // A key with a separator gets its file where that key points, so a read
+        // outside the cache would find something to copy.
+        writeFile("Cache/Cache.ini", indexText(entries));
+        for (const auto& e : entries) writeFile(slashed("Cache/" + e.sKey + ".uxx"), e.sBytes);
+        std::filesystem::create_directories(at("Maps/Blocked.ut2"));
+        dialogs = ScriptedDialogs();
+        fillAndSelect({0, 1, 2});
+
+        cacheExtract(ctx, lst, true);
+
+        // The good rows were moved; the failed one keeps its entry and cache file.
+        EXPECT_EQ(bytes("Maps/DM-One.ut2"), "one");
+        EXPECT_EQ(bytes("System/Engine2.u"), "three");
+        EXPECT_EQ(index(), indexText({c.entry}));
+        EXPECT_EQ(bytes(slashed("Cache/" + c.entry.sKey + ".uxx")), "x");
+        EXPECT_FALSE(std::filesystem::exists("/tmp/vln-evil.u"));
+        // Nothing was written anywhere but the two good destinations.
+        std::vector<std::string> written;
+        for (const auto& f : std::filesystem::recursive_directory_iterator(tmp.path())) {
+            if (!f.is_regular_file() || f.path().extension() == ".uxx" || f.path().filename() == "Cache.ini") continue;
+            written.push_back(f.path().lexically_relative(game).generic_string());
+        }
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, (std::vector<std::string>{"Maps/DM-One.ut2", "System/Engine2.u"}));
+        EXPECT_TRUE(std::filesystem::is_directory(at("Maps/Blocked.ut2")));
+        EXPECT_FALSE(exists("Maps/Blocked.ut2.vln-part"));
+
+        ASSERT_EQ(dialogs.msgs.size(), 1u);
+        const MsgCall& m = dialogs.msgs[0];
+        EXPECT_EQ(m.eIcon, MsgIcon::Exclamation);
+        EXPECT_EQ(m.eButtons, MsgButtons::Ok);
+        EXPECT_EQ(m.sText.rfind("These cached files were not extracted as asked:\r\n\r\n'" + c.entry.sName + "': ", 0),
+                  0u)
+            << m.sText;
+        EXPECT_NE(m.sText.find(c.szReason), std::string::npos) << m.sText;
+    }
+}
+
+TEST_F(CacheExtract, SeveralFailuresShareOneMessage) {
+    const std::vector<CacheEntry> entries = {{"A", "..\\x.u", "a"}, kFive[0], {"B", "Blocked.ut2", "b"}};
+    makeCache(entries);
+    std::filesystem::create_directories(at("Maps/Blocked.ut2"));
+    fillAndSelect({0, 1, 2});
+    cacheExtract(ctx, lst, false);
+    ASSERT_EQ(dialogs.msgs.size(), 1u);
+    const std::string& s = dialogs.msgs[0].sText;
+    EXPECT_NE(s.find("\r\n'..\\x.u': refused"), std::string::npos) << s;
+    EXPECT_NE(s.find("\r\n'Blocked.ut2': not copied: "), std::string::npos) << s;
+    EXPECT_EQ(s.find("DM-One.ut2"), std::string::npos) << s;
+    EXPECT_EQ(bytes("Maps/DM-One.ut2"), "one");
+}
+
+TEST_F(CacheExtract, IndexThatCannotBeWrittenIsReported) {
+    makeCache(kFive);
+    fillAndSelect({0});
+    // A folder standing where the index is makes its write-back fail.
+    std::filesystem::remove(at("Cache/Cache.ini"));
+    std::filesystem::create_directories(at("Cache/Cache.ini"));
+    cacheExtract(ctx, lst, true);
+
+    EXPECT_EQ(bytes("Maps/DM-One.ut2"), "one");
+    ASSERT_EQ(dialogs.msgs.size(), 1u);
+    EXPECT_EQ(dialogs.msgs[0].sText.rfind("The cache index '", 0), 0u) << dialogs.msgs[0].sText;
+    EXPECT_NE(dialogs.msgs[0].sText.find("' could not be written."), std::string::npos);
+    EXPECT_EQ(lst.count(), 0);  // the list shows the index as it is on disk
+}
+
+TEST_F(CacheExtract, DestinationThatIsTheCacheFileItselfIsNotDeleted) {
+    cfg.valueSet("VLN.Cache.Extensions", "uxx", "Cache\\");
+    makeCache({{"K", "K.uxx", "keep me"}});
+    fillAndSelect({0});
+    cacheExtract(ctx, lst, true);
+    EXPECT_EQ(bytes("Cache/K.uxx"), "keep me");
+    EXPECT_EQ(index(), "[Cache]\r\nK=K.uxx\r\n");
+    ASSERT_EQ(dialogs.msgs.size(), 1u);
+    EXPECT_NE(dialogs.msgs[0].sText.find("the destination is the cache file itself"), std::string::npos);
+}
+
+TEST_F(CacheExtract, ManyRowsShowProgressAndCancelStopsBetweenEntries) {
+    std::vector<CacheEntry> entries;
+    for (int i = 0; i < 12; ++i) entries.push_back({"K" + std::to_string(i), "F" + std::to_string(i) + ".u", "b"});
+    makeCache(entries);
+    std::vector<int> all;
+    for (int i = 0; i < 12; ++i) all.push_back(i);
+    fillAndSelect(all);
+    dialogs.iCancelAfterSteps = 3;  // the fourth step answers Cancel
+    cacheExtract(ctx, lst, true);
+
+    EXPECT_TRUE(dialogs.bProgressEnded);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(exists("System/F" + std::to_string(i) + ".u"), i < 3) << i;
+    EXPECT_EQ(index(), indexText(std::vector<CacheEntry>(entries.begin() + 3, entries.end())));
+    EXPECT_EQ(lst.count(), 9);
+}
+
+TEST_F(CacheExtract, FewSmallFilesShowNoProgress) {
+    makeCache(kFive);
+    fillAndSelect({0, 1});
+    cacheExtract(ctx, lst, false);
+    EXPECT_EQ(dialogs.iProgressSteps, 0);
+    EXPECT_FALSE(dialogs.bProgressEnded);
+}
+
+}  // namespace
+}  // namespace vln::test

@@ -1,0 +1,106 @@
+#include <string>
+#include <vector>
+
+#include "CacheFixture.h"
+
+namespace vln::test {
+namespace {
+
+class CacheList : public CacheFixture {};
+
+TEST_F(CacheList, ConvTableListsTheExtensionsInSettingsOrder) {
+    EXPECT_EQ(convTableGet(ctx),
+              "Convert to: \r\n"
+              "u: System\\\r\nint: System\\\r\nut2: Maps\\\r\nutx: Textures\\\r\n"
+              "ogg: Music\\\r\nuax: Sounds\\\r\nusx: StaticMeshes\\\r\n");
+}
+
+TEST_F(CacheList, ConvTableWithoutTheSectionIsTheHeadingAlone) {
+    CCfgIO bare;
+    AppContext other{bare, platform, dialogs, nullptr, nullptr};
+    EXPECT_EQ(convTableGet(other), "Convert to: \r\n");
+}
+
+TEST_F(CacheList, RowsAreTheActualNamesInFileOrder) {
+    // Unsorted on purpose, with an empty value and a line the store skips.
+    writeFile("Cache/Cache.ini", "[Cache]\r\nzz=Zeta.utx\r\n\r\nnote without equals\r\naa=Alpha.ut2\r\nmm=\r\n");
+    cacheListFill(ctx, lst);
+    EXPECT_EQ(lst.items(), (std::vector<std::string>{"Zeta.utx", "Alpha.ut2", ""}));
+    EXPECT_EQ(lst.currentIndex(), 0);
+    EXPECT_TRUE(dialogs.msgs.empty());
+}
+
+TEST_F(CacheList, IndexWrittenInLowerCaseIsFound) {
+    writeFile("Cache/cache.ini", "[Cache]\r\nk=Map.ut2\r\n");
+    cacheListFill(ctx, lst);
+    EXPECT_EQ(lst.items(), (std::vector<std::string>{"Map.ut2"}));
+}
+
+TEST_F(CacheList, MissingOrUnreadableIndexLeavesTheListEmptySilently) {
+    lst.add("stale");
+    lst.select(0);
+    cacheListFill(ctx, lst);
+    EXPECT_EQ(lst.count(), 0);
+    EXPECT_EQ(lst.currentIndex(), -1);
+
+    std::filesystem::create_directories(at("Cache/Cache.ini"));  // a folder cannot be read as the index
+    cacheListFill(ctx, lst);
+    EXPECT_EQ(lst.count(), 0);
+    EXPECT_TRUE(dialogs.msgs.empty());
+}
+
+TEST_F(CacheList, IndexWithoutCacheSectionOrWithAnEmptyOneGivesNoRows) {
+    for (const char* text : {"[Other]\r\nk=v\r\n", "[Cache]\r\n"}) {
+        SCOPED_TRACE(text);
+        writeFile("Cache/Cache.ini", text);
+        cacheListFill(ctx, lst);
+        EXPECT_EQ(lst.count(), 0);
+        EXPECT_EQ(lst.currentIndex(), -1);
+    }
+}
+
+TEST_F(CacheList, EachRefreshReadsTheIndexIntoANewStore) {
+    writeFile("Cache/Cache.ini", "[Cache]\r\na=A.u\r\nb=B.u\r\n");
+    cacheListFill(ctx, lst);
+    ASSERT_TRUE(ctx.gCacheIni);
+    writeFile("Cache/Cache.ini", "[Cache]\r\nb=B.u\r\n");
+    cacheListFill(ctx, lst);
+    // Reading added to an old store would still hold entry a.
+    EXPECT_EQ(ctx.gCacheIni->sectionLen("Cache"), 1);
+    EXPECT_EQ(ctx.gCacheIni->fieldGetIdx("Cache", 1), "b");
+    EXPECT_EQ(lst.items(), (std::vector<std::string>{"B.u"}));
+}
+
+TEST_F(CacheList, CurrentRowKeepsItsPosition) {
+    struct Case {
+        int iRowsBefore;
+        int iCurrent;  // -1: none
+        int iRowsAfter;
+        int iExpected;  // -1: none
+    };
+    const Case cases[] = {
+        {3, 1, 3, 1},   // the second row stays current
+        {3, 0, 3, 0},   // the first row stays current
+        {3, -1, 3, 0},  // no current row: the first one
+        {0, -1, 3, 0},  // an empty list: the first one
+        {3, 2, 1, 0},   // the last row, fewer rows now: the new last one
+        {5, 4, 3, 2},
+        {3, 2, 0, -1},  // no rows: no current row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.iRowsBefore << " rows, current " << c.iCurrent << ", then "
+                                        << c.iRowsAfter << " rows");
+        lst.clear();
+        for (int i = 0; i < c.iRowsBefore; ++i) lst.add("old" + std::to_string(i));
+        lst.select(c.iCurrent);
+        std::string text = "[Cache]\r\n";
+        for (int i = 0; i < c.iRowsAfter; ++i) text += "k" + std::to_string(i) + "=F" + std::to_string(i) + ".u\r\n";
+        writeFile("Cache/Cache.ini", text);
+        cacheListFill(ctx, lst);
+        EXPECT_EQ(lst.count(), c.iRowsAfter);
+        EXPECT_EQ(lst.currentIndex(), c.iExpected);
+    }
+}
+
+}  // namespace
+}  // namespace vln::test
