@@ -1,0 +1,106 @@
+// The program: reads its few options, then starts the window through Main.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "AppContext.h"
+#include "CCfgIO.h"
+#include "MainWindowHost.h"
+#include "Platform.h"
+#include "QtDialogs.h"
+#include "Startup.h"
+#include "WindowActions.h"
+#include "vln_version.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vorlane [--home DIR]\n"
+    "A toolbox for players of Unreal Tournament 2003: settings profiles, demos\n"
+    "and the download cache.\n"
+    "\n"
+    "Options:\n"
+    "  --home DIR   use DIR as the program folder (it holds VLN.cfg and Data)\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "Environment:\n"
+    "  WINEPREFIX      the Wine prefix whose registry names the game folder\n"
+    "  VLN_STATE_FILE  a file that receives the pressed tab and the focused\n"
+    "                  control after startup and after every tab switch\n";
+
+struct Options {
+    std::string sHome;
+    bool bHelp = false;
+    bool bVersion = false;
+    std::string sError;
+    std::vector<char*> vQtArgs;  // what is left for the toolkit
+};
+
+Options parseOptions(int argc, char** argv) {
+    Options o;
+    o.vQtArgs.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+            o.bHelp = true;
+        } else if (std::strcmp(a, "--version") == 0) {
+            o.bVersion = true;
+        } else if (std::strcmp(a, "--home") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                o.sError = "--home needs a folder";
+            } else {
+                o.sHome = argv[++i];
+            }
+        } else if (std::strncmp(a, "--home=", 7) == 0) {
+            o.sHome = a + 7;
+            if (o.sHome.empty()) o.sError = "--home needs a folder";
+        } else {
+            o.vQtArgs.push_back(argv[i]);
+        }
+    }
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt = parseOptions(argc, argv);
+    if (opt.bHelp) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (opt.bVersion) {
+        std::printf("Vorlane %s\n", VLN_VERSION_TEXT);
+        return 0;
+    }
+    if (!opt.sError.empty()) {
+        std::fprintf(stderr, "vorlane: %s\n%s", opt.sError.c_str(), kUsage);
+        return 2;
+    }
+
+    int iQtArgc = static_cast<int>(opt.vQtArgs.size());
+    opt.vQtArgs.push_back(nullptr);
+    QApplication app(iQtArgc, opt.vQtArgs.data());
+    QApplication::setApplicationName(QStringLiteral("Vorlane"));
+    QApplication::setApplicationVersion(QStringLiteral(VLN_VERSION_TEXT));
+    // Options the toolkit did not take are ours to refuse.
+    const QStringList rest = QApplication::arguments().mid(1);
+    if (!rest.isEmpty()) {
+        std::fprintf(stderr, "vorlane: unknown option %s\n%s", rest.first().toLocal8Bit().constData(), kUsage);
+        return 2;
+    }
+
+    auto platform = vln::makeSystemPlatform(opt.sHome);
+    vln::CCfgIO gCfg(platform->programFolder());
+    vln::ui::QtDialogs dialogs;
+    vln::AppContext ctx{gCfg, *platform, dialogs, nullptr, nullptr};
+
+    vln::ui::MainWindowHost frm(ctx, dialogs, vln::ui::moduleActions(ctx),
+                                QString::fromLocal8Bit(qgetenv("VLN_STATE_FILE")));
+    vln::Main(ctx, frm);
+    return QApplication::exec();
+}

@@ -1,0 +1,117 @@
+#include "Startup.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "CfgDefaults.h"
+#include "MCore.h"
+#include "NativePath.h"
+
+namespace vln {
+namespace {
+
+constexpr const char* kPaths = "VLN.Paths";
+constexpr const char* kDefault = "VLN.Default";
+constexpr std::array<const char*, 4> kDemoOptionKeys = {"DemoNoFrameCap", "DemoTimeDemo", "Demo3rdPerson",
+                                                       "DemoLoop"};
+
+// Only an ordinary file counts as the settings file (not a folder, not a
+// device or a pipe).
+bool isOrdinaryFile(const std::string& sPath) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(fsPath(sPath), ec);
+}
+
+void slashSetting(CCfgIO& cfg, const char* szKey) {
+    cfg.valueSet(kPaths, szKey, pathAddSlash(cfg.valueGet(kPaths, szKey)));
+}
+
+std::string errnoText(int iErr, const char* szFallback) {
+    return iErr != 0 ? std::string(std::strerror(iErr)) : std::string(szFallback);
+}
+
+}  // namespace
+
+std::string versionCaption(const Version& ver) {
+    return "v" + std::to_string(ver.iMajor) + "." + std::to_string(ver.iMinor) + "  build " +
+           std::to_string(ver.iRevision);
+}
+
+bool readsAsOne(const std::string& sValue) {
+    // Leading blanks, an optional sign, digits and an optional fraction; the
+    // rest of the text is ignored, as a numeric reading of a text does.
+    size_t i = 0;
+    while (i < sValue.size() && (sValue[i] == ' ' || sValue[i] == '\t')) ++i;
+    bool bNeg = false;
+    if (i < sValue.size() && (sValue[i] == '+' || sValue[i] == '-')) bNeg = sValue[i++] == '-';
+    bool bDigits = false;
+    bool bOne = false;  // the integer part, without leading zeros, is exactly "1"
+    std::string sInt;
+    for (; i < sValue.size() && sValue[i] >= '0' && sValue[i] <= '9'; ++i) {
+        bDigits = true;
+        if (!(sInt.empty() && sValue[i] == '0')) sInt += sValue[i];
+    }
+    bOne = sInt == "1";
+    if (i < sValue.size() && sValue[i] == '.') {
+        for (++i; i < sValue.size() && sValue[i] >= '0' && sValue[i] <= '9'; ++i) {
+            bDigits = true;
+            if (sValue[i] != '0') bOne = false;
+        }
+    }
+    return bDigits && bOne && !bNeg;
+}
+
+std::string cfgFilePath(IPlatform& platform) { return pathAddSlash(platform.programFolder()) + kCfgFileName; }
+
+void Main(AppContext& ctx, IMainWindow& frm) {
+    CCfgIO& cfg = ctx.gCfg;
+
+    if (isOrdinaryFile(cfgFilePath(ctx.platform))) {
+        // A file that cannot be read leaves what was read; nothing is added.
+        (void)cfg.readCfg(kCfgFileName, "");
+    } else {
+        cfgDefaults(cfg, ctx.platform);
+        ctx.dialogs.msgBox("Default configuration initialized.", "VLN: First Run", MsgButtons::Ok,
+                           MsgIcon::Information);
+    }
+
+    slashSetting(cfg, "VLNPath");
+    slashSetting(cfg, "UPath");
+
+    frm.load();
+    frm.setVersionCaption(versionCaption(ctx.platform.version()));
+    frm.optTabClick(0);
+    for (size_t i = 0; i < kDemoOptionKeys.size(); ++i) {
+        frm.setChkDemo(static_cast<int16_t>(i), readsAsOne(cfg.valueGet(kDefault, kDemoOptionKeys[i])));
+    }
+    frm.show();
+}
+
+void appExit(AppContext& ctx, IMainWindow& frm) {
+    const std::string sFolder = pathAddSlash(ctx.platform.programFolder());
+
+    const std::string sExec = sFolder + kTempExecName;
+    if (fileExists(sExec)) {
+        std::error_code ec;
+        if (!std::filesystem::remove(fsPath(sExec), ec) || ec) {
+            ctx.dialogs.msgBox("The temporary file \"" + sExec + "\" could not be deleted: " +
+                                   (ec ? ec.message() : std::string("it is still there")) + ".",
+                               "", MsgButtons::Ok, MsgIcon::Exclamation);
+        }
+    }
+
+    errno = 0;
+    if (!ctx.gCfg.writeCfg(kCfgFileName, "")) {
+        const int iErr = errno;
+        ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + kCfgFileName +
+                               "\": " + errnoText(iErr, "the file could not be written") + ".",
+                           "", MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+
+    frm.unload();
+}
+
+}  // namespace vln

@@ -1,0 +1,56 @@
+// The program's start (Main) and its end (appExit). Both act on the main
+// window through IMainWindow, so that the order of the steps and the bytes
+// saved can be checked without a window toolkit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "AppContext.h"
+#include "Platform.h"
+
+namespace vln {
+
+inline constexpr const char* kCfgFileName = "VLN.cfg";
+inline constexpr const char* kTempExecName = "Vorlane.temp.exec";
+
+// The main window as startup and shutdown use it.
+class IMainWindow {
+public:
+    virtual ~IMainWindow() = default;
+
+    // Builds the window without showing it.
+    virtual void load() = 0;
+    // The caption of the version label lblVer.
+    virtual void setVersionCaption(const std::string& sCaption) = 0;
+    // The Click of tab button optTab element iIdx.
+    virtual void optTabClick(int16_t iIdx) = 0;
+    // Ticks or clears demo option box chkDemo element iIdx; a change of state
+    // raises the box's Click, as a click of the user would.
+    virtual void setChkDemo(int16_t iIdx, bool bOn) = 0;
+    virtual bool chkDemo(int16_t iIdx) const = 0;
+    virtual void show() = 0;
+    // Closes the window; the program ends once it is gone.
+    virtual void unload() = 0;
+};
+
+// "v" major "." minor "  build " revision.
+std::string versionCaption(const Version& ver);
+
+// True when the text reads as the number 1 (" 1", "1.0", "01" do; "", "0",
+// "2", "yes" do not).
+bool readsAsOne(const std::string& sValue);
+
+// The settings file in the program folder.
+std::string cfgFilePath(IPlatform& platform);
+
+// Loads the settings or, when the program folder has no settings file, builds
+// the defaults and says so; then prepares and shows the window.
+void Main(AppContext& ctx, IMainWindow& frm);
+
+// Deletes a leftover exec file of demo playback, saves the settings and
+// unloads the window. A failure of either file step is shown in a message
+// box; the remaining steps still run.
+void appExit(AppContext& ctx, IMainWindow& frm);
+
+}  // namespace vln

@@ -1,0 +1,48 @@
+#include "CachePage.h"
+
+#include "QtDialogs.h"
+#include "Twips.h"
+
+namespace vln::ui {
+
+CachePage::CachePage(WindowActions& actions, QWidget* pParent)
+    : Page(QStringLiteral("frmMain_1"), QStringLiteral("Cache"), actions, pParent),
+      lstCache(new QListWidget(this)),
+      btnCache0(new QPushButton(QStringLiteral("&Extract"), this)),
+      chkCache(new WrapCheckBox(QStringLiteral("Delete cache file after uncaching"), this)),
+      shpF(new QFrame(this)),
+      lblCacheFld(makeLabel(this, QStringLiteral("lblCacheFld"), QStringLiteral("..."), 2880, 1680, 2895, 2415)),
+      cache(lstCache) {
+    lstCache->setObjectName(QStringLiteral("lstCache"));
+    lstCache->setGeometry(twRect(240, 240, 2535, 3765));
+    lstCache->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    btnCache0->setObjectName(QStringLiteral("btnCache_0"));
+    btnCache0->setGeometry(twRect(3000, 360, 1215, 375));
+    btnCache0->setAutoDefault(false);
+
+    chkCache->setObjectName(QStringLiteral("chkCache"));
+    chkCache->setGeometry(twRect(4320, 360, 1575, 375));
+    chkCache->setChecked(false);
+
+    shpF->setObjectName(QStringLiteral("shpF"));
+    shpF->setFrameShape(QFrame::HLine);
+    shpF->setFrameShadow(QFrame::Sunken);
+    shpF->setGeometry(tw(2880), tw(1560) - 1, tw(5760) - tw(2880), 2);
+
+    lblCacheFld->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    connect(btnCache0, &QPushButton::clicked, this, [this] {
+        m_actions.cacheExtract(cache, chkCache->checkState() != Qt::Unchecked);
+    });
+}
+
+void CachePage::refresh() {
+    runStep([this] { m_actions.cacheListFill(cache); });
+    runStep([this] {
+        // The table's lines end in CR LF; the label shows plain line breaks.
+        lblCacheFld->setText(fromLocal(m_actions.convTableGet()).remove(QLatin1Char('\r')));
+    });
+}
+
+}  // namespace vln::ui

@@ -1,0 +1,32 @@
+// The Cache page: the list of cached files, the extract command and the
+// conversion table.
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "Page.h"
+#include "QtList.h"
+#include "Widgets.h"
+
+namespace vln::ui {
+
+class CachePage : public Page {
+public:
+    CachePage(WindowActions& actions, QWidget* pParent);
+
+    // Refills the list, then the conversion table.
+    void refresh();
+
+    QListWidget* lstCache;
+    QPushButton* btnCache0;
+    WrapCheckBox* chkCache;
+    QFrame* shpF;
+    QLabel* lblCacheFld;
+
+    QtList cache;
+};
+
+}  // namespace vln::ui

@@ -1,0 +1,136 @@
+#include "Icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace vln::ui {
+namespace {
+
+using Painter = void (*)(QPainter&);
+
+// Each drawing works on a 16 by 16 canvas; larger sizes are scaled.
+void drawCopy(QPainter& p) {
+    p.setPen(QPen(QColor(40, 60, 100), 1));
+    p.setBrush(QColor(235, 240, 250));
+    p.drawRect(QRectF(1.5, 1.5, 8, 10));
+    p.drawRect(QRectF(6.5, 4.5, 8, 10));
+}
+void drawDelete(QPainter& p) {
+    p.setPen(QPen(QColor(190, 30, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+    p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+}
+void drawEdit(QPainter& p) {
+    p.setPen(QPen(QColor(40, 60, 100), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(2.5, 1.5, 9, 13));
+    p.drawLine(QPointF(4.5, 5), QPointF(9.5, 5));
+    p.drawLine(QPointF(4.5, 8), QPointF(9.5, 8));
+    p.setPen(QPen(QColor(210, 140, 20), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14, 4), QPointF(7.5, 12));
+}
+void drawRename(QPainter& p) {
+    p.setPen(QPen(QColor(40, 60, 100), 1));
+    p.setBrush(QColor(235, 240, 250));
+    p.drawRect(QRectF(0.5, 4.5, 15, 7));
+    p.setPen(QPen(Qt::black, 1));
+    p.drawLine(QPointF(10.5, 2.5), QPointF(10.5, 13.5));
+    p.drawLine(QPointF(8.5, 2.5), QPointF(12.5, 2.5));
+    p.drawLine(QPointF(8.5, 13.5), QPointF(12.5, 13.5));
+    p.fillRect(QRectF(2.5, 6.5, 6, 3), QColor(40, 60, 100));
+}
+void drawPlay(QPainter& p) {
+    QPainterPath path;
+    path.moveTo(4, 2);
+    path.lineTo(14, 8);
+    path.lineTo(4, 14);
+    path.closeSubpath();
+    p.setPen(QPen(QColor(20, 90, 20), 1));
+    p.setBrush(QColor(60, 170, 60));
+    p.drawPath(path);
+}
+void drawEditor(QPainter& p) {
+    p.setPen(QPen(QColor(40, 60, 100), 1));
+    p.setBrush(QColor(200, 215, 240));
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    p.drawLine(QPointF(1.5, 5.5), QPointF(14.5, 5.5));
+    p.drawLine(QPointF(5.5, 5.5), QPointF(5.5, 14.5));
+    p.setBrush(QColor(240, 190, 60));
+    p.drawEllipse(QRectF(7.5, 7.5, 5, 5));
+}
+
+Painter painterFor(ButtonIcon eIcon) {
+    switch (eIcon) {
+        case ButtonIcon::Copy: return drawCopy;
+        case ButtonIcon::Delete: return drawDelete;
+        case ButtonIcon::Edit: return drawEdit;
+        case ButtonIcon::Rename: return drawRename;
+        case ButtonIcon::Play: return drawPlay;
+        case ButtonIcon::Editor: return drawEditor;
+    }
+    return drawCopy;
+}
+
+QPixmap render(int iSize, Painter fn) {
+    QPixmap pm(iSize, iSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(iSize / 16.0, iSize / 16.0);
+    fn(p);
+    return pm;
+}
+
+void drawApp(QPainter& p) {
+    QLinearGradient g(0, 0, 0, 16);
+    g.setColorAt(0, QColor(0x2c, 0x4a, 0x7a));
+    g.setColorAt(1, QColor(0x10, 0x21, 0x3d));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, 14, 14), 2.5, 2.5);
+    QPainterPath v;
+    v.moveTo(3.5, 4);
+    v.lineTo(6.5, 4);
+    v.lineTo(8, 9.5);
+    v.lineTo(9.5, 4);
+    v.lineTo(12.5, 4);
+    v.lineTo(9.25, 12.5);
+    v.lineTo(6.75, 12.5);
+    v.closeSubpath();
+    p.setBrush(QColor(0xf2, 0xc1, 0x4e));
+    p.drawPath(v);
+}
+
+}  // namespace
+
+QIcon drawnButtonIcon(ButtonIcon eIcon) {
+    QIcon icon;
+    for (int iSize : {16, 32, 48}) icon.addPixmap(render(iSize, painterFor(eIcon)));
+    return icon;
+}
+
+QIcon buttonIcon(ButtonIcon eIcon) {
+    const char* szTheme = nullptr;
+    const char* szTheme2 = nullptr;
+    switch (eIcon) {
+        case ButtonIcon::Copy: szTheme = "edit-copy"; break;
+        case ButtonIcon::Delete: szTheme = "edit-delete"; break;
+        case ButtonIcon::Edit: szTheme = "document-edit"; szTheme2 = "accessories-text-editor"; break;
+        case ButtonIcon::Rename: szTheme = "edit-rename"; break;
+        case ButtonIcon::Play: szTheme = "media-playback-start"; break;
+        case ButtonIcon::Editor: szTheme = "applications-development"; break;
+    }
+    const QIcon drawn = drawnButtonIcon(eIcon);
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(szTheme));
+    if (icon.isNull() && szTheme2) icon = QIcon::fromTheme(QString::fromLatin1(szTheme2));
+    return icon.isNull() ? drawn : icon;
+}
+
+QIcon appIcon() {
+    QIcon icon;
+    for (int iSize : {16, 32}) icon.addPixmap(render(iSize, drawApp));
+    return icon;
+}
+
+}  // namespace vln::ui

@@ -1,0 +1,70 @@
+#include "MainWindowHost.h"
+
+#include <QSaveFile>
+#include <QTimer>
+
+namespace vln::ui {
+
+MainWindowHost::MainWindowHost(AppContext& ctx, QtDialogs& dialogs, WindowActions actions, QString sStateFile)
+    : m_ctx(ctx), m_dialogs(dialogs), m_actions(std::move(actions)), m_sStateFile(std::move(sStateFile)) {}
+
+MainWindowHost::~MainWindowHost() {
+    m_dialogs.setMainWindow(nullptr);
+    if (m_pFrm) m_pFrm->onUnload = nullptr;
+}
+
+void MainWindowHost::load() {
+    if (m_pFrm) return;
+    WindowActions actions = m_actions;
+    actions.appExit = [this] { appExit(m_ctx, *this); };
+    m_pFrm = std::make_unique<FVorlane>(std::move(actions));
+    m_pFrm->onUnload = [this] { appExit(m_ctx, *this); };
+    if (!m_sStateFile.isEmpty()) m_pFrm->onTabSwapped = [this] { writeState(); };
+    m_dialogs.setMainWindow(m_pFrm.get());
+}
+
+void MainWindowHost::setVersionCaption(const std::string& sCaption) {
+    if (m_pFrm) m_pFrm->setVersionCaption(fromLocal(sCaption));
+}
+
+void MainWindowHost::optTabClick(int16_t iIdx) {
+    if (m_pFrm) m_pFrm->optTabClick(iIdx);
+}
+
+void MainWindowHost::setChkDemo(int16_t iIdx, bool bOn) {
+    if (m_pFrm && iIdx >= 0 && iIdx < 4) m_pFrm->demoPage->chkDemo[static_cast<size_t>(iIdx)]->setChecked(bOn);
+}
+
+bool MainWindowHost::chkDemo(int16_t iIdx) const {
+    return m_pFrm && iIdx >= 0 && iIdx < 4 && m_pFrm->demoPage->chkDemo[static_cast<size_t>(iIdx)]->isChecked();
+}
+
+void MainWindowHost::show() {
+    if (!m_pFrm) return;
+    m_pFrm->centreOnScreen();
+    m_pFrm->show();
+    m_pFrm->activateWindow();
+    m_pFrm->raise();
+    if (!m_sStateFile.isEmpty()) QTimer::singleShot(0, m_pFrm.get(), [this] { writeState(); });
+}
+
+void MainWindowHost::unload() {
+    if (m_pFrm) m_pFrm->close();
+}
+
+QString MainWindowHost::stateText() const {
+    if (!m_pFrm) return {};
+    const QWidget* pFocus = m_pFrm->focusWidget();
+    return QStringLiteral("tab=%1\nfocus=%2\n")
+        .arg(m_pFrm->tabGroup->checkedId())
+        .arg(pFocus ? pFocus->objectName() : QString());
+}
+
+void MainWindowHost::writeState() const {
+    QSaveFile f(m_sStateFile);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(stateText().toUtf8());
+    f.commit();
+}
+
+}  // namespace vln::ui

@@ -1,0 +1,45 @@
+// The main window as startup and shutdown drive it: builds FVorlane on load,
+// runs the shutdown from its close event, and closes it on unload.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "FVorlane.h"
+#include "QtDialogs.h"
+#include "Startup.h"
+
+namespace vln::ui {
+
+class MainWindowHost : public IMainWindow {
+public:
+    // sStateFile, when not empty, names a file that receives the pressed tab
+    // and the focused control after startup and after every tab switch.
+    MainWindowHost(AppContext& ctx, QtDialogs& dialogs, WindowActions actions, QString sStateFile = {});
+    ~MainWindowHost() override;
+
+    void load() override;
+    void setVersionCaption(const std::string& sCaption) override;
+    void optTabClick(int16_t iIdx) override;
+    void setChkDemo(int16_t iIdx, bool bOn) override;
+    bool chkDemo(int16_t iIdx) const override;
+    void show() override;
+    void unload() override;
+
+    FVorlane* window() const { return m_pFrm.get(); }
+
+    // "tab=<index>\nfocus=<control>\n" for the window as it is now.
+    QString stateText() const;
+
+private:
+    void writeState() const;
+
+    AppContext& m_ctx;
+    QtDialogs& m_dialogs;
+    WindowActions m_actions;
+    QString m_sStateFile;
+    std::unique_ptr<FVorlane> m_pFrm;
+};
+
+}  // namespace vln::ui

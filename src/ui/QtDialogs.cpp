@@ -1,0 +1,109 @@
+#include "QtDialogs.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "Twips.h"
+
+namespace vln::ui {
+
+QString fromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
+std::string toLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
+
+QtDialogs::~QtDialogs() { progressEnd(); }
+
+QWidget* QtDialogs::owner() const { return (m_pMain && m_pMain->isVisible()) ? m_pMain.data() : nullptr; }
+
+MsgAnswer QtDialogs::msgBox(const std::string& sText, const std::string& sCaption, MsgButtons eButtons,
+                            MsgIcon eIcon) {
+    QMessageBox box(owner());
+    box.setWindowTitle(fromLocal(sCaption.empty() ? std::string(kAppTitle) : sCaption));
+    box.setText(fromLocal(sText));
+    box.setTextFormat(Qt::PlainText);
+    switch (eIcon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (eButtons) {
+        case MsgButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Ok);
+            break;
+        case MsgButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case MsgButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
+            break;
+    }
+    box.exec();
+    QAbstractButton* pClicked = box.clickedButton();
+    const auto eStd = pClicked ? box.standardButton(pClicked) : QMessageBox::NoButton;
+    switch (eStd) {
+        case QMessageBox::Ok: return MsgAnswer::Ok;
+        case QMessageBox::Cancel: return MsgAnswer::Cancel;
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        default: break;
+    }
+    // Closed without a button.
+    switch (eButtons) {
+        case MsgButtons::OkCancel: return MsgAnswer::Cancel;
+        case MsgButtons::YesNo: return MsgAnswer::No;
+        case MsgButtons::Ok: break;
+    }
+    return MsgAnswer::Ok;
+}
+
+QPoint QtDialogs::inputBoxPos(TwipOffset pos) const {
+    const QPoint origin = m_pMain ? m_pMain->frameGeometry().topLeft() : QPoint();
+    return origin + twPoint(pos.iX, pos.iY);
+}
+
+std::string QtDialogs::inputBox(const std::string& sPrompt, const std::string& sTitle, const std::string& sPreset,
+                                TwipOffset pos) {
+    QInputDialog dlg(owner());
+    dlg.setInputMode(QInputDialog::TextInput);
+    dlg.setWindowTitle(fromLocal(sTitle.empty() ? std::string(kAppTitle) : sTitle));
+    dlg.setLabelText(fromLocal(sPrompt));
+    dlg.setTextValue(fromLocal(sPreset));
+    // An explicit move keeps the dialog where it is put instead of centring it.
+    dlg.move(inputBoxPos(pos));
+    if (dlg.exec() != QDialog::Accepted) return {};
+    return toLocal(dlg.textValue());
+}
+
+bool QtDialogs::progressStep(const std::string& sTitle, int32_t iDone, int32_t iTotal, const std::string& sItem) {
+    if (!m_pProgress) {
+        m_pProgress = new QProgressDialog(owner());
+        m_pProgress->setWindowModality(Qt::ApplicationModal);
+        m_pProgress->setMinimumDuration(0);
+        m_pProgress->setAutoClose(false);
+        m_pProgress->setAutoReset(false);
+        m_pProgress->setCancelButtonText(QStringLiteral("Cancel"));
+    }
+    m_pProgress->setWindowTitle(fromLocal(sTitle.empty() ? std::string(kAppTitle) : sTitle));
+    m_pProgress->setMaximum(iTotal > 0 ? iTotal : 0);
+    m_pProgress->setValue(iDone < 0 ? 0 : (iTotal > 0 && iDone > iTotal ? iTotal : iDone));
+    m_pProgress->setLabelText(fromLocal(sItem));
+    if (!m_pProgress->isVisible()) m_pProgress->show();
+    QApplication::processEvents();
+    return m_pProgress && !m_pProgress->wasCanceled();
+}
+
+void QtDialogs::progressEnd() {
+    if (m_pProgress) {
+        m_pProgress->hide();
+        delete m_pProgress.data();
+    }
+}
+
+}  // namespace vln::ui

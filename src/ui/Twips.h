@@ -1,0 +1,18 @@
+// Layout sizes are given in twips; 15 twips make one device-independent pixel.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QtMath>
+
+namespace vln::ui {
+
+inline constexpr double kTwipsPerPixel = 15.0;
+
+inline int tw(int iTwips) { return qRound(iTwips / kTwipsPerPixel); }
+inline QRect twRect(int iLeft, int iTop, int iWidth, int iHeight) {
+    return QRect(tw(iLeft), tw(iTop), tw(iWidth), tw(iHeight));
+}
+inline QPoint twPoint(int iX, int iY) { return QPoint(tw(iX), tw(iY)); }
+
+}  // namespace vln::ui

@@ -1,0 +1,119 @@
+#include "Widgets.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+#include "Twips.h"
+
+namespace vln::ui {
+namespace {
+
+class ReleaseFilter : public QObject {
+public:
+    ReleaseFilter(QObject* pParent, std::function<void()> fn) : QObject(pParent), m_fn(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && m_fn) {
+            m_fn();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
+}  // namespace
+
+QFont fontOf(const char* szFamily, double dPoints, bool bBold, bool bItalic, bool bUnderline) {
+    QFont f(QString::fromLatin1(szFamily));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(dPoints);
+    f.setBold(bBold);
+    f.setItalic(bItalic);
+    f.setUnderline(bUnderline);
+    return f;
+}
+
+QString controlName(const char* szName, int iIdx) {
+    return QString::fromLatin1(szName) + QLatin1Char('_') + QString::number(iIdx);
+}
+
+QLabel* makeLabel(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h) {
+    auto* p = new QLabel(sText, pParent);
+    p->setObjectName(sName);
+    p->setGeometry(twRect(l, t, w, h));
+    p->setTextFormat(Qt::PlainText);
+    return p;
+}
+
+QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip,
+                               int l, int t, int w, int h) {
+    auto* p = new QPushButton(pParent);
+    p->setObjectName(sName);
+    p->setGeometry(twRect(l, t, w, h));
+    p->setIcon(buttonIcon(eIcon));
+    p->setIconSize(QSize(16, 16));
+    p->setToolTip(sTip);
+    p->setAccessibleName(sTip);
+    p->setAutoDefault(false);
+    return p;
+}
+
+QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sCaption,
+                               int l, int t, int w, int h) {
+    auto* p = new QToolButton(pParent);
+    p->setObjectName(sName);
+    p->setGeometry(twRect(l, t, w, h));
+    p->setIcon(buttonIcon(eIcon));
+    p->setIconSize(QSize(20, 20));
+    p->setText(sCaption);
+    p->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    p->setFocusPolicy(Qt::StrongFocus);
+    return p;
+}
+
+QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h) {
+    auto* p = new QLineEdit(sText, pParent);
+    p->setObjectName(sName);
+    p->setGeometry(twRect(l, t, w, h));
+    p->setReadOnly(true);
+    p->setFrame(false);
+    QPalette pal = p->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    p->setPalette(pal);
+    p->setCursorPosition(0);
+    return p;
+}
+
+void onMouseRelease(QWidget* pWidget, std::function<void()> fn) {
+    pWidget->installEventFilter(new ReleaseFilter(pWidget, std::move(fn)));
+}
+
+void WrapCheckBox::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QString sText = opt.text;
+    opt.text.clear();
+    p.drawControl(QStyle::CE_CheckBox, opt);
+    const int iIndicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, this) +
+                           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, this);
+    QRect r = rect().adjusted(iIndicator, 0, 0, 0);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap | Qt::TextShowMnemonic, sText);
+    if (hasFocus()) {
+        QStyleOptionFocusRect fr;
+        fr.initFrom(this);
+        fr.rect = p.boundingRect(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, sText);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, fr);
+    }
+}
+
+bool WrapCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+
+}  // namespace vln::ui

@@ -1,0 +1,54 @@
+// Small building blocks shared by the window and its pages.
+#pragma once
+
+#include <functional>
+
+#include <QCheckBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "Icons.h"
+
+namespace vln::ui {
+
+// A font by family and size in points; families missing on the system fall
+// back to a sans-serif face.
+QFont fontOf(const char* szFamily, double dPoints, bool bBold = false, bool bItalic = false,
+             bool bUnderline = false);
+
+// The named control of a control array: "btnGo_2" for btnGo element 2.
+QString controlName(const char* szName, int iIdx);
+
+// A label placed in twips (Left, Top, Width, Height).
+QLabel* makeLabel(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h);
+
+// A 16 by 16 picture button with a tool tip and no caption.
+QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip,
+                               int l, int t, int w, int h);
+
+// A picture button with its caption under the icon.
+QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sCaption,
+                               int l, int t, int w, int h);
+
+// A display-only text box that reads as text on the page.
+QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h);
+
+// Runs fn when the left mouse button is released over the widget (before the
+// widget handles the release itself).
+void onMouseRelease(QWidget* pWidget, std::function<void()> fn);
+
+// A check box whose caption wraps inside its rectangle, as a narrow check box
+// of the classic dialogs does; the whole rectangle takes clicks.
+class WrapCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    bool hitButton(const QPoint& pos) const override;
+};
+
+}  // namespace vln::ui

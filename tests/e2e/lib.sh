@@ -1,0 +1,223 @@
+# Harness for tests that drive the real program in a real X server.
+#
+# Source it from a test script, then:
+#   e2e_init NAME          work folder $E2E_DIR (screenshots land in $E2E_OUT),
+#                          an empty Wine prefix, cleanup on exit
+#   start_xvfb             a private X server on a free display
+#   new_home               prints a fresh program folder
+#   start_vorlane HOME [ARGS...]   starts the program; $VLN_PID
+#   wait_window NAME [SECONDS]     prints the id of the visible window titled NAME
+#   dismiss_box NAME [KEY]         waits for the box titled NAME, presses KEY (Return)
+#   main_window                    prints the id of the main window "Vorlane"
+#   click_control X Y              left click at (X, Y) twips in the main window
+#   press KEYS...                  keys to the focused window (xdotool key syntax)
+#   close_window ID                closes a window as its close box does
+#   wait_exit [SECONDS]            waits for the program to end; its exit status
+#   state_get KEY                  a value of the state file the program writes
+#   screenshot NAME                the whole screen into $E2E_OUT/NAME.png
+#   fail_on_unexpected_box         fails when the program shows any window
+#                                  besides the main window
+#   expect_file_bytes FILE EXPECTED   compares a file's bytes with a text
+#   fail MESSAGE / pass MESSAGE
+#
+# Needs: Xvfb, xdotool, import (ImageMagick) and the programs named by
+# VLN_EXE (the program) and VLN_WMCLOSE (the close-box helper).
+
+set -uo pipefail
+
+E2E_TWIPS_PER_PIXEL=15
+VLN_PID=""
+XVFB_PID=""
+E2E_MAIN_WINDOW=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && [ -n "${E2E_OUT:-}" ]; then
+        import -window root "$E2E_OUT/failure-$(date +%s).png" 2>/dev/null || true
+    fi
+    if [ -n "${E2E_DIR:-}" ] && [ -s "$E2E_DIR/vorlane.log" ]; then
+        echo "--- program output:" >&2
+        cat "$E2E_DIR/vorlane.log" >&2
+    fi
+    exit 1
+}
+
+pass() { echo "ok: $*"; }
+
+_e2e_cleanup() {
+    if [ -n "$VLN_PID" ] && kill -0 "$VLN_PID" 2>/dev/null; then
+        kill "$VLN_PID" 2>/dev/null
+        wait "$VLN_PID" 2>/dev/null
+    fi
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    if [ -n "${E2E_DIR:-}" ] && [ -d "$E2E_DIR" ] && [ "${E2E_KEEP:-0}" != 1 ]; then
+        rm -rf "$E2E_DIR"
+    fi
+}
+
+e2e_init() {
+    local name=$1
+    for tool in Xvfb xdotool import; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+    [ -x "${VLN_EXE:-}" ] || fail "VLN_EXE does not name the program"
+    [ -x "${VLN_WMCLOSE:-}" ] || fail "VLN_WMCLOSE does not name the close-box helper"
+    E2E_OUT=${VLN_E2E_OUT:-$PWD}/$name
+    mkdir -p "$E2E_OUT"
+    E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vln-e2e-$name.XXXXXX")
+    # An empty Wine prefix: the user's own game installation never leaks in.
+    export WINEPREFIX="$E2E_DIR/wineprefix"
+    mkdir -p "$WINEPREFIX"
+    export QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR="$E2E_DIR/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export VLN_STATE_FILE="$E2E_DIR/state"
+    trap _e2e_cleanup EXIT
+}
+
+# Waits until CMD succeeds, checking every 0.1 s, at most SECONDS.
+_wait_for() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while [ "$tries" -gt 0 ]; do
+        if "$@"; then return 0; fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+start_xvfb() {
+    local fdfile="$E2E_DIR/display"
+    : >"$fdfile"
+    # The server picks a free display number itself and writes it to fd 3.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    _wait_for 20 test -s "$fdfile" || fail "the X server did not start"
+    export DISPLAY=":$(head -n1 "$fdfile" | tr -d '[:space:]')"
+    _wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server $DISPLAY does not answer"
+}
+
+new_home() {
+    local home
+    home=$(mktemp -d "$E2E_DIR/home.XXXXXX") || fail "cannot make a program folder"
+    echo "$home"
+}
+
+start_vorlane() {
+    local home=$1
+    shift
+    rm -f "$VLN_STATE_FILE"
+    E2E_MAIN_WINDOW=""
+    "$VLN_EXE" --home "$home" "$@" >>"$E2E_DIR/vorlane.log" 2>&1 &
+    VLN_PID=$!
+}
+
+_visible_window() {
+    # Visible windows whose title is exactly NAME.
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+}
+
+wait_window() {
+    local name=$1 seconds=${2:-30} id=""
+    local tries=$((seconds * 10))
+    while [ "$tries" -gt 0 ]; do
+        id=$(_visible_window "$name")
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        if [ -n "$VLN_PID" ] && ! kill -0 "$VLN_PID" 2>/dev/null; then
+            fail "the program ended while waiting for the window \"$name\""
+        fi
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    fail "no window \"$name\" within $seconds s"
+}
+
+dismiss_box() {
+    local name=$1 key=${2:-Return} id
+    id=$(wait_window "$name")
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key --clearmodifiers "$key"
+    _wait_for 10 _window_gone "$id" || fail "the box \"$name\" did not close on $key"
+}
+
+_window_gone() {
+    ! xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1"
+}
+
+main_window() {
+    if [ -z "$E2E_MAIN_WINDOW" ]; then
+        E2E_MAIN_WINDOW=$(wait_window "Vorlane")
+    fi
+    echo "$E2E_MAIN_WINDOW"
+}
+
+# Twips of the window's layout to pixels, rounded as the window rounds them.
+_twips() { echo $((($1 + E2E_TWIPS_PER_PIXEL / 2) / E2E_TWIPS_PER_PIXEL)); }
+
+click_control() {
+    local id
+    id=$(main_window)
+    xdotool mousemove --window "$id" "$(_twips "$1")" "$(_twips "$2")" click 1
+}
+
+press() {
+    local id
+    id=$(main_window)
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key --clearmodifiers "$@"
+}
+
+close_window() {
+    "$VLN_WMCLOSE" "$1" || fail "cannot send the close request to window $1"
+}
+
+wait_exit() {
+    local seconds=${1:-30}
+    _wait_for "$seconds" _program_ended || fail "the program did not end within $seconds s"
+    wait "$VLN_PID"
+    local rc=$?
+    VLN_PID=""
+    return $rc
+}
+
+_program_ended() { ! kill -0 "$VLN_PID" 2>/dev/null; }
+
+state_get() {
+    _wait_for 20 test -s "$VLN_STATE_FILE" || fail "the program wrote no state file"
+    sed -n "s/^$1=//p" "$VLN_STATE_FILE"
+}
+
+screenshot() {
+    import -window root "$E2E_OUT/$1.png" || fail "cannot take the screenshot $1"
+}
+
+fail_on_unexpected_box() {
+    local main id others=""
+    main=$(main_window)
+    for id in $(xdotool search --onlyvisible --pid "$VLN_PID" 2>/dev/null); do
+        [ "$id" = "$main" ] && continue
+        others="$others \"$(xdotool getwindowname "$id" 2>/dev/null)\""
+    done
+    [ -z "$others" ] || fail "unexpected window(s):$others"
+}
+
+expect_file_bytes() {
+    local file=$1 expected=$2
+    [ -f "$file" ] || fail "$file was not written"
+    if ! printf '%s' "$expected" | cmp -s - "$file"; then
+        echo "--- expected:" >&2
+        printf '%s' "$expected" | od -c | head -40 >&2
+        echo "--- found:" >&2
+        od -c "$file" | head -40 >&2
+        fail "$file differs from what was expected"
+    fi
+}
