@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AppContext.h"
+#include "CCfgIO.h"
+#include "FakePlatform.h"
+#include "MDemo.h"
+#include "MProfiles.h"
+#include "MemoryList.h"
+#include "ScriptedDialogs.h"
+#include "Startup.h"
+#include "TempDir.h"
+
+namespace vln {
+namespace {
+
+using test::FakePlatform;
+using test::ScriptedDialogs;
+using test::TempDir;
+
+constexpr const char* kGameKey = "SOFTWARE\\Unreal Technology\\Installed Apps\\UT2003\\Folder";
+
+// The window as startup and shutdown see it. Like the real window, the tab
+// switch fills the two profile lists, a change of a demo box stores it, and
+// unloading a window that is still open raises its Unload event.
+class FakeWindow : public IMainWindow {
+public:
+    FakeWindow(AppContext& ctx, ScriptedDialogs& dialogs, bool bFillLists)
+        : m_ctx(ctx), m_dialogs(dialogs), m_bFillLists(bFillLists) {
+        lstProfiles.onClick = [this] { profileListClick(m_ctx, lstProfiles, ProfileSet::User); };
+        lstConfig.onClick = [this] { profileListClick(m_ctx, lstConfig, ProfileSet::Config); };
+    }
+
+    std::vector<std::string> log;
+    std::array<bool, 4> aChk{};
+    size_t iMsgsAtLoad = 0;
+    std::function<void()> onUnload;  // the window's Unload event
+    std::function<void()> onUnloadCall;  // watches every call of unload
+
+    void load() override {
+        iMsgsAtLoad = m_dialogs.msgs.size();
+        log.push_back("load");
+    }
+    void setVersionCaption(const std::string& s) override { log.push_back("version " + s); }
+    void optTabClick(int16_t iIdx) override {
+        log.push_back("tab " + std::to_string(iIdx));
+        if (iIdx == 0 && m_bFillLists) {
+            profileListFill(m_ctx, lstProfiles, ProfileSet::User);
+            profileListFill(m_ctx, lstConfig, ProfileSet::Config);
+        }
+    }
+    void setChkDemo(int16_t iIdx, bool bOn) override {
+        log.push_back("chk " + std::to_string(iIdx) + (bOn ? " on" : " off"));
+        if (aChk[static_cast<size_t>(iIdx)] != bOn) {
+            aChk[static_cast<size_t>(iIdx)] = bOn;
+            demoOptionClick(m_ctx, iIdx, bOn ? 1 : 0);
+        }
+    }
+    bool chkDemo(int16_t iIdx) const override { return aChk[static_cast<size_t>(iIdx)]; }
+    void show() override { log.push_back("show"); }
+    void unload() override {
+        log.push_back("unload");
+        if (onUnloadCall) onUnloadCall();
+        if (m_bClosing) return;  // already on its way out
+        m_bClosing = true;
+        if (onUnload) onUnload();
+    }
+    // The close box: the Unload event first, while the window is closing.
+    void closeBox() {
+        m_bClosing = true;
+        if (onUnload) onUnload();
+    }
+
+    MemoryList lstProfiles;
+    MemoryList lstConfig;
+
+private:
+    AppContext& m_ctx;
+    ScriptedDialogs& m_dialogs;
+    bool m_bFillLists;
+    bool m_bClosing = false;
+};
+
+// One program run: settings, platform, dialogs and window, in a program
+// folder of its own.
+struct ProgramRun {
+    TempDir dir;
+    FakePlatform platform;
+    ScriptedDialogs dialogs;
+    std::optional<CCfgIO> cfg;
+    std::optional<AppContext> ctx;
+    std::optional<FakeWindow> frm;
+
+    explicit ProgramRun(bool bFillLists = true, const std::string& sFolder = {}) {
+        platform.sProgramFolder = sFolder.empty() ? dir.str() : sFolder;
+        cfg.emplace(platform.sProgramFolder);
+        ctx.emplace(AppContext{*cfg, platform, dialogs, nullptr, nullptr});
+        frm.emplace(*ctx, dialogs, bFillLists);
+        frm->onUnload = [this] { appExit(*ctx, *frm); };
+    }
+    std::filesystem::path cfgFile() const { return dir.path() / "VLN.cfg"; }
+    std::string saved() const { return TempDir::read(cfgFile()); }
+};
+
+std::string crlf(std::initializer_list<std::string> lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+
+std::string firstRunFile(const std::string& sUPath, const std::string& sVLNPath) {
+    return crlf({"[VLN.Paths]", "UPath=" + sUPath, "UExec=System\\UT2003.exe", "UEdExec=System\\UnrealEd.exe",
+                 "UParms=-log", "VLNPath=" + sVLNPath, "", "[VLN.Cache.Extensions]", "u=System\\", "int=System\\",
+                 "ut2=Maps\\", "utx=Textures\\", "ogg=Music\\", "uax=Sounds\\", "usx=StaticMeshes\\", "",
+                 "[VLN.Default]", "Profile=0", "Config=0"});
+}
+
+TEST(Startup, SettingsAtStartAndAfterClosing) {
+    struct Case {
+        const char* szName;
+        std::optional<std::string> settings;  // the file's bytes; none: no file; "{home}" stands for the folder
+        std::optional<std::string> registryFolder;
+        bool bFillLists;
+        bool bFirstRunMessage;
+        std::array<bool, 4> aChk;
+        std::string sSaved;  // "{home}" stands for the folder
+    };
+    const std::string sHomeSlash = "{home}\\";
+    const Case cases[] = {
+        {"first run, game found", std::nullopt, std::string("C:\\UT2003"), true, true, {},
+         firstRunFile("C:\\UT2003\\", sHomeSlash)},
+        {"first run, folder already ending in a backslash", std::nullopt, std::string("C:\\UT2003\\"), true, true, {},
+         firstRunFile("C:\\UT2003\\", sHomeSlash)},
+        {"first run, no game", std::nullopt, std::nullopt, true, true, {}, firstRunFile("\\", sHomeSlash)},
+        {"empty file: no defaults, both folders a backslash", std::string(), std::string("C:\\UT2003"), false, false,
+         {}, crlf({"[VLN.Paths]", "VLNPath=\\", "UPath=\\", "", "[VLN.Default]"})},
+        {"folders without final separators",
+         crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003", "VLNPath={home}", "", "[VLN.Default]", "Profile=0",
+               "Config=0"}),
+         std::nullopt, true, false, {},
+         crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]",
+               "Profile=0", "Config=0"})},
+        {"demo options 1, 0, empty and absent",
+         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath={home}\\", "", "[VLN.Default]", "DemoNoFrameCap=1",
+               "DemoTimeDemo=0", "Demo3rdPerson="}),
+         std::nullopt, true, false, {true, false, false, false},
+         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]",
+               "DemoNoFrameCap=1", "DemoTimeDemo=0", "Demo3rdPerson=", "Profile=0", "Config=0"})},
+        {"every demo option ticked, in order",
+         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath={home}\\", "", "[VLN.Default]", "DemoLoop=1",
+               "Demo3rdPerson=1", "DemoTimeDemo=1", "DemoNoFrameCap=1", "Profile=0", "Config=0"}),
+         std::nullopt, true, false, {true, true, true, true},
+         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]", "DemoLoop=1",
+               "Demo3rdPerson=1", "DemoTimeDemo=1", "DemoNoFrameCap=1", "Profile=0", "Config=0"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        ProgramRun run(c.bFillLists);
+        auto home = [&](std::string s) {
+            for (size_t p; (p = s.find("{home}")) != std::string::npos;) s.replace(p, 6, run.dir.str());
+            return s;
+        };
+        if (c.settings) run.dir.write("VLN.cfg", home(*c.settings));
+        if (c.registryFolder) run.platform.registry[kGameKey] = *c.registryFolder;
+
+        Main(*run.ctx, *run.frm);
+
+        if (c.bFirstRunMessage) {
+            ASSERT_EQ(run.dialogs.msgs.size(), 1u);
+            EXPECT_EQ(run.dialogs.msgs[0].sText, "Default configuration initialized.");
+            EXPECT_EQ(run.dialogs.msgs[0].sCaption, "VLN: First Run");
+            EXPECT_EQ(run.dialogs.msgs[0].eButtons, MsgButtons::Ok);
+            EXPECT_EQ(run.dialogs.msgs[0].eIcon, MsgIcon::Information);
+            EXPECT_EQ(run.frm->iMsgsAtLoad, 1u) << "the message comes before the window";
+            EXPECT_FALSE(std::filesystem::exists(run.cfgFile())) << "nothing is written before shutdown";
+        } else {
+            EXPECT_TRUE(run.dialogs.msgs.empty());
+        }
+        for (int16_t i = 0; i < 4; ++i) EXPECT_EQ(run.frm->chkDemo(i), c.aChk[static_cast<size_t>(i)]) << i;
+
+        run.frm->closeBox();
+        EXPECT_EQ(run.saved(), home(c.sSaved));
+        EXPECT_EQ(run.dialogs.msgs.size(), c.bFirstRunMessage ? 1u : 0u) << "shutdown shows nothing";
+    }
+}
+
+TEST(Startup, StepsRunInOrder) {
+    ProgramRun run;
+    run.platform.ver = {0, 2, 44};
+    Main(*run.ctx, *run.frm);
+    const std::vector<std::string> expected = {"load",      "version v0.2  build 44", "tab 0",    "chk 0 off",
+                                               "chk 1 off", "chk 2 off",              "chk 3 off", "show"};
+    EXPECT_EQ(run.frm->log, expected);
+}
+
+TEST(Startup, OnlyAnOrdinaryFileCountsAsSettings) {
+    ProgramRun run;
+    std::filesystem::create_directory(run.cfgFile());
+    Main(*run.ctx, *run.frm);
+    ASSERT_EQ(run.dialogs.msgs.size(), 1u);
+    EXPECT_EQ(run.dialogs.msgs[0].sCaption, "VLN: First Run");
+}
+
+TEST(Startup, VersionCaption) {
+    EXPECT_EQ(versionCaption({0, 2, 44}), "v0.2  build 44");
+    EXPECT_EQ(versionCaption({1, 10, 0}), "v1.10  build 0");
+}
+
+TEST(Startup, DemoOptionReadsAsOne) {
+    struct Case {
+        const char* szValue;
+        bool bOne;
+    } cases[] = {
+        {"1", true},  {" 1", true},  {"1.0", true},  {"01", true},   {"1abc", true},  {"0", false},
+        {"", false},  {"2", false},  {"10", false},  {"-1", false},  {"yes", false},  {"0.5", false},
+        {".", false}, {"1.5", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readsAsOne(c.szValue), c.bOne) << '"' << c.szValue << '"';
+}
+
+TEST(Shutdown, CloseBoxSavesOnceAndCloseButtonTwice) {
+    for (bool bButton : {false, true}) {
+        SCOPED_TRACE(bButton ? "Close button" : "close box");
+        ProgramRun run;
+        Main(*run.ctx, *run.frm);
+        run.dir.write("Vorlane.temp.exec", "demoplay x\r\n");
+        // Every shutdown ends in unload; what it saved is taken away there, so
+        // that each save shows on its own.
+        std::vector<std::string> vSaves;
+        run.frm->onUnloadCall = [&] {
+            if (!std::filesystem::exists(run.cfgFile())) return;
+            vSaves.push_back(run.saved());
+            std::filesystem::remove(run.cfgFile());
+        };
+        if (bButton) {
+            appExit(*run.ctx, *run.frm);  // btnGo 2
+        } else {
+            run.frm->closeBox();
+        }
+        EXPECT_FALSE(std::filesystem::exists(run.dir.path() / "Vorlane.temp.exec"));
+        const std::string sFile = firstRunFile("\\", run.dir.str() + "\\");
+        EXPECT_EQ(vSaves, std::vector<std::string>(bButton ? 2 : 1, sFile));
+        EXPECT_EQ(run.dialogs.msgs.size(), 1u) << "only the first-run message";
+    }
+}
+
+TEST(Shutdown, UnwritableSettingsAreReportedAndTheWindowStillCloses) {
+    TempDir dir;
+    const std::string sMissing = (dir.path() / "gone").string();
+    ProgramRun run(false, sMissing);
+    Main(*run.ctx, *run.frm);
+    run.dialogs.msgs.clear();
+
+    run.frm->closeBox();
+
+    ASSERT_EQ(run.dialogs.msgs.size(), 1u);
+    const auto& m = run.dialogs.msgs[0];
+    EXPECT_NE(m.sText.find(sMissing), std::string::npos) << m.sText;
+    EXPECT_NE(m.sText.find("VLN.cfg"), std::string::npos) << m.sText;
+    EXPECT_EQ(m.eIcon, MsgIcon::Exclamation);
+    EXPECT_EQ(m.eButtons, MsgButtons::Ok);
+    EXPECT_EQ(run.frm->log.back(), "unload");
+}
+
+TEST(Shutdown, AFolderNamedLikeTheExecFileIsLeftAlone) {
+    ProgramRun run;
+    Main(*run.ctx, *run.frm);
+    std::filesystem::create_directory(run.dir.path() / "Vorlane.temp.exec");
+    run.frm->closeBox();
+    EXPECT_TRUE(std::filesystem::is_directory(run.dir.path() / "Vorlane.temp.exec"));
+    EXPECT_EQ(run.dialogs.msgs.size(), 1u) << "only the first-run message";
+    EXPECT_FALSE(run.saved().empty());
+}
+
+}  // namespace
+}  // namespace vln
