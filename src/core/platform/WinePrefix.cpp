@@ -118,9 +118,11 @@ std::string linuxToWinePath(const std::string& sPrefix, const std::string& sLinu
     for (char& c : sRest) {
         if (c == '/') c = '\\';
     }
-    if (sRest.empty()) sRest = "\\";
-    const char cDrive = bFound ? static_cast<char>(cBest - 'a' + 'A') : 'Z';
-    return std::string{cDrive, ':'} + sRest;
+    if (sRest.empty()) sRest.push_back('\\');
+    std::string sOut(1, bFound ? static_cast<char>(cBest - 'a' + 'A') : 'Z');
+    sOut += ':';
+    sOut += sRest;
+    return sOut;
 }
 
 }  // namespace vln
