@@ -1,0 +1,149 @@
+// Registry reading from the registry file of a Wine prefix.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "EasyReg.h"
+#include "TempDir.h"
+#include "WinePrefix.h"
+
+namespace fs = std::filesystem;
+
+namespace vln {
+namespace {
+
+const std::string kGameKey = "SOFTWARE\\Unreal Technology\\Installed Apps\\UT2003";
+
+std::string text(const RegValue& v) {
+    if (const auto* ps = std::get_if<std::string>(&v)) return "text:" + *ps;
+    if (const auto* pn = std::get_if<uint32_t>(&v)) return "number:" + std::to_string(*pn);
+    return "nothing";
+}
+
+// A prefix holding the fixture system.reg and Wine's usual drive links.
+class EasyRegTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path root = dir.path() / "prefix";
+        fs::create_directories(root / "dosdevices");
+        fs::create_directories(root / "drive_c");
+        fs::create_directories(dir.path() / "games");
+        fs::create_directory_symlink("../drive_c", root / "dosdevices" / "c:");
+        fs::create_directory_symlink("../../games", root / "dosdevices" / "d:");
+        fs::copy_file(fs::path(VLN_TEST_DATA) / "wine" / "system.reg", root / "system.reg");
+        base = fs::canonical(dir.path()).string();
+        prefix = base + "/prefix";
+    }
+
+    test::TempDir dir;
+    std::string base;
+    std::string prefix;
+};
+
+TEST_F(EasyRegTest, QueryReadsStringsAndNumbersOnly) {
+    RegKey key = wineRegKeyOpen(prefix, RegRoot::LocalMachine, "Software\\Vorlane Tests\\Types");
+    ASSERT_TRUE(key.isOpen());
+    const RegValue untouched = std::string("before");
+    struct Case {
+        const char* szName;
+        int32_t iStatus;
+        RegValue expected;
+    } cases[] = {
+        {"Text", 0, std::string("C:\\Games\\Caf\xE9 \"Q\"\tT")},
+        {"NUMBER", 0, uint32_t{10}},  // value names ignore case
+        {"", 0, std::string("default")},
+        {"Missing", kRegFileNotFound, untouched},
+        {"Binary", kRegTypeUnsupported, untouched},
+        {"Expand", kRegTypeUnsupported, untouched},
+        {"Multi", kRegTypeUnsupported, untouched},
+        {"Wrapped", 0, std::string("C:\\U")},    // a string written as bytes over two lines
+        {"Wide", 0, std::string("?!")},          // no 8-bit form
+        {"Octal", 0, std::string("aAb")},
+        {"Utf8", 0, std::string("Caf\xE9")},     // raw UTF-8 in the file
+        {"Embedded", 0, std::string("ab")},      // text ends at its first NUL
+        {"Small", 0, uint32_t{0x12A}},
+        {"Big", kRegMoreData, untouched},        // more than 32 bits
+        {"Broken", kRegFileNotFound, untouched}, // lines the registry would not load
+        {"Unterminated", kRegFileNotFound, untouched},
+    };
+    for (const auto& c : cases) {
+        RegValue value = untouched;
+        EXPECT_EQ(regValueQuery(key, c.szName, value), c.iStatus) << c.szName;
+        EXPECT_EQ(text(value), text(c.expected)) << c.szName;
+    }
+}
+
+TEST_F(EasyRegTest, KeysMatchExactlyButWithoutRegardToCase) {
+    struct Case {
+        std::string sKey;
+        bool bOpen;
+        const char* szFolder;
+    } cases[] = {
+        {"software\\wow6432node\\unreal technology\\installed apps\\ut2003", true, "C:\\UT2003"},
+        {"Software\\Unreal Technology\\Installed Apps\\UT2003", true, "C:\\Games\\Plain"},  // not its subkey
+        {"Software\\Caf\xE9\\Key", true, "C:\\Caf\xE9"},
+        {"SOFTWARE\\CAF\xC9\\KEY", true, "C:\\Caf\xE9"},
+        {"Software\\Unreal Technology\\Installed Apps", false, ""},
+        {"Software\\Vorlane Tests\\Types\\Sub\\More", false, ""},
+    };
+    for (const auto& c : cases) {
+        RegKey key = wineRegKeyOpen(prefix, RegRoot::LocalMachine, c.sKey);
+        EXPECT_EQ(key.isOpen(), c.bOpen) << c.sKey;
+        RegValue value;
+        if (c.bOpen) {
+            EXPECT_EQ(regValueQuery(key, "Folder", value), 0) << c.sKey;
+            EXPECT_EQ(text(value), text(std::string(c.szFolder))) << c.sKey;
+        } else {
+            EXPECT_EQ(regValueQuery(key, "Folder", value), kRegInvalidHandle) << c.sKey;
+        }
+    }
+}
+
+TEST_F(EasyRegTest, GetPrefersTheThirtyTwoBitViewAndMapsPathsToLinux) {
+    struct Case {
+        std::string sKey;
+        const char* szValue;
+        RegValue expected;
+    } cases[] = {
+        {kGameKey, "Folder", prefix + "/drive_c/UT2003"},               // Wow6432Node wins over Software
+        {kGameKey, "Version", std::string("2225")},                    // not a path: as read
+        {"Software\\Plain Only", "Folder", base + "/games/UT2003/"},   // 32-bit prefix layout
+        {"Software\\Half", "Folder", prefix + "/drive_c/Half"},        // 32-bit key lacks the value
+        {"Software\\Unmapped", "Folder", RegValue{}},                  // no drive Q: in the prefix
+        {"Software\\Unmapped", "Name", std::string("UT2003 Demo")},
+        {"Software\\Unmapped", "Count", uint32_t{2003}},
+        {"Software\\Vorlane Tests\\Types", "Binary", RegValue{}},
+        {"Software\\No Such Key", "Folder", RegValue{}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text(wineRegValueGet(prefix, RegRoot::LocalMachine, c.sKey, c.szValue)), text(c.expected))
+            << c.sKey << " " << c.szValue;
+    }
+}
+
+TEST_F(EasyRegTest, MissingPrefixOrFileGivesNothing) {
+    EXPECT_EQ(text(wineRegValueGet(base + "/nowhere", RegRoot::LocalMachine, kGameKey, "Folder")), "nothing");
+    EXPECT_EQ(text(wineRegValueGet("", RegRoot::LocalMachine, kGameKey, "Folder")), "nothing");
+    // CurrentUser reads user.reg, which this prefix lacks.
+    EXPECT_EQ(text(wineRegValueGet(prefix, RegRoot::CurrentUser, kGameKey, "Folder")), "nothing");
+}
+
+TEST_F(EasyRegTest, GetReadsThePrefixOfTheEnvironment) {
+    dir.write("prefix/user.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Vorlane] 1\n\"Name\"=\"user\"\n");
+    const char* szOld = std::getenv("WINEPREFIX");
+    const std::string sOld = szOld ? szOld : "";
+    setenv("WINEPREFIX", prefix.c_str(), 1);
+    const RegValue folder = easyRegValueGet(RegRoot::LocalMachine, kGameKey, "Folder");
+    const RegValue name = regValueGet(RegRoot::CurrentUser, "Software\\Vorlane", "Name");
+    if (szOld) {
+        setenv("WINEPREFIX", sOld.c_str(), 1);
+    } else {
+        unsetenv("WINEPREFIX");
+    }
+    EXPECT_EQ(text(folder), text(prefix + "/drive_c/UT2003"));
+    EXPECT_EQ(text(name), "text:user");
+}
+
+}  // namespace
+}  // namespace vln
