@@ -39,7 +39,11 @@ public:
     }
     std::string programFolder() override { return sProgramFolder; }
     Version version() override { return ver; }
-    std::string dateTimeText(int64_t iUnixTime) override { return "T" + std::to_string(iUnixTime); }
+    std::string dateTimeText(int64_t iUnixTime) override {
+        std::string s("T");
+        s += std::to_string(iUnixTime);
+        return s;
+    }
     std::string sGrouping = ",";
     std::string groupingSeparator() override { return sGrouping; }
 };
