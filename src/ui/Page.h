@@ -4,6 +4,7 @@
 #include <QGroupBox>
 
 #include "WindowActions.h"
+#include "Widgets.h"
 
 namespace vln::ui {
 
@@ -23,6 +24,7 @@ public:
         : QGroupBox(sTitle, pParent), m_actions(actions) {
         setObjectName(sName);
         setFlat(false);
+        usePageStyle(this);
     }
 
 protected:

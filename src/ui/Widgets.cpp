@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -27,10 +28,34 @@ private:
     std::function<void()> m_fn;
 };
 
+// The page frames start 8 pixels left of the window; their captions move
+// right by as much so that they are seen whole.
+class PageStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* opt, SubControl sc,
+                         const QWidget* w) const override {
+        QRect r = QProxyStyle::subControlRect(cc, opt, sc, w);
+        if (cc == CC_GroupBox && (sc == SC_GroupBoxLabel || sc == SC_GroupBoxCheckBox)) r.translate(kShift, 0);
+        return r;
+    }
+
+private:
+    static constexpr int kShift = 8;
+};
+
 }  // namespace
 
+void usePageStyle(QWidget* pPage) {
+    auto* pStyle = new PageStyle;
+    pStyle->setParent(pPage);
+    pPage->setStyle(pStyle);
+}
+
 QFont fontOf(const char* szFamily, double dPoints, bool bBold, bool bItalic, bool bUnderline) {
-    QFont f(QString::fromLatin1(szFamily));
+    QFont f;
+    // Faces of the classic dialogs first, then metric-compatible or common ones.
+    f.setFamilies({QString::fromLatin1(szFamily), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                   QStringLiteral("DejaVu Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(dPoints);
     f.setBold(bBold);

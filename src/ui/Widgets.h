@@ -33,6 +33,10 @@ QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIco
 QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sCaption,
                                int l, int t, int w, int h);
 
+// Gives a tab page the style that draws its caption a little inside the
+// page's left border, which lies outside the window.
+void usePageStyle(QWidget* pPage);
+
 // A display-only text box that reads as text on the page.
 QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h);
 
