@@ -29,9 +29,15 @@ std::filesystem::path tempNameFor(const std::filesystem::path& target, int iAtte
 #else
     unsigned long long pid = static_cast<unsigned long long>(getpid());
 #endif
+    std::string sSuffix;
+    for (unsigned long long n : {pid, tick, static_cast<unsigned long long>(s_count++),
+                                 static_cast<unsigned long long>(iAttempt)}) {
+        sSuffix += '.';
+        sSuffix += std::to_string(n);
+    }
+    sSuffix += ".tmp";
     std::filesystem::path name = target.filename();
-    name += "." + std::to_string(pid) + "-" + std::to_string(tick) + "-" +
-            std::to_string(s_count++) + "-" + std::to_string(iAttempt) + ".tmp";
+    name += sSuffix;
     return target.parent_path() / name;
 }
 
