@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <system_error>
 #include <vector>
 
-#include "MCore.h"
+#include "FileProbe.h"
 #include "NativePath.h"
 
 namespace vln {
@@ -61,15 +62,83 @@ std::string errnoText(int iErr, const char* szFallback) {
     return iErr != 0 ? errText(std::error_code(iErr, std::generic_category())) : std::string(szFallback);
 }
 
-// The size of the cache file of a key (either spelling); 0 when there is none.
-std::uintmax_t cacheFileSize(const std::string& sCacheFolder, const std::string& sKey) {
-    for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-        std::error_code ec;
-        const std::uintmax_t iSize = fs::file_size(fsPath(sCacheFolder + sKey + szExt), ec);
-        if (!ec) return iSize;
-    }
-    return 0;
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string asciiLowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), asciiLower);
+    return s;
 }
+
+// Native paths of the files that one extraction touches, by the rules of
+// nativePath: a name that exists as spelled is taken as it is, else the entry
+// of its folder that matches it without regard to ASCII case (the first in
+// sort order), else the name as written. nativePath would list a folder again
+// for every file that is new there; this lists each folder once and notes the
+// files it creates. The names are plain file names.
+class PathResolver {
+public:
+    // The file sName in the folder sFolderText (a text path with Windows rules).
+    fs::path file(const std::string& sFolderText, const std::string& sName) {
+        Folder& f = folder(sFolderText);
+        auto itKnown = f.resolved.find(sName);
+        if (itKnown != f.resolved.end()) return itKnown->second;
+        fs::path p = f.native / fsPathAsIs(sName);
+        std::error_code ec;
+        if (fs::symlink_status(p, ec).type() == fs::file_type::not_found || ec) {
+            if (!f.bListed) list(f);
+            auto it = f.lowered.find(asciiLowered(sName));
+            if (it != f.lowered.end()) p = f.native / fsPathAsIs(it->second);
+        }
+        f.resolved.emplace(sName, p);
+        return p;
+    }
+
+    // Makes sure that the folder of a file exists; false with the reason when
+    // it cannot be created.
+    bool folderMake(const std::string& sFolderText, std::error_code& ec) {
+        Folder& f = folder(sFolderText);
+        if (f.bExists) return true;
+        if (!fs::is_directory(f.native, ec)) fs::create_directories(f.native, ec);
+        f.bExists = !ec;
+        return f.bExists;
+    }
+
+    const fs::path& folderPath(const std::string& sFolderText) { return folder(sFolderText).native; }
+
+    // Notes a file that now exists in the folder.
+    void created(const std::string& sFolderText, const std::string& sName) {
+        Folder& f = folder(sFolderText);
+        if (f.bListed) note(f, sName);
+    }
+
+private:
+    struct Folder {
+        fs::path native;
+        bool bListed = false;
+        bool bExists = false;                        // known to exist as a folder
+        std::map<std::string, std::string> lowered;  // lowercased name -> first name in sort order
+        std::map<std::string, fs::path> resolved;    // names asked for -> their paths
+    };
+
+    Folder& folder(const std::string& sText) {
+        auto it = m_folders.find(sText);
+        if (it == m_folders.end()) it = m_folders.emplace(sText, Folder{fsPath(sText), false, false, {}, {}}).first;
+        return it->second;
+    }
+    static void note(Folder& f, const std::string& sName) {
+        auto [it, bNew] = f.lowered.emplace(asciiLowered(sName), sName);
+        if (!bNew && sName < it->second) it->second = sName;
+    }
+    static void list(Folder& f) {
+        f.bListed = true;
+        std::error_code ec;
+        for (fs::directory_iterator it(f.native, ec), end; !ec && it != end; it.increment(ec)) {
+            note(f, fsString(it->path().filename()));
+        }
+    }
+
+    std::map<std::string, Folder> m_folders;
+};
 
 struct Failure {
     std::string sName;
@@ -90,6 +159,7 @@ public:
     int64_t iDone = 0;
     int64_t iTotal = 0;
     std::vector<char> buffer;
+    PathResolver paths;
 
     void fail(const std::string& sName, const std::string& sReason) { failures.push_back({sName, sReason}); }
 
@@ -132,22 +202,25 @@ private:
 // the source's size and then renamed over dst, so that an existing dst is
 // never left half-written. Creates dst's folder when it is missing. Returns ""
 // when dst is complete, else the reason.
-std::string copyReplacing(const fs::path& src, const fs::path& dst, Run& run, const std::string& sName) {
+std::string copyReplacing(const fs::path& src, const std::string& sDstFolder, const fs::path& dst, Run& run,
+                          const std::string& sName) {
     std::error_code ec;
     const std::uintmax_t iSize = fs::file_size(src, ec);
     if (ec) return "the cache file " + inQuotes(fsString(src)) + " cannot be read: " + errText(ec);
-    if (fs::equivalent(src, dst, ec)) return "the destination is the cache file itself";
-
-    const fs::path dir = dst.parent_path();
-    if (!dir.empty() && !fs::is_directory(dir, ec)) {
-        fs::create_directories(dir, ec);
-        if (ec) return "the folder " + inQuotes(fsString(dir)) + " cannot be created: " + errText(ec);
+    if (!run.paths.folderMake(sDstFolder, ec)) {
+        return "the folder " + inQuotes(fsString(run.paths.folderPath(sDstFolder))) + " cannot be created: " +
+               errText(ec);
     }
 
     fs::path tmp = dst;
     tmp += kTempSuffix;
     std::string sWhy;
-    {
+    if (iSize <= kCopyChunk) {
+        // Small files in one call, which lets the system copy without a detour.
+        fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
+        if (ec) sWhy = "writing " + inQuotes(fsString(tmp)) + " failed: " + errText(ec);
+    } else {
+        // Large files in chunks, showing progress on the way.
         std::ifstream in(src, std::ios::binary);
         if (!in) return "the cache file " + inQuotes(fsString(src)) + " cannot be opened";
         errno = 0;
@@ -170,10 +243,13 @@ std::string copyReplacing(const fs::path& src, const fs::path& dst, Run& run, co
         if (bReadFailed) {
             sWhy = "reading the cache file " + inQuotes(fsString(src)) + " failed";
         } else if (!out) {
-            sWhy = "writing " + inQuotes(fsString(tmp)) + " failed: " + errnoText(iWriteErr ? iWriteErr : errno, "write error");
+            sWhy = "writing " + inQuotes(fsString(tmp)) + " failed: " +
+                   errnoText(iWriteErr ? iWriteErr : errno, "write error");
         }
     }
-    if (sWhy.empty() && (fs::file_size(tmp, ec) != iSize || ec)) sWhy = "the copy " + inQuotes(fsString(tmp)) + " is incomplete";
+    if (sWhy.empty() && (fs::file_size(tmp, ec) != iSize || ec)) {
+        sWhy = "the copy " + inQuotes(fsString(tmp)) + " is incomplete";
+    }
     if (sWhy.empty()) {
         fs::rename(tmp, dst, ec);
         if (ec) sWhy = inQuotes(fsString(dst)) + " cannot be replaced: " + errText(ec);
@@ -182,7 +258,6 @@ std::string copyReplacing(const fs::path& src, const fs::path& dst, Run& run, co
         fs::remove(tmp, ec);
         return sWhy;
     }
-    if (fs::file_size(dst, ec) != iSize || ec) return "the copy " + inQuotes(fsString(dst)) + " is incomplete";
     return {};
 }
 
@@ -241,26 +316,35 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
     }
 
     const std::string sCacheFolder = cacheFolderGet(ctx);
-    std::string sSrc = sCacheFolder + sKey + kCacheFileExt;
-    bool bHave = fileExists(sSrc);
-    if (!bHave && fileExists(sCacheFolder + sKey + kCacheFileExtAlt)) {
-        sSrc = sCacheFolder + sKey + kCacheFileExtAlt;
-        bHave = true;
+    fs::path src = run.paths.file(sCacheFolder, sKey + kCacheFileExt);
+    bool bHave = canOpenForReading(fsString(src));
+    if (!bHave) {
+        const fs::path alt = run.paths.file(sCacheFolder, sKey + kCacheFileExtAlt);
+        if (canOpenForReading(fsString(alt))) {
+            src = alt;
+            bHave = true;
+        }
     }
 
     if (bHave) {
-        const fs::path src = fsPath(sSrc);
-        const std::string sWhy = copyReplacing(src, fsPath(gameFolderGet(ctx) + sFolder + sActual), run, sName);
+        const std::string sDstFolder = gameFolderGet(ctx) + sFolder;
+        const fs::path dst = run.paths.file(sDstFolder, sActual);
+        const std::string sWhy = copyReplacing(src, sDstFolder, dst, run, sName);
         if (!sWhy.empty()) {
             run.fail(sName, "not copied: " + sWhy);
             return kCacheCopyFailed;
         }
+        run.paths.created(sDstFolder, fsString(dst.filename()));
         if (!bDelete) return kCacheCopied;
 
+        std::error_code ec;
+        if (fs::equivalent(src, dst, ec)) {
+            run.fail(sName, "copied onto itself: the destination is the cache file itself; it keeps its entry");
+            return kCacheCopied;
+        }
         // The cache file goes first: when it cannot be deleted (in use), it
         // keeps its entry. The entry was just read by position, so removing
         // it by its key does not fail.
-        std::error_code ec;
         fs::remove(src, ec);
         if (ec) {
             run.fail(sName, "copied, but the cache file " + inQuotes(fsString(src)) + " cannot be deleted (" +
@@ -341,9 +425,14 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
         for (std::size_t k = 0; k < vRows.size(); ++k) {
             const std::string sKey = ctx.gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
             if (!plainFileName(sKey)) continue;
-            const std::uintmax_t iSize = cacheFileSize(sCacheFolder, sKey);
-            iBytes += iSize;
-            vWeight[k] += static_cast<int64_t>(iSize / 1024);
+            for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
+                std::error_code ec;
+                const std::uintmax_t iSize = fs::file_size(run.paths.file(sCacheFolder, sKey + szExt), ec);
+                if (ec) continue;
+                iBytes += iSize;
+                vWeight[k] += static_cast<int64_t>(iSize / 1024);
+                break;
+            }
         }
     }
     for (int64_t w : vWeight) run.iTotal += w;

@@ -169,6 +169,27 @@ TEST_F(CacheExtract, ExistingDestinationIsReplacedWithoutAQuestion) {
     EXPECT_TRUE(dialogs.msgs.empty());
 }
 
+// The game and Wine spell folders and files in any case; a second file that
+// differs only in case would be a different file on Linux.
+TEST_F(CacheExtract, NamesMatchWhatIsOnDiskWithoutRegardToCase) {
+    writeFile("Cache/cache.ini", indexText({{"K1", "DM-One.ut2", ""}, {"K2", "Tex.utx", ""}}));
+    writeFile("Cache/k1.UXX", "one");
+    writeFile("Cache/K2.uxx", "two");
+    writeFile("maps/dm-one.ut2", "old");
+    fillAndSelect({0, 1});
+    cacheExtract(ctx, lst, true);
+
+    std::vector<std::string> files;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(game)) {
+        if (f.is_regular_file()) files.push_back(f.path().lexically_relative(game).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Cache/cache.ini", "Textures/Tex.utx", "maps/dm-one.ut2"}));
+    EXPECT_EQ(bytes("maps/dm-one.ut2"), "one");
+    EXPECT_EQ(bytes("Cache/cache.ini"), "[Cache]\r\n");
+    EXPECT_TRUE(dialogs.msgs.empty());
+}
+
 TEST_F(CacheExtract, PatchedCacheFileWithMinusOneSuffix) {
     for (bool bDelete : {false, true}) {
         SCOPED_TRACE(bDelete ? "delete on" : "delete off");
@@ -289,7 +310,9 @@ TEST_F(CacheExtract, DestinationThatIsTheCacheFileItselfIsNotDeleted) {
 
 TEST_F(CacheExtract, ManyRowsShowProgressAndCancelStopsBetweenEntries) {
     std::vector<CacheEntry> entries;
-    for (int i = 0; i < 12; ++i) entries.push_back({"K" + std::to_string(i), "F" + std::to_string(i) + ".u", "b"});
+    for (int i = 0; i < 12; ++i) {
+        entries.push_back({std::string("K") + std::to_string(i), std::string("F") + std::to_string(i) + ".u", "b"});
+    }
     makeCache(entries);
     std::vector<int> all;
     for (int i = 0; i < 12; ++i) all.push_back(i);
@@ -298,7 +321,7 @@ TEST_F(CacheExtract, ManyRowsShowProgressAndCancelStopsBetweenEntries) {
     cacheExtract(ctx, lst, true);
 
     EXPECT_TRUE(dialogs.bProgressEnded);
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(exists("System/F" + std::to_string(i) + ".u"), i < 3) << i;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(exists(std::string("System/F") + std::to_string(i) + ".u"), i < 3) << i;
     EXPECT_EQ(index(), indexText(std::vector<CacheEntry>(entries.begin() + 3, entries.end())));
     EXPECT_EQ(lst.count(), 9);
 }

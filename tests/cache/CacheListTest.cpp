@@ -91,10 +91,12 @@ TEST_F(CacheList, CurrentRowKeepsItsPosition) {
         SCOPED_TRACE(testing::Message() << c.iRowsBefore << " rows, current " << c.iCurrent << ", then "
                                         << c.iRowsAfter << " rows");
         lst.clear();
-        for (int i = 0; i < c.iRowsBefore; ++i) lst.add("old" + std::to_string(i));
+        for (int i = 0; i < c.iRowsBefore; ++i) lst.add(std::string("old") + std::to_string(i));
         lst.select(c.iCurrent);
         std::string text = "[Cache]\r\n";
-        for (int i = 0; i < c.iRowsAfter; ++i) text += "k" + std::to_string(i) + "=F" + std::to_string(i) + ".u\r\n";
+        for (int i = 0; i < c.iRowsAfter; ++i) {
+            text += std::string("k") + std::to_string(i) + "=F" + std::to_string(i) + ".u\r\n";
+        }
         writeFile("Cache/Cache.ini", text);
         cacheListFill(ctx, lst);
         EXPECT_EQ(lst.count(), c.iRowsAfter);

@@ -111,6 +111,14 @@ std::filesystem::path fsPath(const std::string& sPath) {
 #endif
 }
 
+std::filesystem::path fsPathAsIs(const std::string& sPath) {
+#ifdef _WIN32
+    return fsPath(sPath);  // nativePath changes nothing on Windows
+#else
+    return std::filesystem::path(sPath);
+#endif
+}
+
 std::string fsString(const std::filesystem::path& p) {
 #ifdef _WIN32
     const std::wstring& w = p.native();

@@ -20,6 +20,10 @@ bool endsWithSeparator(const std::string& sPath);
 // the system code page where the platform needs a conversion.
 std::filesystem::path fsPath(const std::string& sPath);
 
+// A filesystem path for an 8-bit text that is already native, or a bare file
+// name: converted as fsPath does, without matching its parts on the disk.
+std::filesystem::path fsPathAsIs(const std::string& sPath);
+
 // The 8-bit text of a filesystem path or file name, in the system code page.
 std::string fsString(const std::filesystem::path& p);
 
