@@ -93,22 +93,22 @@ int32_t CCfgIO::sectionAddView(std::string_view sSection) {
     return iSec;
 }
 
-int32_t CCfgIO::fieldIn(int32_t iSec, std::string_view sField) const {
+int32_t CCfgIO::fieldIn(int32_t iSec, std::string_view sField, uint32_t hash) const {
     const CfgSection& sec = m_sections[iSec - 1];
-    return sec.index.find(sField, hashNoCase(sField),
-                          [&sec](int32_t i) -> std::string_view { return sec.fieldNames[i - 1]; });
+    return sec.index.find(sField, hash, [&sec](int32_t i) -> std::string_view { return sec.fieldNames[i - 1]; });
 }
 
-int32_t CCfgIO::fieldFind(std::string_view sSection, std::string_view sField, int32_t& iSec) {
+int32_t CCfgIO::fieldFind(std::string_view sSection, std::string_view sField, uint32_t hash, int32_t& iSec) {
     iSec = sectionFind(sSection);
     if (iSec == 0) iSec = sectionAddView(sSection);
-    return fieldIn(iSec, sField);
+    return fieldIn(iSec, sField, hash);
 }
 
 int32_t CCfgIO::valueSetView(std::string_view sSection, std::string_view sField, std::string_view sValue) {
     if (sectionFind(sSection) == 0) sectionAddView(sSection);
     int32_t iSec = 0;
-    int32_t iField = fieldFind(sSection, sField, iSec);
+    const uint32_t hash = hashNoCase(sField);
+    int32_t iField = fieldFind(sSection, sField, hash, iSec);
     CfgSection& sec = m_sections[iSec - 1];
     if (iField != 0) {
         sec.values[iField - 1].assign(sValue);
@@ -117,7 +117,7 @@ int32_t CCfgIO::valueSetView(std::string_view sSection, std::string_view sField,
     sec.fieldNames.emplace_back(sField);
     sec.values.emplace_back(sValue);
     iField = static_cast<int32_t>(sec.fieldNames.size());
-    sec.index.insert(hashNoCase(sField), iField);
+    sec.index.insert(hash, iField);
     return iField;
 }
 
@@ -126,7 +126,7 @@ int32_t CCfgIO::valueSetView(std::string_view sSection, std::string_view sField,
 std::string CCfgIO::valueGet(const std::string& sSection, const std::string& sField) {
     int32_t iFound = sectionFind(sSection);
     int32_t iSec = 0;
-    int32_t iField = fieldFind(sSection, sField, iSec);  // creates a missing section
+    int32_t iField = fieldFind(sSection, sField, hashNoCase(sField), iSec);  // creates a missing section
     if (iFound == 0 || iField == 0) return {};
     return m_sections[iSec - 1].values[iField - 1];
 }
@@ -156,7 +156,7 @@ bool CCfgIO::valueDel(const std::string& sSection, const std::string& sField) {
     if (iSec == 0) return false;
     CfgSection& sec = m_sections[iSec - 1];
     if (sec.fieldNames.empty()) return false;
-    int32_t iField = fieldIn(iSec, sField);
+    int32_t iField = fieldIn(iSec, sField, hashNoCase(sField));
     if (iField == 0) return false;
     sec.fieldNames.erase(sec.fieldNames.begin() + (iField - 1));
     sec.values.erase(sec.values.begin() + (iField - 1));

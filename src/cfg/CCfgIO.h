@@ -65,11 +65,11 @@ private:
 
     int32_t sectionFind(std::string_view sSection);
     int32_t sectionAddView(std::string_view sSection);
-    // Field position in section iSec (0 when missing).
-    int32_t fieldIn(int32_t iSec, std::string_view sField) const;
+    // Field position in section iSec (0 when missing); hash is hashNoCase(sField).
+    int32_t fieldIn(int32_t iSec, std::string_view sField, uint32_t hash) const;
     // Finds the field, creating the section when it is missing; iSec receives
     // the section's position.
-    int32_t fieldFind(std::string_view sSection, std::string_view sField, int32_t& iSec);
+    int32_t fieldFind(std::string_view sSection, std::string_view sField, uint32_t hash, int32_t& iSec);
     int32_t valueSetView(std::string_view sSection, std::string_view sField, std::string_view sValue);
     void    parse(std::string_view sText);
 
