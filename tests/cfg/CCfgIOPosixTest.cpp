@@ -1,5 +1,5 @@
 // Save failures that a test running as root can only provoke on POSIX: a file
-// size limit makes the write fail part way, as a full disk does.
+// size limit makes the write fail midway, as a full disk does.
 #include <gtest/gtest.h>
 
 #include <csignal>
