@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The Profiles tab in a real window: a copy of the game's user profile made
+# through the input box, chosen in the list, and started with Play; the game
+# is the recording stub, which notes the arguments it was given.
+. "$(dirname "$0")/lib.sh"
+
+e2e_init profiles
+[ -x "${VLN_GAMESTUB:-}" ] || fail "VLN_GAMESTUB does not name the game stub"
+start_xvfb
+home=$(new_home)
+game="$E2E_DIR/game"
+mkdir -p "$game/System"
+cp "$VLN_GAMESTUB" "$game/System/ut2003-bin"
+printf '[Engine.Input]\r\nF1=say hello\r\n' >"$game/System/User.ini"
+printf '[Engine.Engine]\r\n' >"$game/System/UT2003.ini"
+export VLN_STUB_LOG="$E2E_DIR/stub.log"
+
+crlf() { printf '%s\r\n' "$@"; }
+crlf "[VLN.Paths]" "UPath=$game/" 'UExec=System\ut2003-bin' 'UEdExec=System\ut2003-bin' 'UParms=-log' \
+    "VLNPath=$home/" "" "[VLN.Default]" "Profile=0" "Config=0" >"$home/VLN.cfg"
+
+start_vorlane "$home"
+main_window >/dev/null || exit 1
+fail_on_unexpected_box
+
+# Copy (the button after the upper list in the focus order) on "<default>",
+# named "clan" in the input box.
+press Tab space
+box=$(wait_window "Vorlane Profile Copy") || exit 1
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool type --delay 20 "clan"
+xdotool key --clearmodifiers Return
+_wait_for 10 _window_gone "$box" || fail "the input box did not close"
+_wait_for 10 test -f "$home/Data/user.clan.ini" || fail "no copy user.clan.ini in the data folder"
+cmp -s "$game/System/User.ini" "$home/Data/user.clan.ini" || fail "the copy differs from the game's User.ini"
+pass "the copy was made through the input box"
+
+# The list kept its position ("<default>"); the copy follows it.
+press shift+Tab Down
+screenshot copy-chosen
+click_control $((-120 + 4560 + 1215 / 2)) $((1440 + 3480 + 615 / 2))
+_wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "the game stub was not started"
+args=$(sed -n 's/^arg //p' "$VLN_STUB_LOG")
+expected=$(printf '%s\n' "-log" "-ini=$game/System\\UT2003.ini" "-userini=$home/Data\\user.clan.ini")
+[ "$args" = "$expected" ] || fail "the game got the arguments [$args], not [$expected]"
+fail_on_unexpected_box
+pass "Play started the game with the chosen copy"
+
+# Close: the choice is saved.
+click_control $((120 + 1215 / 2)) $((5925 + 375 / 2))
+wait_exit || fail "the program ended with status $?"
+grep -q $'^Profile=1\r$' "$home/VLN.cfg" || fail "the chosen profile was not saved: $(grep Profile "$home/VLN.cfg")"
+pass "the choice was saved at the end"
