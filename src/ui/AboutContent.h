@@ -10,10 +10,10 @@ inline constexpr const char* kThanksIdea = "Casey Example";
 inline constexpr const char* kThanksSupport = "Dana Example";
 inline constexpr const char* kThanksTester = "Emery Example";
 
-inline constexpr const char* kWebSite = "www.vorlane.example.org";
+inline constexpr const char* kWebSite = "www.example.org";
 inline constexpr const char* kWebSite2 = "www.example.com";
 inline constexpr const char* kWebSite3 = "www.example.net";
-inline constexpr const char* kMail = "contact@vorlane.example.org";
+inline constexpr const char* kMail = "vorlane@example.org";
 
 // The subject line of a mail started from the contact link.
 inline constexpr const char* kMailSubject = "Vorlane";

@@ -1,5 +1,7 @@
 #include "CachePage.h"
 
+#include <algorithm>
+
 #include "QtDialogs.h"
 #include "Twips.h"
 
@@ -23,6 +25,8 @@ CachePage::CachePage(WindowActions& actions, QWidget* pParent)
 
     chkCache->setObjectName(QStringLiteral("chkCache"));
     chkCache->setGeometry(twRect(4320, 360, 1575, 375));
+    // A face wider than the classic one needs a third line for the caption.
+    chkCache->resize(chkCache->width(), std::max(chkCache->height(), chkCache->heightForWidth(chkCache->width())));
     chkCache->setChecked(false);
 
     shpF->setObjectName(QStringLiteral("shpF"));

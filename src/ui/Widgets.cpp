@@ -126,9 +126,7 @@ void WrapCheckBox::paintEvent(QPaintEvent*) {
     const QString sText = opt.text;
     opt.text.clear();
     p.drawControl(QStyle::CE_CheckBox, opt);
-    const int iIndicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, this) +
-                           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, this);
-    QRect r = rect().adjusted(iIndicator, 0, 0, 0);
+    const QRect r = textRect(rect());
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap | Qt::TextShowMnemonic, sText);
     if (hasFocus()) {
@@ -137,6 +135,17 @@ void WrapCheckBox::paintEvent(QPaintEvent*) {
         fr.rect = p.boundingRect(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, sText);
         p.drawPrimitive(QStyle::PE_FrameFocusRect, fr);
     }
+}
+
+QRect WrapCheckBox::textRect(const QRect& r) const {
+    const int iIndicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+                           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    return r.adjusted(iIndicator, 0, 0, 0);
+}
+
+int WrapCheckBox::heightForWidth(int iWidth) const {
+    const QRect r = textRect(QRect(0, 0, iWidth, 1000));
+    return fontMetrics().boundingRect(r, Qt::AlignLeft | Qt::TextWordWrap | Qt::TextShowMnemonic, text()).height() + 4;
 }
 
 bool WrapCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }

@@ -50,8 +50,15 @@ class WrapCheckBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
 
+    bool hasHeightForWidth() const override { return true; }
+    // The height that the wrapped caption needs at a width.
+    int heightForWidth(int iWidth) const override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    QRect textRect(const QRect& r) const;
     bool hitButton(const QPoint& pos) const override;
 };
 
