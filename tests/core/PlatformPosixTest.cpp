@@ -164,6 +164,9 @@ TEST_F(LaunchPlanTest, DispatchByKindOfTarget) {
         {"mailto:someone@example.org?subject=Vorlane", "", {"xdg-open", "mailto:someone@example.org?subject=Vorlane"}, 0},
         {"HTTPS://example.org/a b", "", {"xdg-open", "HTTPS://example.org/a b"}, 0},
         {G + "\\RUN.sh", "a \"b c\"", {G + "/run.sh", "a", "b c"}, 0},   // an executable file starts itself
+        // A native game gets its path arguments in native form.
+        {G + "\\run.sh", "-log -ini=\"" + G + "\\SYSTEM\\user.ini\" " + G + "\\readme.txt /log",
+         {G + "/run.sh", "-log", "-ini=" + G + "/System/User.ini", G + "/Readme.txt", "/log"}, 0},
         {G + "\\readme.TXT", "ignored", {"xdg-open", G + "/Readme.txt"}, 0},  // a document
         {G + "\\system", "", {"xdg-open", G + "/System"}, 0},               // a folder
         {G + "\\NoSuch", "", {}, kLaunchFileNotFound},

@@ -41,7 +41,7 @@ screenshot copy-chosen
 click_control $((-120 + 4560 + 1215 / 2)) $((1440 + 3480 + 615 / 2))
 _wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "the game stub was not started"
 args=$(sed -n 's/^arg //p' "$VLN_STUB_LOG")
-expected=$(printf '%s\n' "-log" "-ini=$game/System\\UT2003.ini" "-userini=$home/Data\\user.clan.ini")
+expected=$(printf '%s\n' "-log" "-ini=$game/System/UT2003.ini" "-userini=$home/Data/user.clan.ini")
 [ "$args" = "$expected" ] || fail "the game got the arguments [$args], not [$expected]"
 fail_on_unexpected_box
 pass "Play started the game with the chosen copy"

@@ -96,8 +96,9 @@ TEST(LaunchPosix, PlayAndEditorStartTheirProgramWithTheChosenFiles) {
         EnvSet log("VLN_STUB_LOG", logEditor.c_str());
         s.launch(1);
     }
-    const Args expected{"-log", "-ini=" + s.game.withSlash() + "System\\UT2003.ini",
-                        "-userini=" + s.prog.withSlash() + "Data\\user.me.ini"};
+    // A native game gets the paths in native form.
+    const Args expected{"-log", "-ini=" + s.game.withSlash() + "System/UT2003.ini",
+                        "-userini=" + s.prog.withSlash() + "Data/user.me.ini"};
     for (const fs::path& log : {logGame, logEditor}) {
         const auto records = test::waitForStubRecords(log, 1);
         ASSERT_EQ(records.size(), 1u) << log;

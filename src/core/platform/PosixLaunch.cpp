@@ -66,6 +66,19 @@ std::string wineArgument(const std::string& sArg, const std::string& sPrefix) {
     return sArg;
 }
 
+// An argument for a native program: an absolute path, alone or after
+// "<name>=", written with the settings' backslashes ("/games/UT2003/System\\User.ini")
+// becomes the native path that stands for it.
+std::string nativeArgument(const std::string& sArg) {
+    if (isLinuxAbsolutePath(sArg)) return nativePath(sArg);
+    const size_t iEq = sArg.find('=');
+    if (iEq != std::string::npos && iEq > 0) {
+        const std::string sValue = sArg.substr(iEq + 1);
+        if (isLinuxAbsolutePath(sValue)) return sArg.substr(0, iEq + 1) + nativePath(sValue);
+    }
+    return sArg;
+}
+
 // The parameter text of "notepad" is one file name, quoted or not.
 std::string notepadFile(const std::string& sParams) {
     const size_t iFirst = sParams.find_first_not_of(" \t");
@@ -151,7 +164,7 @@ LaunchPlan launchPlan(const std::string& sTarget, const std::string& sParams, co
     if (S_ISREG(st.st_mode) && access(sNative.c_str(), X_OK) == 0) {
         // A path with a "/" is never looked up on PATH.
         LaunchPlan plan{{sNative.find('/') == std::string::npos ? "./" + sNative : sNative}, {}, 0};
-        plan.argv.insert(plan.argv.end(), args.begin(), args.end());
+        for (const auto& sArg : args) plan.argv.push_back(nativeArgument(sArg));
         return plan;
     }
     return LaunchPlan{{kOpener, sNative}, {}, 0};
