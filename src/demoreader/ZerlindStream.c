@@ -40,13 +40,72 @@ static size_t zlReaderRead(ZlReader* r, unsigned char* pDst, size_t n)
     return iDone;
 }
 
+static uint32_t zlWordAt(const unsigned char* b)
+{
+    return (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+}
+
 /* Reads one 32-bit little-endian word; *pReaded receives the bytes delivered. */
 static uint32_t zlReadWord(ZlReader* r, long* pReaded)
 {
     unsigned char b[4] = {0, 0, 0, 0};
     size_t iGot = zlReaderRead(r, b, 4);
     *pReaded = (long)iGot;
-    return (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
+    return zlWordAt(b);
+}
+
+/* How far a packet's bits move up for its last byte m: 8 - k for the marker
+ * bit k (2..7); 0 when m is no end marker. */
+static unsigned zlMarkerShift(unsigned char m)
+{
+    switch (m) {
+    case 4: return 6;
+    case 8: return 5;
+    case 16: return 4;
+    case 32: return 3;
+    case 64: return 2;
+    case 128: return 1;
+    default: return 0;
+    }
+}
+
+/* Realigns while copying: each byte moves up by iUp (1..6) and receives the
+ * top bits of the byte before it; byte 0 receives zeros. Eight bytes at a time
+ * as one little-endian word, whose low bits come from the word before it. */
+static void zlShiftCopy(unsigned char* restrict pDst, const unsigned char* restrict pSrc, size_t n, unsigned iUp)
+{
+    const unsigned iDown = 8u - iUp;
+    size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (n >= 8) {
+        uint64_t w, wPrev;
+        memcpy(&w, pSrc, 8);
+        w <<= iUp;
+        memcpy(pDst, &w, 8);
+        i = 8;
+#if defined(__GNUC__)
+        {
+            /* Two words at once; each takes its low bits from the word before. */
+            typedef uint64_t ZlWords __attribute__((vector_size(16)));
+            for (; i + 16 <= n; i += 16) {
+                ZlWords v, vPrev;
+                memcpy(&v, pSrc + i, 16);
+                memcpy(&vPrev, pSrc + i - 8, 16);
+                v = (v << iUp) | (vPrev >> (64u - iUp));
+                memcpy(pDst + i, &v, 16);
+            }
+        }
+#endif
+        for (; i + 8 <= n; i += 8) {
+            memcpy(&w, pSrc + i, 8);
+            memcpy(&wPrev, pSrc + i - 8, 8);
+            w = (w << iUp) | (wPrev >> (64u - iUp));
+            memcpy(pDst + i, &w, 8);
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        pDst[i] = (unsigned char)((pSrc[i] << iUp) | ((i > 0 ? pSrc[i - 1] : 0u) >> iDown));
 }
 
 ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded)
@@ -55,25 +114,50 @@ ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLen
     for (;;) {
         uint32_t dwPacketSize;
         long dwReaded;
-        int bShort = 0;
         size_t iGot;
 
-        /* All three words go through the same variable; only the length is kept. */
-        dwPacketSize = zlReadWord(pReader, &dwReaded);
-        bShort |= dwReaded < 4;
-        dwPacketSize = zlReadWord(pReader, &dwReaded);
-        bShort |= dwReaded < 4;
-        dwPacketSize = zlReadWord(pReader, &dwReaded);
-        bShort |= dwReaded < 4;
-        *pReaded = dwReaded;
-        if (bShort)
-            return ZL_END_OF_FILE;
+        if (pReader->iEnd - pReader->iPos >= 12) {
+            /* The whole frame head lies in the read block. */
+            dwPacketSize = zlWordAt(pReader->block + pReader->iPos + 8);
+            pReader->iPos += 12;
+            *pReaded = 4;
+        } else {
+            /* All three words go through the same variable; only the length is kept. */
+            int bShort = 0;
+            dwPacketSize = zlReadWord(pReader, &dwReaded);
+            bShort |= dwReaded < 4;
+            dwPacketSize = zlReadWord(pReader, &dwReaded);
+            bShort |= dwReaded < 4;
+            dwPacketSize = zlReadWord(pReader, &dwReaded);
+            bShort |= dwReaded < 4;
+            *pReaded = dwReaded;
+            if (bShort)
+                return ZL_END_OF_FILE;
+        }
         if (dwPacketSize >= ZL_PACKET_BUF)
             return ZL_TOO_LARGE;
         /* The game records a frame of length 0 for every tick in which nothing
          * was sent: there is no packet to decode, so read on. */
         if (dwPacketSize == 0)
             continue;
+
+        if (pReader->iEnd - pReader->iPos >= dwPacketSize) {
+            /* The packet lies in the read block: realign it on the way into
+             * the packet buffer, as kv_DecodeSinglePacket would in place. */
+            const unsigned char* pSrc = pReader->block + pReader->iPos;
+            const unsigned iUp = zlMarkerShift(pSrc[dwPacketSize - 1]);
+            pReader->iPos += dwPacketSize;
+            *pReaded = (long)dwPacketSize;
+            if (iUp == 0)
+                memcpy(pPacket, pSrc, dwPacketSize);
+            else
+                zlShiftCopy(pPacket, pSrc, dwPacketSize, iUp);
+            pPacket[dwPacketSize] = 0;
+            if (iUp == 0)
+                return ZL_UNDECODABLE;
+            *pLength = dwPacketSize;
+            return ZL_READY;
+        }
 
         iGot = zlReaderRead(pReader, pPacket, dwPacketSize);
         *pReaded = (long)iGot;
@@ -87,20 +171,19 @@ ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLen
     }
 }
 
-/* Moves the bits of p[0..n) up by iUp (1..6) as one little-endian number;
- * the bits shifted out of the last byte are lost and byte 0 receives zeros.
- * Works from the end, eight bytes at a time, so each byte still sees the
- * original value of the byte before it. */
+/* Realigns p[0..n) in place, as zlShiftCopy does; works from the end, so
+ * that each word still sees the original bytes before it. */
 static void zlShiftUp(unsigned char* p, size_t n, unsigned iUp)
 {
     const unsigned iDown = 8u - iUp;
     size_t i = n;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    while (i > 8) {
-        uint64_t w;
+    while (i >= 16) {
+        uint64_t w, wPrev;
         i -= 8;
         memcpy(&w, p + i, 8);
-        w = (w << iUp) | (uint64_t)(p[i - 1] >> iDown);
+        memcpy(&wPrev, p + i - 8, 8);
+        w = (w << iUp) | (wPrev >> (64u - iUp));
         memcpy(p + i, &w, 8);
     }
 #endif
@@ -113,19 +196,14 @@ static void zlShiftUp(unsigned char* p, size_t n, unsigned iUp)
 
 ZERLIND_API int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, int32_t iLength)
 {
-    unsigned iShift; /* s of the byte-wise form: t = ((b << s) + carry) >> 8 */
+    unsigned iUp;
     if (iLength < 1)
         return -2;
-    switch (pBuffer[iLength - 1]) {
-    case 4: iShift = 14; break;
-    case 8: iShift = 13; break;
-    case 16: iShift = 12; break;
-    case 32: iShift = 11; break;
-    case 64: iShift = 10; break;
-    case 128: iShift = 9; break;
-    default: return -2;
-    }
-    /* The byte-wise carry loop equals a shift of the whole packet by s - 8. */
-    zlShiftUp(pBuffer, (size_t)iLength, iShift - 8u);
+    /* The byte-wise carry loop t = ((b << s) + carry) >> 8, with s = 9..14 for
+     * the markers 128..4, equals a shift of the whole packet by s - 8. */
+    iUp = zlMarkerShift(pBuffer[iLength - 1]);
+    if (iUp == 0)
+        return -2;
+    zlShiftUp(pBuffer, (size_t)iLength, iUp);
     return 0;
 }

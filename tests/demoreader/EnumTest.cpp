@@ -44,7 +44,7 @@ std::vector<Step> enumerate(const std::string& sFolder, const std::string& sFile
     zt::Entry e;
     int r = FindFirstPack(sFile.c_str(), sFolder.c_str(), e.get());
     steps.push_back({r, show(e)});
-    while (r == 1 && steps.size() < 1000) {
+    while (r == 1 && steps.size() < 10000) {
         r = FindNextPack(e.get());
         steps.push_back({r, show(e)});
     }
@@ -111,6 +111,23 @@ TEST_F(ZerlindEnum, ReadsAPacketOf511BytesAndCutsItsLongValue)
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0], (Step{1, value.substr(0, 254) + "||0|0|0|"}));
     EXPECT_EQ(steps[1].result, -3);
+}
+
+TEST_F(ZerlindEnum, ReadsEveryMarkerAndPacketsAcrossReadBlocks)
+{
+    // About 200 KiB: frames straddle the library's 64 KiB read blocks.
+    DemoWriter w;
+    std::vector<Step> want;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "Package" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x');
+        w.packet(plainPacket({"PKG=" + name + " SIZ=" + std::to_string(i)}), 2 + i % 6);
+        w.emptyFrames(i % 3);
+        want.push_back({1, name + "||0|" + std::to_string(i) + "|0|"});
+    }
+    w.packet(plainPacket({"LEVEL=x"}), 7);
+    want.push_back({0, kEmpty});
+    ASSERT_GT(w.size(), 3u * 65536u);
+    EXPECT_EQ(run(w), want);
 }
 
 TEST_F(ZerlindEnum, RefusesAFrameOf512BytesAsTooLarge)
