@@ -27,13 +27,15 @@ fail_on_unexpected_box
 
 # The Cache tab button, then the first row (just below the list's top edge).
 click_control $((1440 + 1335 / 2)) $((1080 + 255 / 2))
-tab_is() { [ "$(state_get tab)" = "$1" ]; }
+tab_is() { [ "$(sed -n "s/^tab=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$1" ]; }
 _wait_for 10 tab_is 1 || fail "the Cache tab did not come to the front"
 [ "$(state_get focus)" = lstCache ] || fail "the focus is on $(state_get focus), not lstCache"
-click_control $((-120 + 240 + 600)) $((1440 + 240 + 90))
-# The last row joins the selection: Ctrl moves the current row without
-# selecting, Ctrl+Space adds it.
-press ctrl+End ctrl+space
+# Rows are about 14 pixels (210 twips) high below a border of 2 pixels: a
+# click on the first row, then a Ctrl-click on the third.
+click_control $((-120 + 240 + 600)) $((1440 + 240 + 30 + 105))
+xdotool keydown ctrl
+click_control $((-120 + 240 + 600)) $((1440 + 240 + 30 + 2 * 210 + 105))
+xdotool keyup ctrl
 # The delete option, then Extract.
 click_control $((-120 + 4320 + 200)) $((1440 + 360 + 375 / 2))
 screenshot selected
