@@ -58,8 +58,10 @@ Options parseOptions(int argc, char** argv) {
         } else if (std::strncmp(a, "--home=", 7) == 0) {
             o.sHome = a + 7;
             if (o.sHome.empty()) o.sError = "--home needs a folder";
+        } else if (std::strncmp(a, "--", 2) == 0) {
+            o.sError = std::string("unknown option ") + a;
         } else {
-            o.vQtArgs.push_back(argv[i]);
+            o.vQtArgs.push_back(argv[i]);  // the toolkit's own options (-platform, -style, ...)
         }
     }
     return o;

@@ -36,8 +36,13 @@ std::string errnoText(int iErr, const char* szFallback) {
 }  // namespace
 
 std::string versionCaption(const Version& ver) {
-    return "v" + std::to_string(ver.iMajor) + "." + std::to_string(ver.iMinor) + "  build " +
-           std::to_string(ver.iRevision);
+    std::string s = "v";
+    s += std::to_string(ver.iMajor);
+    s += '.';
+    s += std::to_string(ver.iMinor);
+    s += "  build ";
+    s += std::to_string(ver.iRevision);
+    return s;
 }
 
 bool readsAsOne(const std::string& sValue) {

@@ -5,6 +5,15 @@
 . "$(dirname "$0")/lib.sh"
 
 e2e_init startup
+
+# --help and --version answer without a window, even with no display at all.
+help=$(env -u DISPLAY "$VLN_EXE" --help) || fail "--help ended with status $?"
+case "$help" in *"--home DIR"*) ;; *) fail "--help does not describe --home: $help" ;; esac
+version=$(env -u DISPLAY "$VLN_EXE" --version) || fail "--version ended with status $?"
+[[ "$version" =~ ^Vorlane\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $version"
+env -u DISPLAY "$VLN_EXE" --bogus >/dev/null 2>&1
+[ $? = 2 ] || fail "an unknown option did not end the program with status 2"
+
 start_xvfb
 home=$(new_home)
 
