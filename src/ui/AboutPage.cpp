@@ -84,7 +84,7 @@ AboutPage::AboutPage(WindowActions& actions, QWidget* pParent)
                                       1935, 285);
         p->setFont(fontOf("Arial", 9, false, false, i == 3));
         const auto iIdx = static_cast<int16_t>(i);
-        onMouseRelease(p, [this, iIdx] { txtAboutClick(iIdx); });
+        onMouseRelease(p, [this, iIdx] { txtAboutClick(iIdx); }, Qt::LeftButton);
         if (i == 3) {
             QPalette pal = p->palette();
             pal.setColor(QPalette::Text, QColor(0, 0, 255));

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QProxyStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -13,19 +14,23 @@ namespace {
 
 class ReleaseFilter : public QObject {
 public:
-    ReleaseFilter(QObject* pParent, std::function<void()> fn) : QObject(pParent), m_fn(std::move(fn)) {}
+    ReleaseFilter(QObject* pParent, std::function<void()> fn, Qt::MouseButtons buttons)
+        : QObject(pParent), m_fn(std::move(fn)), m_buttons(buttons) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && m_fn) {
-            m_fn();
-        }
+        // The action runs once the widget has handled the release: moving the
+        // focus now would take the pressed state from a button and its click
+        // would be lost.
+        if (e->type() == QEvent::MouseButtonRelease && m_fn &&
+            (static_cast<QMouseEvent*>(e)->button() & m_buttons))
+            QTimer::singleShot(0, this, m_fn);
         return false;
     }
 
 private:
     std::function<void()> m_fn;
+    Qt::MouseButtons m_buttons;
 };
 
 // The page frames start 8 pixels left of the window; their captions move
@@ -115,8 +120,8 @@ QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString&
     return p;
 }
 
-void onMouseRelease(QWidget* pWidget, std::function<void()> fn) {
-    pWidget->installEventFilter(new ReleaseFilter(pWidget, std::move(fn)));
+void onMouseRelease(QWidget* pWidget, std::function<void()> fn, Qt::MouseButtons buttons) {
+    pWidget->installEventFilter(new ReleaseFilter(pWidget, std::move(fn), buttons));
 }
 
 void WrapCheckBox::paintEvent(QPaintEvent*) {

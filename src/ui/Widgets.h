@@ -40,9 +40,9 @@ void usePageStyle(QWidget* pPage);
 // A display-only text box that reads as text on the page.
 QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h);
 
-// Runs fn when the left mouse button is released over the widget (before the
-// widget handles the release itself).
-void onMouseRelease(QWidget* pWidget, std::function<void()> fn);
+// Runs fn after one of the given mouse buttons is released over the widget,
+// once the widget has handled the release itself.
+void onMouseRelease(QWidget* pWidget, std::function<void()> fn, Qt::MouseButtons buttons = Qt::AllButtons);
 
 // A check box whose caption wraps inside its rectangle, as a narrow check box
 // of the classic dialogs does; the whole rectangle takes clicks.

@@ -166,19 +166,25 @@ TEST_F(WindowFixture, MouseOnContactsAndCommandButtons) {
     frm->optTabClick(3);
     rec.calls.clear();
     for (int i = 0; i < 3; ++i) QTest::mouseClick(frm->aboutPage->txtAbout[static_cast<size_t>(i)], Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(rec.calls.empty());
     QTest::mouseClick(frm->aboutPage->txtAbout[3], Qt::LeftButton);
-    EXPECT_EQ(rec.calls.size(), 1u);
+    QTRY_COMPARE(rec.calls.size(), size_t{1});
 
-    // A click on a command button leaves the focus on the list above it.
+    // A mouse click on a command button runs its command, then leaves the
+    // focus on the list above it.
     frm->optTabClick(0);
+    rec.calls.clear();
     frm->profilesPage->btnConfig[1]->setFocus();
     QTest::mouseClick(frm->profilesPage->btnConfig[1], Qt::LeftButton);
-    EXPECT_EQ(frm->focusWidget(), frm->profilesPage->lstConfig);
+    EXPECT_EQ(rec.calls, Calls{"profileCommand Config 1"});
+    QTRY_COMPARE(frm->focusWidget(), frm->profilesPage->lstConfig);
     frm->optTabClick(2);
+    rec.calls.clear();
     frm->demoPage->btnDemos3->setFocus();
     QTest::mouseClick(frm->demoPage->btnDemos3, Qt::LeftButton);
-    EXPECT_EQ(frm->focusWidget(), frm->demoPage->lstDemos);
+    EXPECT_EQ(rec.calls, Calls{"demoCommand 3"});
+    QTRY_COMPARE(frm->focusWidget(), frm->demoPage->lstDemos);
 }
 
 TEST_F(WindowFixture, EscapePressesClose) {
