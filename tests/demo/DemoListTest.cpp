@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 
 using DemoList = DemoTest;
 
+std::string demoFile(int i) { return std::string(1, 'd').append(std::to_string(i)).append(".dem"); }
+
 TEST_F(DemoList, ListsDemoFilesOnlySortedWithoutRegardToCase) {
     for (const char* sz : {"b.dem", "A.DEM", "c.Dem", "a.b.dem", "Mixed.dem", "notes.txt", "demo.dem.bak", ".hidden.dem",
                            "dem"})
@@ -55,11 +57,11 @@ TEST_F(DemoList, KeepsTheSelectedPositionAfterADemoGoes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szName);
         fs::remove_all(system());
-        for (int i = 0; i < c.iDemos; ++i) touchDemo("d" + std::to_string(i) + ".dem");
+        for (int i = 0; i < c.iDemos; ++i) touchDemo(demoFile(i));
         lstDemos.onClick = nullptr;
         demosFill(ctx, lstDemos);
         lstDemos.select(c.iSelect);
-        if (c.iRemove >= 0) fs::remove(system() / ("d" + std::to_string(c.iRemove) + ".dem"));
+        if (c.iRemove >= 0) fs::remove(system() / demoFile(c.iRemove));
         int iClicks = 0;
         lstDemos.onClick = [&] { ++iClicks; };
 

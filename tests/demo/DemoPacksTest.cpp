@@ -36,7 +36,7 @@ TEST_F(DemoPacks, ListsOnlyThePackagesNoFolderHoldsWithTheirSizes) {
     for (const char* sz : {"System/core.U", "TEXTURES/TEXA.UTX", "Maps/DM-GAEL.ut2", "StaticMeshes/Mesh.usx",
                            "Sounds/Snd.uax", "Animations/Anim.ukx", "Cache/0A1B2C.uxx"})
         game.write(sz, "x");
-    platform.sGrouping = ".";
+    platform.sGrouping.assign(1, '.');
     writeDemo("duel.dem", {
                               pack("Core", 900000, "Core.u"),
                               pack("Zero", 0, "Zero.u"),
