@@ -306,10 +306,12 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     const std::string sIni = profilePathGet(ctx, lstConfig, ProfileSet::Config);
     const std::string sUserIni = profilePathGet(ctx, lstProfiles, ProfileSet::User);
 
-    // Only the folder is shortened; the file name keeps its long form.
-    std::string sShort = ctx.platform.shortPath(sFolder);
-    if (endsWithSeparator(sShort)) sShort.pop_back();
-    const std::string sExtra = " -exec=\"" + sShort + "\\" + kExecName + "\"";
+    // Only the folder is shortened; the file name keeps its long form. The
+    // short form keeps the folder's final separator (on Linux a "/", which a
+    // native game needs); without one, a backslash joins the two.
+    const std::string sShort = ctx.platform.shortPath(sFolder);
+    const std::string sExtra =
+        " -exec=\"" + sShort + (endsWithSeparator(sShort) ? "" : "\\") + kExecName + "\"";
 
     gameRun(ctx, sIni, sUserIni, 0, sExtra);
     return true;

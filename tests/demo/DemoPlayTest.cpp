@@ -61,17 +61,30 @@ TEST_F(DemoPlay, GameGetsTheChosenFilesAndTheShortProgramFolderAfterTwoBlanks) {
                                                   "\"  -exec=\"C:\\PROGRA~1\\VORLANE\\Vorlane.temp.exec\"");
 }
 
-TEST_F(DemoPlay, NoShortFormNamesTheExecFileWithoutAFolder) {
-    platform.shortPaths[home.withSlash()] = "";
+TEST_F(DemoPlay, ExecParameterJoinsTheShortFolderAndTheFileNameOnce) {
+    struct Case {
+        const char* szShort;
+        const char* szTail;
+    } cases[] = {
+        {"", "  -exec=\"\\Vorlane.temp.exec\""},  // no short form: no folder
+        {"C:\\PROGRA~1\\VLN", "  -exec=\"C:\\PROGRA~1\\VLN\\Vorlane.temp.exec\""},
+        {"C:\\", "  -exec=\"C:\\Vorlane.temp.exec\""},
+        {"/home/p/vln/", "  -exec=\"/home/p/vln/Vorlane.temp.exec\""},
+    };
     MemoryList lstProfiles, lstConfig;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szShort);
+        platform.shortPaths[home.withSlash()] = c.szShort;
+        platform.shellCalls.clear();
 
-    demoPlayClick(ctx, lstDemos, lstProfiles, lstConfig, {0, 0, 0, 0});
+        demoPlayClick(ctx, lstDemos, lstProfiles, lstConfig, {0, 0, 0, 0});
 
-    ASSERT_EQ(platform.shellCalls.size(), 1u);
-    const std::string& sParams = platform.shellCalls[0].sParams;
-    const std::string sTail = "  -exec=\"\\Vorlane.temp.exec\"";
-    ASSERT_GE(sParams.size(), sTail.size());
-    EXPECT_EQ(sParams.substr(sParams.size() - sTail.size()), sTail);
+        ASSERT_EQ(platform.shellCalls.size(), 1u);
+        const std::string& sParams = platform.shellCalls[0].sParams;
+        const std::string sTail = c.szTail;
+        ASSERT_GE(sParams.size(), sTail.size());
+        EXPECT_EQ(sParams.substr(sParams.size() - sTail.size()), sTail);
+    }
     // An empty list plays an empty name; the game says it cannot find it.
     EXPECT_EQ(TempDir::read(home.path() / "Vorlane.temp.exec"), "say [VLN] Starting demo ''...\r\ndemoPlay .dem\r\n");
 }
