@@ -1,5 +1,7 @@
 #include "MainWindowHost.h"
 
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -45,7 +47,16 @@ void MainWindowHost::show() {
     m_pFrm->show();
     m_pFrm->activateWindow();
     m_pFrm->raise();
-    if (!m_sStateFile.isEmpty()) QTimer::singleShot(0, m_pFrm.get(), [this] { writeState(); });
+    if (!m_sStateFile.isEmpty()) {
+        QTimer::singleShot(0, m_pFrm.get(), [this] { writeState(); });
+        // Window tests also follow what the lists show after their actions:
+        // the file is brought up to date whenever the window's state changes.
+        auto* pTimer = new QTimer(m_pFrm.get());
+        QObject::connect(pTimer, &QTimer::timeout, m_pFrm.get(), [this] {
+            if (stateText() != m_sLastState) writeState();
+        });
+        pTimer->start(100);
+    }
 }
 
 void MainWindowHost::unload() {
@@ -55,15 +66,25 @@ void MainWindowHost::unload() {
 QString MainWindowHost::stateText() const {
     if (!m_pFrm) return {};
     const QWidget* pFocus = m_pFrm->focusWidget();
-    return QStringLiteral("tab=%1\nfocus=%2\n")
-        .arg(m_pFrm->tabGroup->checkedId())
-        .arg(pFocus ? pFocus->objectName() : QString());
+    QString s = QStringLiteral("tab=%1\nfocus=%2\n")
+                    .arg(m_pFrm->tabGroup->checkedId())
+                    .arg(pFocus ? pFocus->objectName() : QString());
+    // Each list: its entries joined by "|", and its current row.
+    const auto lists = m_pFrm->findChildren<QListWidget*>();
+    for (const QListWidget* pList : lists) {
+        QStringList items;
+        for (int i = 0; i < pList->count(); ++i) items << pList->item(i)->text();
+        s += QStringLiteral("%1=%2\n%1.current=%3\n").arg(pList->objectName(), items.join(QLatin1Char('|'))).arg(pList->currentRow());
+    }
+    s += QStringLiteral("txtDemoDate=%1\n").arg(m_pFrm->demoPage->txtDemoDate->text());
+    return s;
 }
 
-void MainWindowHost::writeState() const {
+void MainWindowHost::writeState() {
     QSaveFile f(m_sStateFile);
     if (!f.open(QIODevice::WriteOnly)) return;
-    f.write(stateText().toUtf8());
+    m_sLastState = stateText();
+    f.write(m_sLastState.toUtf8());
     f.commit();
 }
 

@@ -14,8 +14,9 @@ namespace vln::ui {
 
 class MainWindowHost : public IMainWindow {
 public:
-    // sStateFile, when not empty, names a file that receives the pressed tab
-    // and the focused control after startup and after every tab switch.
+    // sStateFile, when not empty, names a file that receives the pressed tab,
+    // the focused control and what the lists show, after startup, after every
+    // tab switch and whenever it changes (for the window tests).
     MainWindowHost(AppContext& ctx, QtDialogs& dialogs, WindowActions actions, QString sStateFile = {});
     ~MainWindowHost() override;
 
@@ -29,16 +30,18 @@ public:
 
     FVorlane* window() const { return m_pFrm.get(); }
 
-    // "tab=<index>\nfocus=<control>\n" for the window as it is now.
+    // "tab=<index>\nfocus=<control>\n", then "<list>=<a|b|c>\n<list>.current=<row>\n"
+    // for each list and "txtDemoDate=<text>\n", for the window as it is now.
     QString stateText() const;
 
 private:
-    void writeState() const;
+    void writeState();
 
     AppContext& m_ctx;
     QtDialogs& m_dialogs;
     WindowActions m_actions;
     QString m_sStateFile;
+    QString m_sLastState;
     std::unique_ptr<FVorlane> m_pFrm;
 };
 

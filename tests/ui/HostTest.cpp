@@ -36,7 +36,9 @@ TEST(MainWindowHostTest, StartsOnProfilesAndSavesOnClose) {
     EXPECT_EQ(frm->lblVer->text(), "v0.2  build 44");
     EXPECT_TRUE(host.chkDemo(3));
     EXPECT_FALSE(host.chkDemo(0));
-    EXPECT_EQ(host.stateText(), "tab=0\nfocus=lstProfiles\n");
+    const QString sState = host.stateText();
+    EXPECT_TRUE(sState.startsWith("tab=0\nfocus=lstProfiles\n")) << sState.toStdString();
+    EXPECT_TRUE(sState.contains("\nlstProfiles=<default>|Fast\nlstProfiles.current=0\n")) << sState.toStdString();
 
     frm->close();  // the close box
     EXPECT_FALSE(frm->isVisible());

@@ -89,8 +89,14 @@ public:
 
     std::string programFolder() override {
         if (!m_sHome.empty()) return withoutFinalSlash(m_sHome);
+        // Portable use: the executable's own folder, when it may be written
+        // and is not an installed program's bin/ folder (recognised by the
+        // demo reader installed beside it, in ../lib/vorlane/), which must
+        // never receive settings, even when root runs the program.
         const std::string sExe = executableFolder();
-        if (!sExe.empty() && access(sExe.c_str(), W_OK) == 0) return sExe;
+        struct stat st;
+        const bool bInstalled = !sExe.empty() && stat((sExe + "/../lib/vorlane").c_str(), &st) == 0;
+        if (!sExe.empty() && !bInstalled && access(sExe.c_str(), W_OK) == 0) return sExe;
         const std::string sUser = userFolder();
         std::error_code ec;
         std::filesystem::create_directories(sUser, ec);
