@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The Demo tab in a real window: the demos of a game folder made here, the
+# first one selected with its details, a broken demo reported by the library
+# and then by the program, and "&Play Demo" with Loop ticked: the exec file's
+# bytes and the arguments that the recording game stub was given.
+. "$(dirname "$0")/lib.sh"
+
+e2e_init demo
+[ -x "${VLN_GAMESTUB:-}" ] || fail "VLN_GAMESTUB does not name the game stub"
+[ -x "${VLN_DEMOWRITER:-}" ] || fail "VLN_DEMOWRITER does not name the demo writer"
+start_xvfb
+home=$(new_home)
+game="$E2E_DIR/game"
+mkdir -p "$game/System" "$game/Maps" "$game/Textures"
+cp "$VLN_GAMESTUB" "$game/System/ut2003-bin"
+printf '[Engine.Input]\r\n' >"$game/System/User.ini"
+printf '[Engine.Engine]\r\n' >"$game/System/UT2003.ini"
+printf 'x' >"$game/System/core.u"
+printf 'x' >"$game/Textures/ALPHATEX.U"
+export VLN_STUB_LOG="$E2E_DIR/stub.log"
+
+# "Alpha Duel" needs Core and AlphaTex (both present, in another case) and
+# two packages the installation lacks; "Broken" ends before its first packet.
+"$VLN_DEMOWRITER" "$game/System/Alpha Duel.dem" DM-Alpha Core:4096 AlphaTex:2048 Missing1:2048 Missing2:2000000 \
+    || fail "the demo writer failed"
+printf 'xyz' >"$game/System/Broken.DEM"
+
+crlf() { printf '%s\r\n' "$@"; }
+crlf "[VLN.Paths]" "UPath=$game/" 'UExec=System\ut2003-bin' 'UEdExec=System\ut2003-bin' 'UParms=-log' \
+    "VLNPath=$home/" "" "[VLN.Default]" "Profile=0" "Config=0" >"$home/VLN.cfg"
+
+start_vorlane "$home"
+main_window >/dev/null || exit 1
+fail_on_unexpected_box
+
+# The Demo tab button: the list is filled and its first demo selected, with
+# no message (the library was found, the demo read).
+click_control $((2760 + 1335 / 2)) $((1080 + 255 / 2))
+tab_is() { [ "$(sed -n "s/^tab=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$1" ]; }
+_wait_for 10 tab_is 2 || fail "the Demo tab did not come to the front"
+[ "$(state_get focus)" = lstDemos ] || fail "the focus is on $(state_get focus), not lstDemos"
+sleep 0.5
+fail_on_unexpected_box
+screenshot demo-selected
+pass "the Demo tab shows the first demo without a message"
+
+# A visible window titled NAME other than the main window ("Vorlane" is the
+# title of both the main window and the program's message boxes).
+box_titled() {
+    local id main
+    main=$(main_window)
+    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+        [ "$id" != "$main" ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# The second demo: the library says that the file ended, then the program
+# gives the number.
+press Down
+dismiss_box "Zerlind"
+_wait_for 20 box_titled "Vorlane" >/dev/null || fail "no box from the program after the library's"
+box=$(box_titled "Vorlane")
+screenshot broken-demo-error
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+_wait_for 10 _window_gone "$box" || fail "the program's error box did not close"
+fail_on_unexpected_box
+pass "a broken demo is reported by the library, then by the program"
+
+# Back to the first demo, Loop ticked, "&Play Demo".
+press Up
+fail_on_unexpected_box
+click_control $((-120 + 3360 + 200)) $((1440 + 1920 + 255 / 2))
+click_control $((-120 + 3240 + 1215 / 2)) $((1440 + 240 + 615 / 2))
+_wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "the game stub was not started"
+expected=$(crlf "say [VLN] Starting demo 'Alpha Duel?loop'..." "demoPlay Alpha Duel?loop.dem"; echo x)
+expect_file_bytes "$home/Vorlane.temp.exec" "${expected%x}"
+args=$(sed -n 's/^arg //p' "$VLN_STUB_LOG")
+expected=$(printf '%s\n' "-log" "-ini=$game/System/UT2003.ini" "-userini=$game/System/User.ini" \
+    "-exec=$home/Vorlane.temp.exec")
+[ "$args" = "$expected" ] || fail "the game got the arguments [$args], not [$expected]"
+fail_on_unexpected_box
+pass "Play wrote the exec file and started the game with it"
+
+# Close: the option is saved, and the exec file is gone.
+close_window "$(main_window)"
+wait_exit || fail "the program ended with status $?"
+grep -q $'^DemoLoop=1\r$' "$home/VLN.cfg" || fail "the Loop option was not saved"
+[ ! -e "$home/Vorlane.temp.exec" ] || fail "the exec file was left behind"
+pass "the option was saved and the exec file removed at the end"
