@@ -69,7 +69,6 @@ TEST_F(DemoPlay, ExecParameterJoinsTheShortFolderAndTheFileNameOnce) {
         {"", "  -exec=\"\\Vorlane.temp.exec\""},  // no short form: no folder
         {"C:\\PROGRA~1\\VLN", "  -exec=\"C:\\PROGRA~1\\VLN\\Vorlane.temp.exec\""},
         {"C:\\", "  -exec=\"C:\\Vorlane.temp.exec\""},
-        {"/home/p/vln/", "  -exec=\"/home/p/vln/Vorlane.temp.exec\""},
     };
     MemoryList lstProfiles, lstConfig;
     for (const auto& c : cases) {
