@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Game detection on a first run under Linux: a Wine prefix whose registry
+# records the game (the sample installation in the prefix's drive C:) is
+# found, saved as "UPath", and its demos and cache are shown. Without any
+# prefix the first run still works, with an empty game folder.
+. "$(dirname "$0")/lib.sh"
+
+e2e_init detect
+[ -x "${VLN_SAMPLE:-}" ] || fail "VLN_SAMPLE does not name the sample writer"
+root="$E2E_DIR/sample"
+"$VLN_SAMPLE" "$root" >/dev/null || fail "the sample writer failed"
+game="$root/wine/drive_c/UT2003"
+
+start_xvfb
+tab_is() { [ "$(sed -n "s/^tab=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$1" ]; }
+state_is() { [ "$(sed -n "s/^$1=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$2" ]; }
+expect_state() {
+    _wait_for 10 state_is "$1" "$2" || fail "$1 is [$(sed -n "s/^$1=//p" "$VLN_STATE_FILE")], not [$2]"
+}
+
+# With the sample's prefix.
+export WINEPREFIX="$root/wine"
+home=$(new_home)
+start_vorlane "$home"
+dismiss_box "VLN: First Run"
+win=$(main_window)
+click_control $((2760 + 1335 / 2)) $((1080 + 255 / 2))
+_wait_for 10 tab_is 2 || fail "the Demo tab did not come to the front"
+expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice"
+click_control $((1440 + 1335 / 2)) $((1080 + 255 / 2))
+_wait_for 10 tab_is 1 || fail "the Cache tab did not come to the front"
+expect_state lstCache "BonusSkins.utx|DM-Deck17.ut2|ExtraWeapons.u|ExtraWeapons.int|Ambient.ogg|Explosions.uax|Trees.usx|LostMap.ut2"
+fail_on_unexpected_box
+screenshot detected
+close_window "$win"
+wait_exit || fail "the program ended with status $?"
+grep -qxF "UPath=$game\\"$'\r' "$home/VLN.cfg" || fail "UPath was not saved as the detected game folder: $(grep UPath "$home/VLN.cfg")"
+pass "the first run found the game in the Wine prefix and showed its demos and cache"
+
+# Without any prefix.
+export WINEPREFIX="$E2E_DIR/no-such-prefix"
+home=$(new_home)
+start_vorlane "$home"
+dismiss_box "VLN: First Run"
+win=$(main_window)
+click_control $((2760 + 1335 / 2)) $((1080 + 255 / 2))
+_wait_for 10 tab_is 2 || fail "the Demo tab did not come to the front"
+expect_state lstDemos ""
+fail_on_unexpected_box
+close_window "$win"
+wait_exit || fail "the program ended with status $?"
+grep -qxF 'UPath=\'$'\r' "$home/VLN.cfg" || fail "without a prefix UPath is not empty: $(grep UPath "$home/VLN.cfg")"
+[ ! -e "$E2E_DIR/no-such-prefix" ] || fail "the first run created a Wine prefix"
+pass "without a Wine prefix the first run works with an empty game folder"

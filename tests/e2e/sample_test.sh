@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Every main flow on the sample installation, as a new user would try it:
+# the Profiles tab (choose a profile copy, Play), the Cache tab (extract a
+# file), the Demo tab (a demo's missing packages, Play Demo), the About tab,
+# and the Close button. A screenshot of each tab lands in the build folder;
+# any message box that shows up on the way fails the test.
+. "$(dirname "$0")/lib.sh"
+
+e2e_init sample
+[ -x "${VLN_SAMPLE:-}" ] || fail "VLN_SAMPLE does not name the sample writer"
+[ -x "${VLN_GAMESTUB:-}" ] || fail "VLN_GAMESTUB does not name the game stub"
+
+root="$E2E_DIR/sample"
+"$VLN_SAMPLE" "$root" --stub "$VLN_GAMESTUB" >/dev/null || fail "the sample writer failed"
+"$VLN_SAMPLE" "$root" >/dev/null 2>&1 && fail "the sample writer overwrote an existing folder"
+game="$root/wine/drive_c/UT2003"
+home="$root/home"
+export VLN_STUB_LOG="$E2E_DIR/stub.log"
+
+start_xvfb
+start_vorlane "$home"
+main_window >/dev/null
+tab_is() { [ "$(sed -n "s/^tab=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$1" ]; }
+state_is() { [ "$(sed -n "s/^$1=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$2" ]; }
+expect_state() {
+    _wait_for 10 state_is "$1" "$2" || fail "$1 is [$(sed -n "s/^$1=//p" "$VLN_STATE_FILE")], not [$2]"
+}
+tab_centre() { echo $((${1} + 1335 / 2)) $((1080 + 255 / 2)); }
+
+# Profiles: both lists with the sample's copies, "<default>" chosen.
+expect_state lstProfiles "<default>|Clan|Practice"
+expect_state lstConfig "<default>|LowDetail"
+fail_on_unexpected_box
+screenshot tab-profiles
+pass "the Profiles tab lists the sample's copies"
+
+# Choose the "Clan" profile with the keyboard and press Play.
+press Down
+expect_state lstProfiles.current 1
+click_control $((-120 + 4560 + 1215 / 2)) $((1440 + 3480 + 615 / 2))
+_wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "Play did not start the game"
+args=$(sed -n 's/^arg //p' "$VLN_STUB_LOG")
+expected=$(printf '%s\n' "-log" "-ini=$game/System/UT2003.ini" "-userini=$home/Data/user.Clan.ini")
+[ "$args" = "$expected" ] || fail "the game got [$args], not [$expected]"
+fail_on_unexpected_box
+pass "Play started the game with the chosen profile"
+
+# Cache: the index's eight files; extract the first one.
+click_control $(tab_centre 1440)
+_wait_for 10 tab_is 1 || fail "the Cache tab did not come to the front"
+expect_state lstCache "BonusSkins.utx|DM-Deck17.ut2|ExtraWeapons.u|ExtraWeapons.int|Ambient.ogg|Explosions.uax|Trees.usx|LostMap.ut2"
+fail_on_unexpected_box
+screenshot tab-cache
+click_control $((-120 + 240 + 600)) $((1440 + 240 + 120))
+click_control $((-120 + 3000 + 1215 / 2)) $((1440 + 360 + 375 / 2))
+_wait_for 10 test -f "$game/Textures/BonusSkins.utx" || fail "Extract did not copy BonusSkins.utx into Textures"
+[ "$(stat -c %s "$game/Textures/BonusSkins.utx")" = 4096 ] || fail "the extracted file has the wrong size"
+[ -f "$game/Cache/8A4F2C10D3E5B6A7980C1D2E3F405162.uxx" ] || fail "the cache file was deleted without the delete option"
+sleep 0.5
+fail_on_unexpected_box
+pass "Extract copied a cached texture into Textures under its real name"
+
+# Demo: three demos; the last one lacks two packages.
+click_control $(tab_centre 2760)
+_wait_for 10 tab_is 2 || fail "the Demo tab did not come to the front"
+expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice"
+expect_state lstPacks ""
+press End
+expect_state lstDemos.current 2
+expect_state lstPacks "ClanLogo ( Kb)|BonusPackMaps (1,953 Kb)"
+fail_on_unexpected_box
+screenshot tab-demo
+: >"$VLN_STUB_LOG"
+click_control $((-120 + 3240 + 1215 / 2)) $((1440 + 240 + 615 / 2))
+_wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "Play Demo did not start the game"
+exec_text=$(printf "say [VLN] Starting demo 'DM-Antalus-Practice'...\r\ndemoPlay DM-Antalus-Practice.dem\r\nx")
+expect_file_bytes "$home/Vorlane.temp.exec" "${exec_text%x}"
+last=$(sed -n 's/^arg //p' "$VLN_STUB_LOG" | tail -n1)
+[ "$last" = "-exec=$home/Vorlane.temp.exec" ] || fail "the game was not told to run the exec file: [$last]"
+fail_on_unexpected_box
+pass "Play Demo wrote the exec file and started the game with it"
+
+# About.
+click_control $(tab_centre 4320)
+_wait_for 10 tab_is 3 || fail "the About tab did not come to the front"
+expect_state focus txtAbout_0
+fail_on_unexpected_box
+screenshot tab-about
+pass "the About tab is shown"
+
+# Close: the choices are saved and the exec file removed.
+click_control $((120 + 1215 / 2)) $((5925 + 375 / 2))
+wait_exit || fail "the program ended with status $?"
+grep -q $'^Profile=1\r$' "$home/VLN.cfg" || fail "the chosen profile was not saved"
+[ ! -e "$home/Vorlane.temp.exec" ] || fail "the exec file was left behind"
+pass "Close saved the settings and removed the exec file"
