@@ -3,13 +3,9 @@
  * pointer. */
 #include <stdint.h>
 
-#if defined(_WIN32)
-#define PARTIAL_EXPORT __declspec(dllexport)
-#else
-#define PARTIAL_EXPORT __attribute__((visibility("default")))
-#endif
-
-PARTIAL_EXPORT int32_t FindFirstPack(const char* szFileName, const char* szFolder, void* pEntry) {
+/* Built with the default visibility: the one function is exported as it
+ * stands (a DLL without export marks exports all of its functions). */
+int32_t FindFirstPack(const char* szFileName, const char* szFolder, void* pEntry) {
     (void)szFileName;
     (void)szFolder;
     (void)pEntry;
