@@ -11,14 +11,6 @@ namespace {
 constexpr std::array<const char*, 4> kOptionCaptions = {"NoFrameCap", "TimeBased", "3rdPerson", "Loop"};
 constexpr std::array<int, 4> kOptionTops = {1200, 1440, 1680, 1920};
 
-QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h) {
-    auto* p = new QListWidget(pParent);
-    p->setObjectName(QString::fromLatin1(szName));
-    p->setGeometry(twRect(l, t, w, h));
-    p->setSelectionMode(QAbstractItemView::SingleSelection);
-    return p;
-}
-
 }  // namespace
 
 DemoPage::DemoPage(WindowActions& actions, ProfilesPage& profilesPage, QWidget* pParent)

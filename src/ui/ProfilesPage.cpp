@@ -11,14 +11,6 @@ constexpr std::array<ButtonIcon, 4> kIcons = {ButtonIcon::Copy, ButtonIcon::Dele
                                               ButtonIcon::Rename};
 constexpr std::array<int, 4> kLefts = {1320, 1680, 2040, 2400};
 
-QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h) {
-    auto* p = new QListWidget(pParent);
-    p->setObjectName(QString::fromLatin1(szName));
-    p->setGeometry(twRect(l, t, w, h));
-    p->setSelectionMode(QAbstractItemView::SingleSelection);
-    return p;
-}
-
 }  // namespace
 
 ProfilesPage::ProfilesPage(WindowActions& actions, QWidget* pParent)

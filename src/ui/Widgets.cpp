@@ -120,6 +120,14 @@ QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString&
     return p;
 }
 
+QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h) {
+    auto* p = new QListWidget(pParent);
+    p->setObjectName(QString::fromLatin1(szName));
+    p->setGeometry(twRect(l, t, w, h));
+    p->setSelectionMode(QAbstractItemView::SingleSelection);
+    return p;
+}
+
 void onMouseRelease(QWidget* pWidget, std::function<void()> fn, Qt::MouseButtons buttons) {
     pWidget->installEventFilter(new ReleaseFilter(pWidget, std::move(fn), buttons));
 }

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include <QListWidget>
+
 #include <QCheckBox>
 #include <QFont>
 #include <QLabel>
@@ -39,6 +41,9 @@ void usePageStyle(QWidget* pPage);
 
 // A display-only text box that reads as text on the page.
 QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h);
+
+// A single-selection list box named szName at (l, t, w, h) twips.
+QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h);
 
 // Runs fn after one of the given mouse buttons is released over the widget,
 // once the widget has handled the release itself.

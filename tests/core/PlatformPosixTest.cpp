@@ -17,6 +17,7 @@
 #include "NativePath.h"
 #include "Platform.h"
 #include "PosixLaunch.h"
+#include "EnvSet.h"
 #include "StubLog.h"
 #include "TempDir.h"
 
@@ -27,23 +28,7 @@ namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
 // Sets an environment variable for the life of the object.
-class EnvSet {
-public:
-    EnvSet(const char* szName, const std::string& sValue) : m_sName(szName) {
-        if (const char* sz = std::getenv(szName)) m_old = sz;
-        setenv(szName, sValue.c_str(), 1);
-    }
-    ~EnvSet() {
-        if (m_old) setenv(m_sName.c_str(), m_old->c_str(), 1);
-        else unsetenv(m_sName.c_str());
-    }
-    EnvSet(const EnvSet&) = delete;
-    EnvSet& operator=(const EnvSet&) = delete;
-
-private:
-    std::string m_sName;
-    std::optional<std::string> m_old;
-};
+using test::EnvSet;
 
 // A game folder as the disk holds it: folder names in mixed case, the cache
 // index in lower case as the game writes it, and a folder in two spellings.

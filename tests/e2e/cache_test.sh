@@ -26,9 +26,7 @@ main_window >/dev/null
 fail_on_unexpected_box
 
 # The Cache tab button, then the first row (just below the list's top edge).
-click_control $((1440 + 1335 / 2)) $((1080 + 255 / 2))
-tab_is() { [ "$(sed -n "s/^tab=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$1" ]; }
-_wait_for 10 tab_is 1 || fail "the Cache tab did not come to the front"
+show_tab 1
 [ "$(state_get focus)" = lstCache ] || fail "the focus is on $(state_get focus), not lstCache"
 # Rows are about 14 pixels (210 twips) high below a border of 2 pixels: a
 # click on the first row, then a Ctrl-click on the third.

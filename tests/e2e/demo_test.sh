@@ -35,9 +35,7 @@ fail_on_unexpected_box
 
 # The Demo tab button: the list is filled and its first demo selected, with
 # no message (the library was found, the demo read).
-click_control $((2760 + 1335 / 2)) $((1080 + 255 / 2))
-tab_is() { [ "$(sed -n "s/^tab=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$1" ]; }
-_wait_for 10 tab_is 2 || fail "the Demo tab did not come to the front"
+show_tab 2
 [ "$(state_get focus)" = lstDemos ] || fail "the focus is on $(state_get focus), not lstDemos"
 sleep 0.5
 fail_on_unexpected_box

@@ -12,11 +12,6 @@ root="$E2E_DIR/sample"
 game="$root/wine/drive_c/UT2003"
 
 start_xvfb
-tab_is() { [ "$(sed -n "s/^tab=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$1" ]; }
-state_is() { [ "$(sed -n "s/^$1=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$2" ]; }
-expect_state() {
-    _wait_for 10 state_is "$1" "$2" || fail "$1 is [$(sed -n "s/^$1=//p" "$VLN_STATE_FILE")], not [$2]"
-}
 
 # With the sample's prefix.
 export WINEPREFIX="$root/wine"
@@ -24,11 +19,9 @@ home=$(new_home)
 start_vorlane "$home"
 dismiss_box "VLN: First Run"
 win=$(main_window)
-click_control $((2760 + 1335 / 2)) $((1080 + 255 / 2))
-_wait_for 10 tab_is 2 || fail "the Demo tab did not come to the front"
+show_tab 2
 expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice"
-click_control $((1440 + 1335 / 2)) $((1080 + 255 / 2))
-_wait_for 10 tab_is 1 || fail "the Cache tab did not come to the front"
+show_tab 1
 expect_state lstCache "BonusSkins.utx|DM-Deck17.ut2|ExtraWeapons.u|ExtraWeapons.int|Ambient.ogg|Explosions.uax|Trees.usx|LostMap.ut2"
 fail_on_unexpected_box
 screenshot detected
@@ -43,8 +36,7 @@ home=$(new_home)
 start_vorlane "$home"
 dismiss_box "VLN: First Run"
 win=$(main_window)
-click_control $((2760 + 1335 / 2)) $((1080 + 255 / 2))
-_wait_for 10 tab_is 2 || fail "the Demo tab did not come to the front"
+show_tab 2
 expect_state lstDemos ""
 fail_on_unexpected_box
 close_window "$win"

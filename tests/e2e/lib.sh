@@ -14,6 +14,8 @@
 #   close_window ID                closes a window as its close box does
 #   wait_exit [SECONDS]            waits for the program to end; its exit status
 #   state_get KEY                  a value of the state file the program writes
+#   expect_state KEY VALUE         waits until the state file gives KEY the VALUE
+#   show_tab INDEX                 clicks a tab button and waits for its page
 #   screenshot NAME                the whole screen into $E2E_OUT/NAME.png
 #   fail_on_unexpected_box         fails when the program shows any window
 #                                  besides the main window
@@ -194,6 +196,18 @@ _program_ended() { ! kill -0 "$VLN_PID" 2>/dev/null; }
 state_get() {
     _wait_for 20 test -s "$VLN_STATE_FILE" || fail "the program wrote no state file"
     sed -n "s/^$1=//p" "$VLN_STATE_FILE"
+}
+
+_state_is() { [ "$(sed -n "s/^$1=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$2" ]; }
+
+expect_state() {
+    _wait_for 10 _state_is "$1" "$2" || fail "$1 is [$(sed -n "s/^$1=//p" "$VLN_STATE_FILE" 2>/dev/null)], not [$2]"
+}
+
+show_tab() {
+    local lefts=(120 1440 2760 4320)
+    click_control $((lefts[$1] + 1335 / 2)) $((1080 + 255 / 2))
+    _wait_for 10 _state_is tab "$1" || fail "the tab $1 did not come to the front"
 }
 
 screenshot() {

@@ -20,12 +20,6 @@ export VLN_STUB_LOG="$E2E_DIR/stub.log"
 start_xvfb
 start_vorlane "$home"
 main_window >/dev/null
-tab_is() { [ "$(sed -n "s/^tab=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$1" ]; }
-state_is() { [ "$(sed -n "s/^$1=//p" "$VLN_STATE_FILE" 2>/dev/null)" = "$2" ]; }
-expect_state() {
-    _wait_for 10 state_is "$1" "$2" || fail "$1 is [$(sed -n "s/^$1=//p" "$VLN_STATE_FILE")], not [$2]"
-}
-tab_centre() { echo $((${1} + 1335 / 2)) $((1080 + 255 / 2)); }
 
 # Profiles: both lists with the sample's copies, "<default>" chosen.
 expect_state lstProfiles "<default>|Clan|Practice"
@@ -46,8 +40,7 @@ fail_on_unexpected_box
 pass "Play started the game with the chosen profile"
 
 # Cache: the index's eight files; extract the first one.
-click_control $(tab_centre 1440)
-_wait_for 10 tab_is 1 || fail "the Cache tab did not come to the front"
+show_tab 1
 expect_state lstCache "BonusSkins.utx|DM-Deck17.ut2|ExtraWeapons.u|ExtraWeapons.int|Ambient.ogg|Explosions.uax|Trees.usx|LostMap.ut2"
 fail_on_unexpected_box
 screenshot tab-cache
@@ -61,8 +54,7 @@ fail_on_unexpected_box
 pass "Extract copied a cached texture into Textures under its real name"
 
 # Demo: three demos; the last one lacks two packages.
-click_control $(tab_centre 2760)
-_wait_for 10 tab_is 2 || fail "the Demo tab did not come to the front"
+show_tab 2
 expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice"
 expect_state lstPacks ""
 press End
@@ -81,8 +73,7 @@ fail_on_unexpected_box
 pass "Play Demo wrote the exec file and started the game with it"
 
 # About.
-click_control $(tab_centre 4320)
-_wait_for 10 tab_is 3 || fail "the About tab did not come to the front"
+show_tab 3
 expect_state focus txtAbout_0
 fail_on_unexpected_box
 screenshot tab-about

@@ -16,6 +16,7 @@
 #include "Platform.h"
 #include "PosixLaunch.h"
 #include "ScriptedDialogs.h"
+#include "EnvSet.h"
 #include "StubLog.h"
 #include "TempDir.h"
 
@@ -26,24 +27,7 @@ namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
 // Sets (or with nullptr removes) an environment variable for the life of the object.
-class EnvSet {
-public:
-    EnvSet(const char* szName, const char* szValue) : m_sName(szName) {
-        if (const char* sz = std::getenv(szName)) m_old = sz;
-        if (szValue) setenv(szName, szValue, 1);
-        else unsetenv(szName);
-    }
-    ~EnvSet() {
-        if (m_old) setenv(m_sName.c_str(), m_old->c_str(), 1);
-        else unsetenv(m_sName.c_str());
-    }
-    EnvSet(const EnvSet&) = delete;
-    EnvSet& operator=(const EnvSet&) = delete;
-
-private:
-    std::string m_sName;
-    std::optional<std::string> m_old;
-};
+using test::EnvSet;
 
 // A game folder with its two settings files and a program folder with one
 // named profile, "me", chosen in the profile list; the configuration list
