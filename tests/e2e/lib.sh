@@ -95,14 +95,27 @@ _wait_for() {
 }
 
 start_xvfb() {
-    local fdfile="$E2E_DIR/display"
-    : >"$fdfile"
-    # The server picks a free display number itself and writes it to fd 3.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    _wait_for 20 test -s "$fdfile" || fail "the X server did not start"
-    export DISPLAY=":$(head -n1 "$fdfile" | tr -d '[:space:]')"
-    _wait_for 20 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the X server $DISPLAY does not answer"
+    # A display number of its own, chosen at random. -noreset: by default the
+    # server starts over whenever its last client leaves (xdotool's probe, a
+    # closed program), and a program connecting just then is refused.
+    local n tries=0
+    while :; do
+        n=$((200 + RANDOM % 700))
+        tries=$((tries + 1))
+        [ "$tries" -le 50 ] || fail "no free display number for the X server"
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$n"
+        if _wait_for 20 _xvfb_ready; then break; fi
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    done
+}
+
+_xvfb_ready() {
+    kill -0 "$XVFB_PID" 2>/dev/null || return 1
+    xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 new_home() {

@@ -52,6 +52,10 @@ public:
     virtual std::string groupingSeparator() = 0;
 };
 
+// The folder that holds the running program's executable, without a final
+// separator; "" when the system does not say.
+std::string executableFolder();
+
 // The real services of the platform the program was built for. sHome, when not
 // empty, names the program folder (the --home option).
 std::unique_ptr<IPlatform> makeSystemPlatform(const std::string& sHome = {});

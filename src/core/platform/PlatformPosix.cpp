@@ -26,13 +26,6 @@ std::string withoutFinalSlash(std::string s) {
     return s;
 }
 
-std::string executableFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec || exe.empty()) return {};
-    return withoutFinalSlash(exe.parent_path().string());
-}
-
 std::string homeFolder() {
     const char* szHome = std::getenv("HOME");
     if (szHome && *szHome) return szHome;
@@ -131,6 +124,13 @@ private:
 
 int16_t systemShellOpen(const std::string& sTarget, const std::string& sParams) {
     return launchStart(launchPlan(sTarget, sParams, winePrefixPath()));
+}
+
+std::string executableFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    return withoutFinalSlash(exe.parent_path().string());
 }
 
 std::unique_ptr<IPlatform> makeSystemPlatform(const std::string& sHome) {

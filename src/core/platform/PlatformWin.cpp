@@ -125,6 +125,12 @@ int16_t systemShellOpen(const std::string& sTarget, const std::string& sParams) 
     return static_cast<int16_t>(reinterpret_cast<intptr_t>(h));
 }
 
+std::string executableFolder() {
+    const std::string sModule = modulePath();
+    const size_t i = sModule.find_last_of("\\/");
+    return i == std::string::npos ? std::string() : withoutFinalSlash(sModule.substr(0, i + 1));
+}
+
 std::unique_ptr<IPlatform> makeSystemPlatform(const std::string& sHome) {
     return std::make_unique<WinPlatform>(sHome);
 }
