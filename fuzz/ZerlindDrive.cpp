@@ -9,15 +9,6 @@
 
 namespace zerlind_drive {
 
-namespace {
-
-[[noreturn]] void fail(const char* sWhat)
-{
-    std::fprintf(stderr, "zerlind contract broken: %s\n", sWhat);
-    std::abort();
-}
-
-// The realignment as a byte-wise carry loop: the reference for the library's.
 bool carryLoop(std::vector<std::uint8_t>& b)
 {
     int s = 0;
@@ -37,6 +28,14 @@ bool carryLoop(std::vector<std::uint8_t>& b)
         x = static_cast<std::uint8_t>(t & 0xFF);
     }
     return true;
+}
+
+namespace {
+
+[[noreturn]] void fail(const char* sWhat)
+{
+    std::fprintf(stderr, "zerlind contract broken: %s\n", sWhat);
+    std::abort();
 }
 
 void checkDecode(const std::uint8_t* pData, std::size_t n)

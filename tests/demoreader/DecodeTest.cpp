@@ -1,6 +1,7 @@
 // Realigning one packet: the marker table, refused packets, the worked
 // examples, and agreement with the byte-wise carry loop on random packets.
 #include "DemoWriter.h"
+#include "ZerlindDrive.h"
 #include "Zerlind.h"
 
 #include <gtest/gtest.h>
@@ -67,29 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"shorterLength", {0x41, 0x80, 0x80}, 1, -2, {0x41, 0x80, 0x80}}),
     [](const testing::TestParamInfo<DecodeCase>& i) { return std::string(i.param.name); });
 
-// The packet moved as the carry loop moves it: t = ((b << s) + carry) >> 8.
-Bytes carryLoop(Bytes b)
-{
-    int s = 0;
-    switch (b.back()) {
-    case 4: s = 14; break;
-    case 8: s = 13; break;
-    case 16: s = 12; break;
-    case 32: s = 11; break;
-    case 64: s = 10; break;
-    case 128: s = 9; break;
-    default: return {};
-    }
-    std::int32_t carry = 0;
-    for (auto& x : b) {
-        std::int32_t t = (static_cast<std::int32_t>(x) << s) + carry;
-        t >>= 8;
-        carry = t;
-        x = static_cast<std::uint8_t>(t & 0xFF);
-    }
-    return b;
-}
-
 TEST(ZerlindDecode, AgreesWithTheCarryLoopForEveryLengthAndMarker)
 {
     std::mt19937 rng(20020927);
@@ -103,7 +81,8 @@ TEST(ZerlindDecode, AgreesWithTheCarryLoopForEveryLengthAndMarker)
             buf.push_back(0);
             ASSERT_EQ(kv_DecodeSinglePacket(buf.data(), len), 0);
             buf.pop_back();
-            ASSERT_EQ(buf, carryLoop(in)) << "length " << len << " marker bit " << k;
+            ASSERT_TRUE(zerlind_drive::carryLoop(in));
+            ASSERT_EQ(buf, in) << "length " << len << " marker bit " << k;
         }
     }
 }

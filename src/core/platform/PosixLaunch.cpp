@@ -54,29 +54,28 @@ bool isLinuxAbsolutePath(const std::string& s) {
     return lstat(sTop.c_str(), &st) == 0;
 }
 
-// An argument for a Windows program under Wine: an absolute Linux path, alone
-// or after "<name>=", becomes the Windows path that stands for it.
-std::string wineArgument(const std::string& sArg, const std::string& sPrefix) {
-    if (isLinuxAbsolutePath(sArg)) return linuxToWinePath(sPrefix, nativePath(sArg));
+// An argument that is an absolute Linux path, alone or after "<name>=", with
+// that path replaced by map(path); any other argument as it stands.
+template <typename Map>
+std::string pathArgument(const std::string& sArg, Map map) {
+    if (isLinuxAbsolutePath(sArg)) return map(sArg);
     const size_t iEq = sArg.find('=');
     if (iEq != std::string::npos && iEq > 0) {
         const std::string sValue = sArg.substr(iEq + 1);
-        if (isLinuxAbsolutePath(sValue)) return sArg.substr(0, iEq + 1) + linuxToWinePath(sPrefix, nativePath(sValue));
+        if (isLinuxAbsolutePath(sValue)) return sArg.substr(0, iEq + 1) + map(sValue);
     }
     return sArg;
 }
 
-// An argument for a native program: an absolute path, alone or after
-// "<name>=", written with the settings' backslashes ("/games/UT2003/System\\User.ini")
-// becomes the native path that stands for it.
+// For a Windows program under Wine: the Windows path that stands for it.
+std::string wineArgument(const std::string& sArg, const std::string& sPrefix) {
+    return pathArgument(sArg, [&](const std::string& sPath) { return linuxToWinePath(sPrefix, nativePath(sPath)); });
+}
+
+// For a native program: the settings' backslashes ("/games/UT2003/System\\User.ini")
+// become the native path that stands for it.
 std::string nativeArgument(const std::string& sArg) {
-    if (isLinuxAbsolutePath(sArg)) return nativePath(sArg);
-    const size_t iEq = sArg.find('=');
-    if (iEq != std::string::npos && iEq > 0) {
-        const std::string sValue = sArg.substr(iEq + 1);
-        if (isLinuxAbsolutePath(sValue)) return sArg.substr(0, iEq + 1) + nativePath(sValue);
-    }
-    return sArg;
+    return pathArgument(sArg, [](const std::string& sPath) { return nativePath(sPath); });
 }
 
 // The parameter text of "notepad" is one file name, quoted or not.
