@@ -9,16 +9,12 @@ namespace vln::ui {
 
 CachePage::CachePage(WindowActions& actions, QWidget* pParent)
     : Page(QStringLiteral("frmMain_1"), QStringLiteral("Cache"), actions, pParent),
-      lstCache(new QListWidget(this)),
+      lstCache(makeList(this, "lstCache", 240, 240, 2535, 3765, QAbstractItemView::ExtendedSelection)),
       btnCache0(new QPushButton(QStringLiteral("&Extract"), this)),
       chkCache(new WrapCheckBox(QStringLiteral("Delete cache file after uncaching"), this)),
       shpF(new QFrame(this)),
       lblCacheFld(makeLabel(this, QStringLiteral("lblCacheFld"), QStringLiteral("..."), 2880, 1680, 2895, 2415)),
       cache(lstCache) {
-    lstCache->setObjectName(QStringLiteral("lstCache"));
-    lstCache->setGeometry(twRect(240, 240, 2535, 3765));
-    lstCache->setSelectionMode(QAbstractItemView::ExtendedSelection);
-
     btnCache0->setObjectName(QStringLiteral("btnCache_0"));
     btnCache0->setGeometry(twRect(3000, 360, 1215, 375));
     btnCache0->setAutoDefault(false);

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include "QtList.h"
+
 namespace vln::ui {
 
 MainWindowHost::MainWindowHost(AppContext& ctx, QtDialogs& dialogs, WindowActions actions, QString sStateFile)
@@ -74,7 +76,7 @@ QString MainWindowHost::stateText() const {
     for (const QListWidget* pList : lists) {
         QStringList items;
         for (int i = 0; i < pList->count(); ++i) items << pList->item(i)->text();
-        s += QStringLiteral("%1=%2\n%1.current=%3\n").arg(pList->objectName(), items.join(QLatin1Char('|'))).arg(pList->currentRow());
+        s += QStringLiteral("%1=%2\n%1.current=%3\n").arg(pList->objectName(), items.join(QLatin1Char('|'))).arg(chosenRow(pList));
     }
     s += QStringLiteral("txtDemoDate=%1\n").arg(m_pFrm->demoPage->txtDemoDate->text());
     return s;

@@ -31,7 +31,8 @@ public:
     FVorlane* window() const { return m_pFrm.get(); }
 
     // "tab=<index>\nfocus=<control>\n", then "<list>=<a|b|c>\n<list>.current=<row>\n"
-    // for each list and "txtDemoDate=<text>\n", for the window as it is now.
+    // for each list (the chosen row, -1 for none) and "txtDemoDate=<text>\n",
+    // for the window as it is now.
     QString stateText() const;
 
 private:

@@ -8,7 +8,57 @@
 
 namespace vln::ui {
 
-QString fromLocal(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
+namespace {
+
+bool isTrail(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence at s[i], 0 when there is none
+// (a stray or overlong byte, a surrogate, a code point past U+10FFFF, a
+// sequence cut short).
+size_t utf8SequenceAt(const std::string& s, size_t i) {
+    const auto at = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
+    const unsigned char c = at(0);
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) return isTrail(at(1)) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned char c1 = at(1);
+        const bool bOk = c == 0xE0 ? (c1 >= 0xA0 && c1 <= 0xBF) : c == 0xED ? (c1 >= 0x80 && c1 <= 0x9F) : isTrail(c1);
+        return bOk && isTrail(at(2)) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned char c1 = at(1);
+        const bool bOk = c == 0xF0 ? (c1 >= 0x90 && c1 <= 0xBF) : c == 0xF4 ? (c1 >= 0x80 && c1 <= 0x8F) : isTrail(c1);
+        return bOk && isTrail(at(2)) && isTrail(at(3)) ? 4 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Qt takes the locale's 8-bit encoding to be UTF-8 on Linux. A byte that does
+// not belong to a valid sequence shows as \xHH, so that it can be told apart
+// from any valid text, a replacement character included.
+QString fromLocal(const std::string& s) {
+    QString sOut;
+    size_t iRun = 0;  // start of the valid bytes not yet converted
+    size_t i = 0;
+    const auto flush = [&](size_t iEnd) {
+        sOut += QString::fromUtf8(s.data() + iRun, static_cast<qsizetype>(iEnd - iRun));
+    };
+    while (i < s.size()) {
+        const size_t n = utf8SequenceAt(s, i);
+        if (n > 0) {
+            i += n;
+            continue;
+        }
+        flush(i);
+        const auto b = static_cast<unsigned char>(s[i]);
+        sOut += QStringLiteral("\\x") + QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        iRun = ++i;
+    }
+    flush(i);
+    return sOut;
+}
 std::string toLocal(const QString& s) { return s.toLocal8Bit().toStdString(); }
 
 QtDialogs::~QtDialogs() { progressEnd(); }
@@ -78,6 +128,9 @@ std::string QtDialogs::inputBox(const std::string& sPrompt, const std::string& s
     // An explicit move keeps the dialog where it is put instead of centring it.
     dlg.move(inputBoxPos(pos));
     if (dlg.exec() != QDialog::Accepted) return {};
+    // A preset given back unchanged keeps its bytes, also those that the box
+    // could only show as \xHH.
+    if (dlg.textValue() == fromLocal(sPreset)) return sPreset;
     return toLocal(dlg.textValue());
 }
 

@@ -38,7 +38,9 @@ private:
     QPointer<QProgressDialog> m_pProgress;
 };
 
-// 8-bit text in the system code page to and from Qt's text.
+// 8-bit text in the system code page to and from Qt's text. fromLocal shows a
+// byte that is not valid in that encoding as \xHH; toLocal gives the encoding's
+// bytes.
 QString fromLocal(const std::string& s);
 std::string toLocal(const QString& s);
 

@@ -2,11 +2,32 @@
 
 #include <QItemSelectionModel>
 
+#include "QtDialogs.h"
+
 namespace vln::ui {
+namespace {
+
+// Where a row keeps its bytes.
+constexpr int kBytesRole = Qt::UserRole;
+
+}  // namespace
+
+int chosenRow(const QListWidget* pList) {
+    const QItemSelectionModel* pSel = pList->selectionModel();
+    const QModelIndex cur = pList->currentIndex();
+    if (cur.isValid() && pSel->isSelected(cur)) return cur.row();
+    if (pList->selectionMode() == QAbstractItemView::SingleSelection) {
+        const QModelIndexList rows = pSel->selectedIndexes();
+        if (!rows.isEmpty()) return rows.first().row();
+    }
+    return -1;
+}
 
 QtList::QtList(QListWidget* pList) : m_pList(pList) {
-    m_conn = QObject::connect(m_pList, &QListWidget::currentRowChanged, m_pList, [this](int iRow) {
-        if (!m_bQuiet && iRow >= 0) raiseClick();
+    // A change of the selection is a choice; a change of the current row
+    // alone (the keyboard focus arriving, Ctrl with an arrow key) is not.
+    m_conn = QObject::connect(m_pList, &QListWidget::itemSelectionChanged, m_pList, [this] {
+        if (!m_bQuiet) raiseClick();
     });
 }
 
@@ -24,7 +45,9 @@ void QtList::clear() {
 
 void QtList::add(const std::string& sText) {
     m_bQuiet = true;
-    m_pList->addItem(QString::fromLocal8Bit(sText.data(), static_cast<qsizetype>(sText.size())));
+    auto* pItem = new QListWidgetItem(fromLocal(sText));
+    pItem->setData(kBytesRole, QByteArray(sText.data(), static_cast<qsizetype>(sText.size())));
+    m_pList->addItem(pItem);
     m_bQuiet = false;
 }
 
@@ -32,10 +55,13 @@ int32_t QtList::count() const { return m_pList->count(); }
 
 std::string QtList::text(int32_t iIdx) const {
     const QListWidgetItem* pItem = (iIdx >= 0 && iIdx < count()) ? m_pList->item(iIdx) : nullptr;
-    return pItem ? pItem->text().toLocal8Bit().toStdString() : std::string();
+    if (!pItem) return {};
+    const QVariant bytes = pItem->data(kBytesRole);
+    if (bytes.isValid()) return bytes.toByteArray().toStdString();
+    return toLocal(pItem->text());  // a row added past the adapter
 }
 
-int32_t QtList::currentIndex() const { return m_pList->currentRow(); }
+int32_t QtList::currentIndex() const { return chosenRow(m_pList); }
 
 void QtList::select(int32_t iIdx) {
     if (iIdx < -1 || iIdx >= count()) return;

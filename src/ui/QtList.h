@@ -1,5 +1,8 @@
-// IList over a QListWidget. Its Click is raised when the current entry changes,
-// by the user or by select(); filling and clearing the list raise nothing.
+// IList over a QListWidget. Each row keeps the exact bytes it was added with
+// and shows them as text (bytes that are not valid in the locale's encoding
+// show as \xHH). Its Click is raised when the selection changes, by the user
+// (mouse or keyboard) or by select(); filling and clearing the list, and an
+// entry that becomes current without being selected, raise nothing.
 #pragma once
 
 #include <functional>
@@ -9,6 +12,10 @@
 #include "IList.h"
 
 namespace vln::ui {
+
+// The entry that the user sees chosen: the current row when it is selected,
+// else the one selected row of a single-selection list, else -1.
+int chosenRow(const QListWidget* pList);
 
 class QtList : public IList {
 public:
@@ -23,7 +30,10 @@ public:
     void clear() override;
     void add(const std::string& sText) override;
     int32_t count() const override;
+    // The bytes the row was added with.
     std::string text(int32_t iIdx) const override;
+    // The chosen entry (chosenRow); an entry that is current but not selected
+    // is no choice.
     int32_t currentIndex() const override;
     void select(int32_t iIdx) override;
     bool isSelected(int32_t iIdx) const override;
@@ -35,7 +45,7 @@ private:
 
     QListWidget* m_pList;
     QMetaObject::Connection m_conn;
-    bool m_bQuiet = false;  // set while the list changes its current entry itself
+    bool m_bQuiet = false;  // set while the program changes the list itself
 };
 
 }  // namespace vln::ui

@@ -120,11 +120,32 @@ QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString&
     return p;
 }
 
-QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h) {
-    auto* p = new QListWidget(pParent);
+void ListBox::focusInEvent(QFocusEvent* e) {
+    // The view makes its first entry current when it gets the focus without a
+    // current entry; that entry would then look chosen without being so.
+    const bool bHadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(e);
+    const QModelIndex cur = currentIndex();
+    if (!bHadCurrent && cur.isValid() && !selectionModel()->isSelected(cur))
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* e) const {
+    QItemSelectionModel::SelectionFlags f = QListWidget::selectionCommand(index, e);
+    if (selectionMode() != SingleSelection) return f;
+    // Nothing the user does empties a single-selection list: a command that
+    // would unselect the chosen entry, or select nothing, does nothing.
+    if (f & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)) return QItemSelectionModel::NoUpdate;
+    if ((f & QItemSelectionModel::Clear) && !index.isValid()) return QItemSelectionModel::NoUpdate;
+    return f;
+}
+
+QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h,
+                      QAbstractItemView::SelectionMode eMode) {
+    auto* p = new ListBox(pParent);
     p->setObjectName(QString::fromLatin1(szName));
     p->setGeometry(twRect(l, t, w, h));
-    p->setSelectionMode(QAbstractItemView::SingleSelection);
+    p->setSelectionMode(eMode);
     return p;
 }
 

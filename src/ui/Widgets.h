@@ -42,8 +42,24 @@ void usePageStyle(QWidget* pPage);
 // A display-only text box that reads as text on the page.
 QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h);
 
-// A single-selection list box named szName at (l, t, w, h) twips.
-QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h);
+// A list box as the user expects it: the keyboard focus alone never makes an
+// entry current, and in a single-selection list the user cannot take the
+// selection away from the chosen entry (Ctrl+click, Ctrl+Space); choosing
+// another entry is the way to change it.
+class ListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* e = nullptr) const override;
+};
+
+// A list box named szName at (l, t, w, h) twips; single selection unless
+// told otherwise.
+QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h,
+                      QAbstractItemView::SelectionMode eMode = QAbstractItemView::SingleSelection);
 
 // Runs fn after one of the given mouse buttons is released over the widget,
 // once the widget has handled the release itself.

@@ -11,6 +11,7 @@
 #include "QtDialogs.h"
 #include "QtList.h"
 #include "UiTestSupport.h"
+#include "Widgets.h"
 
 namespace vln::ui {
 namespace {
@@ -54,6 +55,141 @@ TEST(QtListAdapter, TextRoundTripsInTheSystemCodePage) {
     list.add(s);
     EXPECT_EQ(list.text(0), s);
     EXPECT_EQ(w.item(0)->text(), QString::fromLocal8Bit(s.c_str()));
+}
+
+// A list box in a shown, active window, as the user meets it.
+struct ListFixture : ::testing::Test {
+    QWidget top;
+    QListWidget* w = makeList(&top, "lst", 0, 0, 2535, 1230);
+    QListWidget* other = makeList(&top, "other", 0, 1500, 2535, 1230);
+    QtList list{w};
+    int iClicks = 0;
+
+    void SetUp() override {
+        list.onClick = [this] { ++iClicks; };
+        for (const char* sz : {"a", "b", "c"}) list.add(sz);
+        top.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+        other->setFocus();
+    }
+    QPoint rowCentre(int iRow) const { return w->visualItemRect(w->item(iRow)).center(); }
+    void click(int iRow, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::mouseClick(w->viewport(), Qt::LeftButton, mods, rowCentre(iRow));
+    }
+    int selectedCount() const { return static_cast<int>(w->selectedItems().size()); }
+};
+
+TEST_F(ListFixture, TheKeyboardFocusChoosesNothing) {
+    w->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w->hasFocus());
+    EXPECT_EQ(iClicks, 0);
+    EXPECT_EQ(list.currentIndex(), -1);
+    EXPECT_EQ(w->currentRow(), -1) << "no entry becomes current by itself";
+    EXPECT_EQ(selectedCount(), 0);
+
+    // The first arrow key then chooses the first entry.
+    QTest::keyClick(w, Qt::Key_Down);
+    EXPECT_EQ(iClicks, 1);
+    EXPECT_EQ(list.currentIndex(), 0);
+    EXPECT_TRUE(list.isSelected(0));
+}
+
+TEST_F(ListFixture, CurrentWithoutSelectedIsNoSelection) {
+    w->selectionModel()->setCurrentIndex(w->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    EXPECT_EQ(iClicks, 0);
+    EXPECT_EQ(list.currentIndex(), -1);
+    list.select(2);
+    EXPECT_EQ(iClicks, 1);
+    EXPECT_EQ(list.currentIndex(), 2);
+}
+
+TEST_F(ListFixture, TheUsersChoiceRaisesClickOnce) {
+    struct Case {
+        const char* szWhat;
+        std::function<void(ListFixture&)> act;
+        int iSelected;  // the chosen entry afterwards
+        int iClicks;    // Clicks raised by the action
+    } cases[] = {
+        {"mouse on b", [](ListFixture& f) { f.click(1); }, 1, 1},
+        {"mouse on b again", [](ListFixture& f) { f.click(1); }, 1, 0},
+        {"arrow down", [](ListFixture& f) { QTest::keyClick(f.w, Qt::Key_Down); }, 2, 1},
+        {"home", [](ListFixture& f) { QTest::keyClick(f.w, Qt::Key_Home); }, 0, 1},
+        {"typed letter", [](ListFixture& f) { QTest::keyClick(f.w, Qt::Key_C); }, 2, 1},
+    };
+    w->setFocus(Qt::TabFocusReason);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        iClicks = 0;
+        c.act(*this);
+        EXPECT_EQ(iClicks, c.iClicks);
+        EXPECT_EQ(list.currentIndex(), c.iSelected);
+        EXPECT_EQ(selectedCount(), 1);
+    }
+}
+
+TEST_F(ListFixture, ASingleSelectionListCannotBeEmptiedByTheUser) {
+    list.select(1);
+    iClicks = 0;
+    struct Case {
+        const char* szWhat;
+        std::function<void(ListFixture&)> act;
+    } cases[] = {
+        {"ctrl+click on the chosen entry", [](ListFixture& f) { f.click(1, Qt::ControlModifier); }},
+        {"ctrl+space", [](ListFixture& f) { QTest::keyClick(f.w, Qt::Key_Space, Qt::ControlModifier); }},
+        {"click below the entries",
+         [](ListFixture& f) { QTest::mouseClick(f.w->viewport(), Qt::LeftButton, {}, QPoint(5, f.w->height() - 8)); }},
+        {"ctrl+click below the entries",
+         [](ListFixture& f) {
+             QTest::mouseClick(f.w->viewport(), Qt::LeftButton, Qt::ControlModifier, QPoint(5, f.w->height() - 8));
+         }},
+    };
+    w->setFocus(Qt::TabFocusReason);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        c.act(*this);
+        EXPECT_TRUE(list.isSelected(1));
+        EXPECT_EQ(list.currentIndex(), 1);
+        EXPECT_EQ(selectedCount(), 1);
+        EXPECT_EQ(iClicks, 0);
+    }
+    // Ctrl+click on another entry chooses it, as a plain click does.
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(list.currentIndex(), 2);
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_EQ(iClicks, 1);
+}
+
+TEST_F(ListFixture, AnExtendedListStillLetsCtrlClickUnselect) {
+    w->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    click(0);
+    click(2, Qt::ControlModifier);
+    EXPECT_TRUE(list.isSelected(0));
+    EXPECT_TRUE(list.isSelected(2));
+    click(2, Qt::ControlModifier);
+    EXPECT_FALSE(list.isSelected(2));
+    EXPECT_TRUE(list.isSelected(0));
+}
+
+TEST(QtListAdapter, RowsKeepTheirBytesAndShowInvalidOnesVisibly) {
+    QListWidget w;
+    QtList list(&w);
+    // Latin-1 e-acute (not UTF-8), beside the UTF-8 replacement character
+    // that a conversion of it would give.
+    const std::string sLatin1 = "caf\xE9";
+    const std::string sReplacement = "caf\xEF\xBF\xBD";
+    const std::string sUtf8 = "Caf\xC3\xA9";
+    for (const std::string& s : {sLatin1, sReplacement, sUtf8, std::string("a\xC3"), std::string("x\x80y")}) list.add(s);
+
+    EXPECT_EQ(list.text(0), sLatin1);
+    EXPECT_EQ(list.text(1), sReplacement);
+    EXPECT_EQ(list.text(2), sUtf8);
+    EXPECT_EQ(list.text(3), "a\xC3");
+    EXPECT_EQ(list.text(4), "x\x80y");
+    EXPECT_EQ(w.item(0)->text(), QStringLiteral("caf\\xE9"));
+    EXPECT_EQ(w.item(1)->text(), QString::fromUtf8("caf\xEF\xBF\xBD"));
+    EXPECT_EQ(w.item(2)->text(), QString::fromUtf8("Caf\xC3\xA9"));
+    EXPECT_EQ(w.item(3)->text(), QStringLiteral("a\\xC3"));
+    EXPECT_EQ(w.item(4)->text(), QStringLiteral("x\\x80y"));
 }
 
 struct DialogFixture : ::testing::Test {
