@@ -119,11 +119,16 @@ void demosFill(AppContext& ctx, IList& lstDemos) {
     if (iCount > 0) lstDemos.select(iSel);
 }
 
-std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPacks) {
+std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPacks,
+                          const std::function<void(const std::string&)>& fnDateShow) {
+    const auto show = [&](std::string sDate) {
+        if (fnDateShow) fnDateShow(sDate);
+        return sDate;
+    };
     const int32_t iSel = lstDemos.currentIndex();
     if (iSel < 0) {
         lstPacks.clear();
-        return {};
+        return show({});
     }
     const std::string sDemo = lstDemos.text(iSel);
 
@@ -135,12 +140,13 @@ std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPack
         // library alone; the next visit of the tab refills the list.
         lstPacks.clear();
         std::error_code ecExists;
-        if (!fs::exists(path, ecExists) && !ecExists) return "File not found";
-        return reasonText(ec);
+        if (!fs::exists(path, ecExists) && !ecExists) return show("File not found");
+        return show(reasonText(ec));
     }
     const auto tSys = std::chrono::file_clock::to_sys(tChanged);
     const int64_t iUnix = std::chrono::floor<std::chrono::seconds>(tSys).time_since_epoch().count();
-    std::string sDate = ctx.platform.dateTimeText(iUnix);
+    // The date first: the library's messages about this demo come later.
+    std::string sDate = show(ctx.platform.dateTimeText(iUnix));
 
     packsFill(ctx, lstPacks, sDemo);
     return sDate;

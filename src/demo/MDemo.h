@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,12 @@ namespace vln {
 
 void demosFill(AppContext& ctx, IList& lstDemos);
 
-// Click of lstDemos: fills lstPacks and returns the text for txtDemoDate.
-std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPacks);
+// Click of lstDemos: shows the selected demo's date through fnDateShow (the
+// text for txtDemoDate) before it looks at the demo's packages, so that any
+// message about the demo appears with its date in view; then fills lstPacks.
+// Returns the date text as well.
+std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPacks,
+                          const std::function<void(const std::string&)>& fnDateShow = {});
 
 void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo);
 

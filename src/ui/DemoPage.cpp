@@ -46,9 +46,10 @@ DemoPage::DemoPage(WindowActions& actions, ProfilesPage& profilesPage, QWidget* 
     lblDemo->setPalette(grey);
 
     demos.onClick = [this] {
-        const std::string sDate = m_actions.demoListClick(demos, packs);
-        txtDemoDate->setText(fromLocal(sDate));
-        txtDemoDate->setCursorPosition(0);
+        m_actions.demoListClick(demos, packs, [this](const std::string& sDate) {
+            txtDemoDate->setText(fromLocal(sDate));
+            txtDemoDate->setCursorPosition(0);
+        });
     };
 
     connect(btnGoDemo0, &QToolButton::clicked, this,

@@ -16,7 +16,9 @@ WindowActions moduleActions(AppContext& ctx) {
     a.convTableGet = [c] { return convTableGet(*c); };
     a.cacheExtract = [c](IList& list, bool bDelete) { cacheExtract(*c, list, bDelete); };
     a.demosFill = [c](IList& list) { demosFill(*c, list); };
-    a.demoListClick = [c](const IList& demos, IList& packs) { return demoListClick(*c, demos, packs); };
+    a.demoListClick = [c](const IList& demos, IList& packs, const std::function<void(const std::string&)>& fnDate) {
+        demoListClick(*c, demos, packs, fnDate);
+    };
     a.demoOptionClick = [c](int16_t i, int v) { demoOptionClick(*c, i, v); };
     a.demoPlayClick = [c](const IList& d, const IList& p, const IList& cfg, const std::array<int, 4>& o) {
         demoPlayClick(*c, d, p, cfg, o);

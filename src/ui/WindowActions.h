@@ -25,7 +25,9 @@ struct WindowActions {
     std::function<void(IList&, bool)> cacheExtract;
     // Demo page
     std::function<void(IList&)> demosFill;
-    std::function<std::string(const IList&, IList&)> demoListClick;
+    // The Click of lstDemos, given the demo list, the package list and what
+    // shows a date text in txtDemoDate.
+    std::function<void(const IList&, IList&, const std::function<void(const std::string&)>&)> demoListClick;
     std::function<void(int16_t, int)> demoOptionClick;
     std::function<void(const IList&, const IList&, const IList&, const std::array<int, 4>&)> demoPlayClick;
     std::function<void(IList&, int16_t)> demoCommand;

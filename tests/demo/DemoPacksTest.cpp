@@ -115,5 +115,24 @@ TEST_F(DemoPacks, SelectingAListedDemoShowsItsPackages) {
     EXPECT_TRUE(boxLog().empty());
 }
 
+TEST_F(DemoPacks, TheDateShowsBeforeAnyMessageAboutTheDemo) {
+    // A file that ends before its first packet: the library reports it, then
+    // the program gives the number; the date box already shows this demo.
+    game.write("System/Broken.dem", "xyz");
+    lstDemos.add("Broken");
+    lstDemos.select(0);
+    lstPacks.add("from the demo before");
+
+    const std::string sDate = demoListClick(ctx, lstDemos, lstPacks, [&](const std::string& s) {
+        boxLog().push_back("date: " + s + " packs: " + std::to_string(lstPacks.count()));
+    });
+
+    ASSERT_GE(boxLog().size(), 2u);
+    EXPECT_EQ(boxLog().front(), "date: " + sDate + " packs: 1");
+    EXPECT_EQ(sDate.rfind("T", 0), 0u) << sDate;
+    EXPECT_EQ(boxLog().back().rfind("app: Error '-", 0), 0u) << boxLog().back();
+    EXPECT_EQ(lstPacks.count(), 0);
+}
+
 }  // namespace
 }  // namespace vln::test

@@ -60,9 +60,9 @@ struct ActionRecorder {
             l.add("DM-Antalus");
             l.add("CTF-Face3");
         };
-        a.demoListClick = [this](const IList& l, IList&) {
+        a.demoListClick = [this](const IList& l, IList&, const std::function<void(const std::string&)>& fnDate) {
             record("demoListClick " + l.text(l.currentIndex()));
-            return sDemoDate;
+            fnDate(sDemoDate);
         };
         a.demoOptionClick = [this](int16_t i, int v) {
             record("demoOptionClick " + std::to_string(i) + " " + std::to_string(v));
