@@ -1,6 +1,7 @@
 // The program: reads its few options, then starts the window through Main.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "MainWindowHost.h"
 #include "Platform.h"
 #include "QtDialogs.h"
+#include "SingleInstance.h"
 #include "Startup.h"
 #include "WindowActions.h"
 #include "vln_version.h"
@@ -97,12 +99,29 @@ int main(int argc, char** argv) {
     }
 
     auto platform = vln::makeSystemPlatform(opt.sHome);
+    // One window per program folder: a second start brings the running one to
+    // the front and ends, so that two windows never save over each other's
+    // settings.
+    std::unique_ptr<vln::FolderLock> pLock;
+    switch (vln::ui::claimOrWake(platform->programFolder(), pLock)) {
+        case vln::ui::StartClaim::Go: break;
+        case vln::ui::StartClaim::Woken: return 0;
+        case vln::ui::StartClaim::NoAnswer:
+            std::fprintf(stderr, "vorlane: Vorlane is already running on the program folder %s but does not answer\n",
+                         platform->programFolder().c_str());
+            return 0;
+    }
+    std::unique_ptr<vln::ui::InstanceServer> pServer;
+    if (pLock->state() == vln::FolderLock::State::Held)
+        pServer = std::make_unique<vln::ui::InstanceServer>(vln::ui::instanceSocketName(pLock->key()));
+
     vln::CCfgIO gCfg(platform->programFolder());
     vln::ui::QtDialogs dialogs;
     vln::AppContext ctx{gCfg, *platform, dialogs, nullptr, nullptr};
 
     vln::ui::MainWindowHost frm(ctx, dialogs, vln::ui::moduleActions(ctx),
                                 QString::fromLocal8Bit(qgetenv("VLN_STATE_FILE")));
+    if (pServer) pServer->onWake = [&frm] { frm.bringToFront(); };
     vln::Main(ctx, frm);
     return QApplication::exec();
 }

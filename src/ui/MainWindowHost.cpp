@@ -1,5 +1,6 @@
 #include "MainWindowHost.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSaveFile>
@@ -61,6 +62,20 @@ void MainWindowHost::show() {
     }
 }
 
+void MainWindowHost::bringToFront() {
+    ++m_iRaised;
+    if (m_pFrm && m_pFrm->isVisible()) {
+        if (m_pFrm->isMinimized()) m_pFrm->setWindowState(m_pFrm->windowState() & ~Qt::WindowMinimized);
+        m_pFrm->raise();
+        m_pFrm->activateWindow();
+    }
+    // The first-run box before the window, or any box the window waits for.
+    if (QWidget* pModal = QApplication::activeModalWidget()) {
+        pModal->raise();
+        pModal->activateWindow();
+    }
+}
+
 void MainWindowHost::unload() {
     if (m_pFrm) m_pFrm->close();
 }
@@ -79,6 +94,7 @@ QString MainWindowHost::stateText() const {
         s += QStringLiteral("%1=%2\n%1.current=%3\n").arg(pList->objectName(), items.join(QLatin1Char('|'))).arg(chosenRow(pList));
     }
     s += QStringLiteral("txtDemoDate=%1\n").arg(m_pFrm->demoPage->txtDemoDate->text());
+    s += QStringLiteral("raised=%1\n").arg(m_iRaised);
     return s;
 }
 

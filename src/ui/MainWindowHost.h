@@ -30,9 +30,15 @@ public:
 
     FVorlane* window() const { return m_pFrm.get(); }
 
+    // Brings the window to the front (restored if minimised), and above it a
+    // box that waits for an answer; asked for by a second start of the
+    // program on the same program folder.
+    void bringToFront();
+
     // "tab=<index>\nfocus=<control>\n", then "<list>=<a|b|c>\n<list>.current=<row>\n"
-    // for each list (the chosen row, -1 for none) and "txtDemoDate=<text>\n",
-    // for the window as it is now.
+    // for each list (the chosen row, -1 for none), "txtDemoDate=<text>\n" and
+    // "raised=<n>\n" (how often bringToFront was asked for), for the window as
+    // it is now.
     QString stateText() const;
 
 private:
@@ -43,6 +49,7 @@ private:
     WindowActions m_actions;
     QString m_sStateFile;
     QString m_sLastState;
+    int m_iRaised = 0;
     std::unique_ptr<FVorlane> m_pFrm;
 };
 

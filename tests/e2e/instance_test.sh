@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# One window per program folder: a second start on the folder of a running
+# program brings that one to the front and ends with status 0; the running
+# one keeps its settings. A killed program leaves nothing that blocks the
+# next start.
+. "$(dirname "$0")/lib.sh"
+
+e2e_init instance
+start_xvfb
+home=$(new_home)
+game="$E2E_DIR/game"
+mkdir -p "$game/System"
+crlf() { printf '%s\r\n' "$@"; }
+crlf "[VLN.Paths]" "UPath=$game/" "VLNPath=$home/" "" "[VLN.Default]" "Profile=0" "Config=0" >"$home/VLN.cfg"
+
+_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Starts the program once more on FOLDER; fails unless that start ends by
+# itself with status 0 while the first one goes on with its one window.
+second_start() {
+    local pid rc
+    "$VLN_EXE" --home "$1" >>"$E2E_DIR/vorlane.log" 2>&1 &
+    pid=$!
+    _wait_for 20 _ended "$pid" || { kill "$pid"; fail "the second start did not end"; }
+    wait "$pid"
+    rc=$?
+    [ "$rc" = 0 ] || fail "the second start ended with status $rc"
+    kill -0 "$VLN_PID" 2>/dev/null || fail "the first program ended"
+    local n
+    n=$(xdotool search --onlyvisible --name '^Vorlane$' 2>/dev/null | wc -l)
+    [ "$n" = 1 ] || fail "$n windows titled Vorlane, not 1"
+}
+
+start_vorlane "$home"
+win=$(main_window)
+[ "$(state_get raised)" = 0 ] || fail "the window was raised before a second start"
+second_start "$home/"
+expect_state raised 1
+pass "a second start on the folder (spelled with a final slash) raised the first and ended"
+
+# Loop ticked in the first and closed: the option is saved.
+show_tab 2
+click_control $((-120 + 3360 + 200)) $((1440 + 1920 + 255 / 2))
+close_window "$win"
+wait_exit || fail "the program ended with status $?"
+grep -q $'^DemoLoop=1\r$' "$home/VLN.cfg" || fail "the Loop option was not saved: $(cat "$home/VLN.cfg")"
+pass "the first program kept its settings"
+
+# Killed: the next start opens its window, and answers a later start.
+start_vorlane "$home"
+main_window >/dev/null
+kill -9 "$VLN_PID"
+wait "$VLN_PID" 2>/dev/null
+start_vorlane "$home"
+main_window >/dev/null
+[ "$(state_get raised)" = 0 ] || fail "the new window was raised at its start"
+second_start "$home"
+expect_state raised 1
+close_window "$(main_window)"
+wait_exit || fail "the program ended with status $?"
+pass "a killed program blocked nothing"
