@@ -51,3 +51,18 @@ click_control $((120 + 1215 / 2)) $((5925 + 375 / 2))
 wait_exit || fail "the program ended with status $?"
 grep -q $'^Profile=1\r$' "$home/VLN.cfg" || fail "the chosen profile was not saved: $(grep Profile "$home/VLN.cfg")"
 pass "the choice was saved at the end"
+
+# A remembered position past the end of the list (two entries): nothing is
+# chosen, the keyboard focus on the list chooses nothing either, and the
+# position is saved as it was.
+crlf "[VLN.Paths]" "UPath=$game/" 'UExec=System\ut2003-bin' 'UEdExec=System\ut2003-bin' 'UParms=-log' \
+    "VLNPath=$home/" "" "[VLN.Default]" "Profile=5" "Config=0" >"$home/VLN.cfg"
+start_vorlane "$home"
+main_window >/dev/null || exit 1
+expect_state focus lstProfiles
+expect_state lstProfiles "<default>|clan"
+expect_state lstProfiles.current -1
+click_control $((120 + 1215 / 2)) $((5925 + 375 / 2))
+wait_exit || fail "the program ended with status $?"
+grep -q $'^Profile=5\r$' "$home/VLN.cfg" || fail "the remembered position was not kept: $(grep Profile "$home/VLN.cfg")"
+pass "a position past the end stays unchosen and is saved as it was"
