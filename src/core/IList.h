@@ -17,7 +17,8 @@ public:
     virtual int32_t count() const = 0;
     // The text at a position; "" outside 0 .. count-1.
     virtual std::string text(int32_t iIdx) const = 0;
-    // The current position, -1 when there is none.
+    // The position of the chosen (selected) entry, -1 when there is none; an
+    // entry that only has the keyboard's focus mark is not chosen.
     virtual int32_t currentIndex() const = 0;
     // Makes iIdx the current (and, in a single-selection list, the only
     // selected) entry and raises the Click handler; -1 clears the selection.
