@@ -20,6 +20,19 @@ void zlReaderStart(ZlReader* pReader, ZlFile hFile)
 /* A whole frame: its three words and the largest packet that it may carry. */
 #define ZL_FRAME_MAX (ZL_FRAME_HEAD + ZL_PACKET_BUF - 1)
 
+/* Walking the frames is a chain of loads, each frame's length telling where
+ * the next one starts, and every load that misses the nearest cache stalls
+ * it. So for each frame the walk asks for the cache lines a little ahead of
+ * it, about as many as an average frame spans. A hint only: without it the
+ * walk is the same, just slower. */
+#if defined(__GNUC__)
+#define ZL_PREFETCH(p) __builtin_prefetch(p)
+#else
+#define ZL_PREFETCH(p) ((void)(p))
+#endif
+#define ZL_PREFETCH_AHEAD 2048
+#define ZL_PREFETCH_SPAN 256
+
 /* Makes the read block hold at least ZL_FRAME_MAX bytes from iPos, unless the
  * file ends first: the bytes left are moved to the block's start and the rest
  * of the block is read. Returns the bytes available from iPos. */
@@ -90,55 +103,76 @@ static void zlShiftCopy(unsigned char* restrict pDst, const unsigned char* restr
 
 ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded)
 {
+    const unsigned char* const pBlock = pReader->block;
+    size_t iPos = pReader->iPos;
+    size_t iEnd = pReader->iEnd;
+
     *pLength = 0;
     for (;;) {
-        size_t iAvail = pReader->iEnd - pReader->iPos;
-        const unsigned char* pFrame;
         const unsigned char* pSrc;
         uint32_t dwPacketSize;
         unsigned iUp;
 
-        if (iAvail < ZL_FRAME_MAX)
-            iAvail = zlReaderFill(pReader);
-        pFrame = pReader->block + pReader->iPos;
-        if (iAvail < ZL_FRAME_HEAD) {
-            /* The three words are read one by one: the count shown is what
-             * the read of the third delivered. */
-            *pReaded = iAvail > 8 ? (long)(iAvail - 8) : 0;
-            pReader->iPos = pReader->iEnd;
-            return ZL_END_OF_FILE;
+        if (iEnd - iPos < ZL_FRAME_MAX) {
+            /* Near the block's end: refill, and find out whether the file
+             * ends within this frame. Elsewhere a whole frame is at hand. */
+            pReader->iPos = iPos;
+            iEnd = zlReaderFill(pReader);
+            iPos = 0;
+            if (iEnd < ZL_FRAME_MAX) {
+                /* The words are read one by one, then the packet: the count
+                 * shown is what the last of these reads delivered. */
+                pReader->iPos = iEnd;
+                if (iEnd < ZL_FRAME_HEAD) {
+                    *pReaded = iEnd > 8 ? (long)(iEnd - 8) : 0;
+                    return ZL_END_OF_FILE;
+                }
+                dwPacketSize = zlWordAt(pBlock + 8);
+                if (dwPacketSize < ZL_PACKET_BUF && iEnd - ZL_FRAME_HEAD < dwPacketSize) {
+                    *pReaded = (long)(iEnd - ZL_FRAME_HEAD);
+                    return ZL_END_OF_FILE;
+                }
+            }
         }
-        dwPacketSize = zlWordAt(pFrame + 8);
+
+        if (iEnd - iPos > ZL_PREFETCH_AHEAD + ZL_PREFETCH_SPAN) {
+            const unsigned char* pAhead = pBlock + iPos + ZL_PREFETCH_AHEAD;
+            ZL_PREFETCH(pAhead);
+            ZL_PREFETCH(pAhead + 64);
+            ZL_PREFETCH(pAhead + 128);
+            ZL_PREFETCH(pAhead + 192);
+        }
+        dwPacketSize = zlWordAt(pBlock + iPos + 8);
         if (dwPacketSize >= ZL_PACKET_BUF) {
-            pReader->iPos += ZL_FRAME_HEAD;
+            pReader->iPos = iPos + ZL_FRAME_HEAD;
             *pReaded = 4;
             return ZL_TOO_LARGE;
         }
-        if (iAvail - ZL_FRAME_HEAD < dwPacketSize) {
-            *pReaded = (long)(iAvail - ZL_FRAME_HEAD);
-            pReader->iPos = pReader->iEnd;
-            return ZL_END_OF_FILE;
-        }
-        pReader->iPos += ZL_FRAME_HEAD + dwPacketSize;
+        pSrc = pBlock + iPos + ZL_FRAME_HEAD;
+        iPos += ZL_FRAME_HEAD + dwPacketSize;
         /* The game records a frame of length 0 for every tick in which nothing
          * was sent: there is no packet to decode, so read on. */
         if (dwPacketSize == 0)
             continue;
 
-        pSrc = pFrame + ZL_FRAME_HEAD;
         iUp = kMarkerShift[pSrc[dwPacketSize - 1]];
-        *pReaded = (long)dwPacketSize;
-        if (iUp == 0)
+        if (iUp == 0) {
+            pReader->iPos = iPos;
+            *pReaded = (long)dwPacketSize;
             return ZL_UNDECODABLE;
+        }
         /* A packet holds a line only when its realigned byte at the first
          * line's offset is not NUL; that byte comes from the bytes 6 and 7
          * alone. Most game packets hold none and are passed over unrealigned. */
         if (dwPacketSize < ZL_LINE_OFFSET + 2 ||
             (unsigned char)((pSrc[ZL_LINE_OFFSET] << iUp) | (pSrc[ZL_LINE_OFFSET - 1] >> (8u - iUp))) == 0)
             continue;
+
+        pReader->iPos = iPos;
         zlShiftCopy(pPacket, pSrc, dwPacketSize, iUp);
         pPacket[dwPacketSize] = 0;
         *pLength = dwPacketSize;
+        *pReaded = (long)dwPacketSize;
         return ZL_READY;
     }
 }

@@ -14,11 +14,13 @@
 #define ZL_LINE_OFFSET 7
 /* A frame's three words before its packet. */
 #define ZL_FRAME_HEAD 12
-/* The demo is read in blocks of this size and frames are parsed in the block.
- * A build may choose a smaller block (down to one frame of the largest packet)
- * so that short inputs reach the block's end too. */
+/* The demo is read in blocks of this size and frames are parsed in the block:
+ * large enough that the calls into the system cost little beside the copy,
+ * small enough to stay in the processor's second-level cache. A build may
+ * choose a smaller block (down to one frame of the largest packet) so that
+ * short inputs reach the block's end too. */
 #ifndef ZL_READ_BLOCK
-#define ZL_READ_BLOCK 65536
+#define ZL_READ_BLOCK 262144
 #endif
 
 /* An open demo and its read block. */

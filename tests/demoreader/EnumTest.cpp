@@ -115,10 +115,10 @@ TEST_F(ZerlindEnum, ReadsAPacketOf511BytesAndCutsItsLongValue)
 
 TEST_F(ZerlindEnum, ReadsEveryMarkerAndPacketsAcrossReadBlocks)
 {
-    // About 200 KiB: frames straddle the library's 64 KiB read blocks.
+    // About 600 KiB: frames straddle the library's 256 KiB read blocks.
     DemoWriter w;
     std::vector<Step> want;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 9000; ++i) {
         const std::string name = "Package" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x');
         w.packet(plainPacket({"PKG=" + name + " SIZ=" + std::to_string(i)}), 2 + i % 6);
         w.emptyFrames(i % 3);
@@ -126,7 +126,7 @@ TEST_F(ZerlindEnum, ReadsEveryMarkerAndPacketsAcrossReadBlocks)
     }
     w.packet(plainPacket({"LEVEL=x"}), 7);
     want.push_back({0, kEmpty});
-    ASSERT_GT(w.size(), 3u * 65536u);
+    ASSERT_GT(w.size(), 2u * 262144u);
     EXPECT_EQ(run(w), want);
 }
 
