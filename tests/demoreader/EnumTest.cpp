@@ -207,6 +207,22 @@ TEST_F(ZerlindEnum, PassesOverPacketsWithoutLines)
     EXPECT_EQ(m_sMessages, msg("Letti: 0"));
 }
 
+TEST_F(ZerlindEnum, DecidesOnALineByTheRealignedByteAtOffset7)
+{
+    // Realigned, byte 7 is 01 and byte 8 is 00: the one bit comes from byte
+    // 6 as recorded, while byte 7 as recorded is 0. Then the same text behind
+    // a NUL at offset 7: no line.
+    const Bytes bitFromByte6{0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'P', 'K', 'G', '=', 'A', 0};
+    const Bytes nulAt7{0, 0, 0, 0, 0, 0, 0, 0x00, 0x80, 'P', 'K', 'G', '=', 'B', 0};
+    for (int k = 2; k <= 7; ++k) {
+        ASSERT_EQ(vln::demowriter::encodePacket(bitFromByte6, k)[7], 0) << "marker bit " << k;
+        DemoWriter w;
+        w.packet(bitFromByte6, k).packet(nulAt7, k).lines({"PKG=C"});
+        const std::vector<Step> want{{1, "A||0|0|0|"}, {1, "C||0|0|0|"}, {-3, kEmpty}};
+        EXPECT_EQ(run(w), want) << "marker bit " << k;
+    }
+}
+
 TEST_F(ZerlindEnum, WalksEveryLineOfAPacketThenTheNextFrame)
 {
     DemoWriter w;
