@@ -17,9 +17,6 @@ void zlReaderStart(ZlReader* pReader, ZlFile hFile)
     pReader->iEnd = 0;
 }
 
-/* A whole frame: its three words and the largest packet that it may carry. */
-#define ZL_FRAME_MAX (ZL_FRAME_HEAD + ZL_PACKET_BUF - 1)
-
 /* Walking the frames is a chain of loads, each frame's length telling where
  * the next one starts, and every load that misses the nearest cache stalls
  * it. So for each frame the walk asks for the cache lines a little ahead of
@@ -31,7 +28,8 @@ void zlReaderStart(ZlReader* pReader, ZlFile hFile)
 #define ZL_PREFETCH(p) ((void)(p))
 #endif
 #define ZL_PREFETCH_AHEAD 2048
-#define ZL_PREFETCH_SPAN 256
+#define ZL_CACHE_LINE 64
+#define ZL_PREFETCH_SPAN (4 * ZL_CACHE_LINE)
 
 /* Makes the read block hold at least ZL_FRAME_MAX bytes from iPos, unless the
  * file ends first: the bytes left are moved to the block's start and the rest
@@ -138,9 +136,9 @@ ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLen
         if (iEnd - iPos > ZL_PREFETCH_AHEAD + ZL_PREFETCH_SPAN) {
             const unsigned char* pAhead = pBlock + iPos + ZL_PREFETCH_AHEAD;
             ZL_PREFETCH(pAhead);
-            ZL_PREFETCH(pAhead + 64);
-            ZL_PREFETCH(pAhead + 128);
-            ZL_PREFETCH(pAhead + 192);
+            ZL_PREFETCH(pAhead + ZL_CACHE_LINE);
+            ZL_PREFETCH(pAhead + 2 * ZL_CACHE_LINE);
+            ZL_PREFETCH(pAhead + 3 * ZL_CACHE_LINE);
         }
         dwPacketSize = zlWordAt(pBlock + iPos + 8);
         if (dwPacketSize >= ZL_PACKET_BUF) {

@@ -14,6 +14,8 @@
 #define ZL_LINE_OFFSET 7
 /* A frame's three words before its packet. */
 #define ZL_FRAME_HEAD 12
+/* A whole frame: its three words and the largest packet that it may carry. */
+#define ZL_FRAME_MAX (ZL_FRAME_HEAD + ZL_PACKET_BUF - 1)
 /* The demo is read in blocks of this size and frames are parsed in the block:
  * large enough that the calls into the system cost little beside the copy,
  * small enough to stay in the processor's second-level cache. A build may
@@ -39,7 +41,7 @@ typedef enum ZlOutcome {
     ZL_UNDECODABLE  /* the packet's last byte is no end marker */
 } ZlOutcome;
 
-_Static_assert(ZL_READ_BLOCK >= ZL_FRAME_HEAD + ZL_PACKET_BUF - 1, "a read block holds a whole frame");
+_Static_assert(ZL_READ_BLOCK >= ZL_FRAME_MAX, "a read block holds a whole frame");
 
 /* Starts reading hFile (or nothing, for ZL_NO_FILE) from its current position. */
 void zlReaderStart(ZlReader* pReader, ZlFile hFile);
