@@ -1,5 +1,6 @@
-// Runs every entry point of the demo reader over the bytes of one demo: the
-// fuzz target and the regression test share it.
+// Runs every entry point of the demo reader over the bytes of one demo and
+// checks each against a plain model of the reader: the fuzz target and the
+// regression test share it.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +14,21 @@ namespace zerlind_drive {
 // library's: false (bytes unchanged) when the last byte is no end marker.
 bool carryLoop(std::vector<std::uint8_t>& b);
 
+// The library's messages as "<caption>: <text>\n" lines, in the order shown.
+class MessageLog {
+public:
+    virtual ~MessageLog() = default;
+    // Forgets what came before.
+    virtual void begin() = 0;
+    // The messages since begin().
+    virtual std::string take() = 0;
+};
+
 // Writes the bytes as a demo into sFolder (ending in a separator), enumerates
 // its packages, dumps it and realigns its first bytes as one packet. Aborts
-// when a result breaks the library's contract.
-void drive(const std::uint8_t* pData, std::size_t n, const std::string& sFolder);
+// when a result breaks the library's contract or differs from the model's:
+// the entries and results of the enumeration, the dump's bytes and the
+// messages of both.
+void drive(const std::uint8_t* pData, std::size_t n, const std::string& sFolder, MessageLog& log);
 
 }  // namespace zerlind_drive

@@ -7,13 +7,25 @@
 #include <string>
 #include <unistd.h>
 
-// The library shows its messages through this hook; the fuzzer drops them.
-extern "C" int ZerlindHostMessageBox(const char*, const char*, unsigned int)
+namespace {
+std::string gMessages;
+}  // namespace
+
+// The library shows its messages through this hook; they are kept for the
+// driver's comparison with its model.
+extern "C" int ZerlindHostMessageBox(const char* szText, const char* szCaption, unsigned int)
 {
+    gMessages += std::string(szCaption) + ": " + szText + "\n";
     return 1;
 }
 
 namespace {
+
+class HookLog : public zerlind_drive::MessageLog {
+public:
+    void begin() override { gMessages.clear(); }
+    std::string take() override { return std::move(gMessages); }
+};
 
 const std::string& folder()
 {
@@ -31,6 +43,7 @@ const std::string& folder()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t n)
 {
-    zerlind_drive::drive(pData, n, folder());
+    HookLog log;
+    zerlind_drive::drive(pData, n, folder(), log);
     return 0;
 }

@@ -17,27 +17,36 @@ void zlReaderStart(ZlReader* pReader, ZlFile hFile)
     pReader->iEnd = 0;
 }
 
-/* Delivers up to n bytes as one read of the file would, served from the read
- * block; returns the count delivered (short only at the end of the file). */
-static size_t zlReaderRead(ZlReader* r, unsigned char* pDst, size_t n)
+/* Walking the frames is a chain of loads, each frame's length telling where
+ * the next one starts, and every load that misses the nearest cache stalls
+ * it. So for each frame the walk asks for the cache lines a little ahead of
+ * it, about as many as an average frame spans. A hint only: without it the
+ * walk is the same, just slower. */
+#if defined(__GNUC__)
+#define ZL_PREFETCH(p) __builtin_prefetch(p)
+#else
+#define ZL_PREFETCH(p) ((void)(p))
+#endif
+#define ZL_PREFETCH_AHEAD 2048
+#define ZL_CACHE_LINE 64
+#define ZL_PREFETCH_SPAN (4 * ZL_CACHE_LINE)
+
+/* Makes the read block hold at least ZL_FRAME_MAX bytes from iPos, unless the
+ * file ends first: the bytes left are moved to the block's start and the rest
+ * of the block is read. Returns the bytes available from iPos. */
+static size_t zlReaderFill(ZlReader* r)
 {
-    size_t iDone = 0;
-    while (iDone < n) {
-        size_t iAvail = r->iEnd - r->iPos;
-        size_t iTake;
-        if (iAvail == 0) {
-            r->iPos = 0;
-            r->iEnd = zlRead(r->hFile, r->block, sizeof r->block);
-            if (r->iEnd == 0)
-                break;
-            iAvail = r->iEnd;
-        }
-        iTake = n - iDone < iAvail ? n - iDone : iAvail;
-        memcpy(pDst + iDone, r->block + r->iPos, iTake);
-        r->iPos += iTake;
-        iDone += iTake;
+    size_t iAvail = r->iEnd - r->iPos;
+    memmove(r->block, r->block + r->iPos, iAvail);
+    r->iPos = 0;
+    r->iEnd = iAvail;
+    while (r->iEnd < ZL_FRAME_MAX) {
+        size_t iGot = zlRead(r->hFile, r->block + r->iEnd, sizeof r->block - r->iEnd);
+        if (iGot == 0)
+            break;
+        r->iEnd += iGot;
     }
-    return iDone;
+    return r->iEnd;
 }
 
 static uint32_t zlWordAt(const unsigned char* b)
@@ -45,29 +54,11 @@ static uint32_t zlWordAt(const unsigned char* b)
     return (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
 }
 
-/* Reads one 32-bit little-endian word; *pReaded receives the bytes delivered. */
-static uint32_t zlReadWord(ZlReader* r, long* pReaded)
-{
-    unsigned char b[4] = {0, 0, 0, 0};
-    size_t iGot = zlReaderRead(r, b, 4);
-    *pReaded = (long)iGot;
-    return zlWordAt(b);
-}
-
 /* How far a packet's bits move up for its last byte m: 8 - k for the marker
  * bit k (2..7); 0 when m is no end marker. */
-static unsigned zlMarkerShift(unsigned char m)
-{
-    switch (m) {
-    case 4: return 6;
-    case 8: return 5;
-    case 16: return 4;
-    case 32: return 3;
-    case 64: return 2;
-    case 128: return 1;
-    default: return 0;
-    }
-}
+static const unsigned char kMarkerShift[256] = {
+    [4] = 6, [8] = 5, [16] = 4, [32] = 3, [64] = 2, [128] = 1,
+};
 
 /* Realigns while copying: each byte moves up by iUp (1..6) and receives the
  * top bits of the byte before it; byte 0 receives zeros. Eight bytes at a time
@@ -110,63 +101,76 @@ static void zlShiftCopy(unsigned char* restrict pDst, const unsigned char* restr
 
 ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded)
 {
+    const unsigned char* const pBlock = pReader->block;
+    size_t iPos = pReader->iPos;
+    size_t iEnd = pReader->iEnd;
+
     *pLength = 0;
     for (;;) {
+        const unsigned char* pSrc;
         uint32_t dwPacketSize;
-        long dwReaded;
-        size_t iGot;
+        unsigned iUp;
 
-        if (pReader->iEnd - pReader->iPos >= 12) {
-            /* The whole frame head lies in the read block. */
-            dwPacketSize = zlWordAt(pReader->block + pReader->iPos + 8);
-            pReader->iPos += 12;
-            *pReaded = 4;
-        } else {
-            /* All three words go through the same variable; only the length is kept. */
-            int bShort = 0;
-            dwPacketSize = zlReadWord(pReader, &dwReaded);
-            bShort |= dwReaded < 4;
-            dwPacketSize = zlReadWord(pReader, &dwReaded);
-            bShort |= dwReaded < 4;
-            dwPacketSize = zlReadWord(pReader, &dwReaded);
-            bShort |= dwReaded < 4;
-            *pReaded = dwReaded;
-            if (bShort)
-                return ZL_END_OF_FILE;
+        if (iEnd - iPos < ZL_FRAME_MAX) {
+            /* Near the block's end: refill, and find out whether the file
+             * ends within this frame. Elsewhere a whole frame is at hand. */
+            pReader->iPos = iPos;
+            iEnd = zlReaderFill(pReader);
+            iPos = 0;
+            if (iEnd < ZL_FRAME_MAX) {
+                /* The words are read one by one, then the packet: the count
+                 * shown is what the last of these reads delivered. */
+                pReader->iPos = iEnd;
+                if (iEnd < ZL_FRAME_HEAD) {
+                    *pReaded = iEnd > 8 ? (long)(iEnd - 8) : 0;
+                    return ZL_END_OF_FILE;
+                }
+                dwPacketSize = zlWordAt(pBlock + 8);
+                if (dwPacketSize < ZL_PACKET_BUF && iEnd - ZL_FRAME_HEAD < dwPacketSize) {
+                    *pReaded = (long)(iEnd - ZL_FRAME_HEAD);
+                    return ZL_END_OF_FILE;
+                }
+            }
         }
-        if (dwPacketSize >= ZL_PACKET_BUF)
+
+        if (iEnd - iPos > ZL_PREFETCH_AHEAD + ZL_PREFETCH_SPAN) {
+            const unsigned char* pAhead = pBlock + iPos + ZL_PREFETCH_AHEAD;
+            ZL_PREFETCH(pAhead);
+            ZL_PREFETCH(pAhead + ZL_CACHE_LINE);
+            ZL_PREFETCH(pAhead + 2 * ZL_CACHE_LINE);
+            ZL_PREFETCH(pAhead + 3 * ZL_CACHE_LINE);
+        }
+        dwPacketSize = zlWordAt(pBlock + iPos + 8);
+        if (dwPacketSize >= ZL_PACKET_BUF) {
+            pReader->iPos = iPos + ZL_FRAME_HEAD;
+            *pReaded = 4;
             return ZL_TOO_LARGE;
+        }
+        pSrc = pBlock + iPos + ZL_FRAME_HEAD;
+        iPos += ZL_FRAME_HEAD + dwPacketSize;
         /* The game records a frame of length 0 for every tick in which nothing
          * was sent: there is no packet to decode, so read on. */
         if (dwPacketSize == 0)
             continue;
 
-        if (pReader->iEnd - pReader->iPos >= dwPacketSize) {
-            /* The packet lies in the read block: realign it on the way into
-             * the packet buffer, as kv_DecodeSinglePacket would in place. */
-            const unsigned char* pSrc = pReader->block + pReader->iPos;
-            const unsigned iUp = zlMarkerShift(pSrc[dwPacketSize - 1]);
-            pReader->iPos += dwPacketSize;
+        iUp = kMarkerShift[pSrc[dwPacketSize - 1]];
+        if (iUp == 0) {
+            pReader->iPos = iPos;
             *pReaded = (long)dwPacketSize;
-            if (iUp == 0)
-                memcpy(pPacket, pSrc, dwPacketSize);
-            else
-                zlShiftCopy(pPacket, pSrc, dwPacketSize, iUp);
-            pPacket[dwPacketSize] = 0;
-            if (iUp == 0)
-                return ZL_UNDECODABLE;
-            *pLength = dwPacketSize;
-            return ZL_READY;
-        }
-
-        iGot = zlReaderRead(pReader, pPacket, dwPacketSize);
-        *pReaded = (long)iGot;
-        if (iGot < dwPacketSize)
-            return ZL_END_OF_FILE;
-        pPacket[dwPacketSize] = 0;
-        if (kv_DecodeSinglePacket(pPacket, (int32_t)dwPacketSize) < 0)
             return ZL_UNDECODABLE;
+        }
+        /* A packet holds a line only when its realigned byte at the first
+         * line's offset is not NUL; that byte comes from the bytes 6 and 7
+         * alone. Most game packets hold none and are passed over unrealigned. */
+        if (dwPacketSize < ZL_LINE_OFFSET + 2 ||
+            (unsigned char)((pSrc[ZL_LINE_OFFSET] << iUp) | (pSrc[ZL_LINE_OFFSET - 1] >> (8u - iUp))) == 0)
+            continue;
+
+        pReader->iPos = iPos;
+        zlShiftCopy(pPacket, pSrc, dwPacketSize, iUp);
+        pPacket[dwPacketSize] = 0;
         *pLength = dwPacketSize;
+        *pReaded = (long)dwPacketSize;
         return ZL_READY;
     }
 }
@@ -201,7 +205,7 @@ ZERLIND_API int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, i
         return -2;
     /* The byte-wise carry loop t = ((b << s) + carry) >> 8, with s = 9..14 for
      * the markers 128..4, equals a shift of the whole packet by s - 8. */
-    iUp = zlMarkerShift(pBuffer[iLength - 1]);
+    iUp = kMarkerShift[pBuffer[iLength - 1]];
     if (iUp == 0)
         return -2;
     zlShiftUp(pBuffer, (size_t)iLength, iUp);

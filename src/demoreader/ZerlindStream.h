@@ -12,8 +12,18 @@
 #define ZL_PACKET_BUF 512
 /* Lines of a realigned packet start at this offset. */
 #define ZL_LINE_OFFSET 7
-/* The demo is read in blocks of this size; frames are served from the block. */
-#define ZL_READ_BLOCK 65536
+/* A frame's three words before its packet. */
+#define ZL_FRAME_HEAD 12
+/* A whole frame: its three words and the largest packet that it may carry. */
+#define ZL_FRAME_MAX (ZL_FRAME_HEAD + ZL_PACKET_BUF - 1)
+/* The demo is read in blocks of this size and frames are parsed in the block:
+ * large enough that the calls into the system cost little beside the copy,
+ * small enough to stay in the processor's second-level cache. A build may
+ * choose a smaller block (down to one frame of the largest packet) so that
+ * short inputs reach the block's end too. */
+#ifndef ZL_READ_BLOCK
+#define ZL_READ_BLOCK 262144
+#endif
 
 /* An open demo and its read block. */
 typedef struct ZlReader {
@@ -31,13 +41,19 @@ typedef enum ZlOutcome {
     ZL_UNDECODABLE  /* the packet's last byte is no end marker */
 } ZlOutcome;
 
+_Static_assert(ZL_READ_BLOCK >= ZL_FRAME_MAX, "a read block holds a whole frame");
+
 /* Starts reading hFile (or nothing, for ZL_NO_FILE) from its current position. */
 void zlReaderStart(ZlReader* pReader, ZlFile hFile);
 
-/* Reads the next frame that carries a packet into pPacket (ZL_PACKET_BUF
- * bytes); frames of length 0 (ticks without a packet) are passed over.
- * *pLength receives the packet's length on ZL_READY and 0 otherwise;
- * *pReaded the count that the last read of the frame delivered. */
+/* Reads frames up to the next packet that holds a line and stores it in
+ * pPacket (ZL_PACKET_BUF bytes), realigned, with a NUL after it. Frames of
+ * length 0 (ticks without a packet) and packets whose realigned byte at
+ * ZL_LINE_OFFSET is NUL, or that are too short to hold a line, are passed
+ * over; an undecodable packet ends the reading as it always does. *pLength
+ * receives the packet's length on ZL_READY and 0 otherwise; *pReaded the count
+ * that the last read of the frame would have delivered had the words and the
+ * packet been read one by one. pPacket is written only on ZL_READY. */
 ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded);
 
 #endif

@@ -115,10 +115,10 @@ TEST_F(ZerlindEnum, ReadsAPacketOf511BytesAndCutsItsLongValue)
 
 TEST_F(ZerlindEnum, ReadsEveryMarkerAndPacketsAcrossReadBlocks)
 {
-    // About 200 KiB: frames straddle the library's 64 KiB read blocks.
+    // About 600 KiB: frames straddle the library's 256 KiB read blocks.
     DemoWriter w;
     std::vector<Step> want;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 9000; ++i) {
         const std::string name = "Package" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), 'x');
         w.packet(plainPacket({"PKG=" + name + " SIZ=" + std::to_string(i)}), 2 + i % 6);
         w.emptyFrames(i % 3);
@@ -126,7 +126,7 @@ TEST_F(ZerlindEnum, ReadsEveryMarkerAndPacketsAcrossReadBlocks)
     }
     w.packet(plainPacket({"LEVEL=x"}), 7);
     want.push_back({0, kEmpty});
-    ASSERT_GT(w.size(), 3u * 65536u);
+    ASSERT_GT(w.size(), 2u * 262144u);
     EXPECT_EQ(run(w), want);
 }
 
@@ -205,6 +205,22 @@ TEST_F(ZerlindEnum, PassesOverPacketsWithoutLines)
     const std::vector<Step> want{{1, "A||0|0|0|"}, {-3, kEmpty}};
     EXPECT_EQ(run(w), want);
     EXPECT_EQ(m_sMessages, msg("Letti: 0"));
+}
+
+TEST_F(ZerlindEnum, DecidesOnALineByTheRealignedByteAtOffset7)
+{
+    // Realigned, byte 7 is 01 and byte 8 is 00: the one bit comes from byte
+    // 6 as recorded, while byte 7 as recorded is 0. Then the same text behind
+    // a NUL at offset 7: no line.
+    const Bytes bitFromByte6{0, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 'P', 'K', 'G', '=', 'A', 0};
+    const Bytes nulAt7{0, 0, 0, 0, 0, 0, 0, 0x00, 0x80, 'P', 'K', 'G', '=', 'B', 0};
+    for (int k = 2; k <= 7; ++k) {
+        ASSERT_EQ(vln::demowriter::encodePacket(bitFromByte6, k)[7], 0) << "marker bit " << k;
+        DemoWriter w;
+        w.packet(bitFromByte6, k).packet(nulAt7, k).lines({"PKG=C"});
+        const std::vector<Step> want{{1, "A||0|0|0|"}, {1, "C||0|0|0|"}, {-3, kEmpty}};
+        EXPECT_EQ(run(w), want) << "marker bit " << k;
+    }
 }
 
 TEST_F(ZerlindEnum, WalksEveryLineOfAPacketThenTheNextFrame)

@@ -1,5 +1,5 @@
 // Replays the named demo files of data/ (inputs that once broke the reader)
-// through every entry point.
+// through every entry point, each checked against the driver's model.
 #include "ZerlindDrive.h"
 #include "ZerlindTestSupport.h"
 
@@ -9,9 +9,29 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 namespace {
+
+// The driver's message log over the test's capture of the library's messages.
+class CapturedLog : public zerlind_drive::MessageLog {
+public:
+    void begin() override
+    {
+        m_capture.reset();
+        m_capture.emplace();
+    }
+    std::string take() override
+    {
+        std::string s = m_capture ? m_capture->take() : std::string();
+        m_capture.reset();
+        return s;
+    }
+
+private:
+    std::optional<zt::Messages> m_capture;
+};
 
 TEST(ZerlindReplay, EveryRegressionFileRunsCleanly)
 {
@@ -26,8 +46,8 @@ TEST(ZerlindReplay, EveryRegressionFileRunsCleanly)
         std::ifstream in(p, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         vln::test::TempDir dir;
-        zt::Messages m;
-        zerlind_drive::drive(bytes.data(), bytes.size(), zt::folderOf(dir));
+        CapturedLog log;
+        zerlind_drive::drive(bytes.data(), bytes.size(), zt::folderOf(dir), log);
     }
 }
 
