@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FileProbe.h"
+#include "MCore.h"
 #include "NativePath.h"
 
 namespace vln {
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-constexpr const char* kPathsSection = "VLN.Paths";
 constexpr const char* kExtSection = "VLN.Cache.Extensions";
 constexpr const char* kCacheSection = "Cache";
 constexpr const char* kIndexFile = "Cache.ini";
@@ -38,8 +38,11 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 constexpr std::size_t kProgressMinRows = 10;
 constexpr std::uintmax_t kProgressMinBytes = std::uintmax_t{32} << 20;
 
-std::string gameFolderGet(AppContext& ctx) { return ctx.gCfg.valueGet(kPathsSection, "UPath"); }
-std::string cacheFolderGet(AppContext& ctx) { return gameFolderGet(ctx) + "Cache\\"; }
+// "" when no game folder is set.
+std::string cacheFolderGet(AppContext& ctx) {
+    const std::string sGame = gameFolderGet(ctx);
+    return sGame.empty() ? sGame : sGame + "Cache\\";
+}
 
 // True when the text can only name a file inside the folder it is put after:
 // not empty, no separator, no drive or stream colon, not dots alone.
@@ -381,7 +384,8 @@ void cacheListFill(AppContext& ctx, IList& lstCache) {
     lstCache.clear();
 
     CCfgIO& ini = *ctx.gCacheIni;
-    if (ini.readCfg(kIndexFile, cacheFolderGet(ctx))) {
+    const std::string sFolder = cacheFolderGet(ctx);
+    if (!sFolder.empty() && ini.readCfg(kIndexFile, sFolder)) {
         const int32_t n = ini.sectionLen(kCacheSection);
         for (int32_t i = 1; i <= n; ++i) lstCache.add(ini.valueGetIdx(kCacheSection, i));
     }

@@ -3,14 +3,21 @@
 
 namespace vln {
 
+namespace {
+constexpr int16_t kShellFileNotFound = 2;
+}  // namespace
+
 // The program is the game folder joined with "UExec" (or "UEdExec"), as plain
 // text. The parameter text is "UParms", then the configuration after -ini= and
 // the profile after -userini=, each in double quotes, one blank, and the
 // caller's extra text. The settings are read at every call, so an edit of
 // "VLN.cfg" applies to the next start; the paths are passed as they come.
+// Without a game folder there is no program to start: the answer is the
+// shell's "file not found".
 int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string& sUserIniPath, int16_t iEditor,
                 const std::string& sExtra) {
-    const std::string sUPath = ctx.gCfg.valueGet("VLN.Paths", "UPath");
+    const std::string sUPath = gameFolderGet(ctx);
+    if (sUPath.empty()) return kShellFileNotFound;
     const std::string sExec = ctx.gCfg.valueGet("VLN.Paths", iEditor != 0 ? "UEdExec" : "UExec");
     const std::string sParms = ctx.gCfg.valueGet("VLN.Paths", "UParms") + " -ini=\"" + sIniPath + "\" -userini=\"" +
                                sUserIniPath + "\" " + sExtra;

@@ -16,8 +16,19 @@ std::string pathAddSlash(const std::string& sPath);
 // file, a refused or locked file give false). The file is never changed.
 bool fileExists(const std::string& sPath);
 
+// The game folder ("UPath" of "VLN.Paths") ending in a separator, or "" when
+// none is set. An empty setting, or a lone separator (what startup makes of an
+// empty one), names no folder: it must never stand for the root of the file
+// system.
+std::string gameFolderGet(AppContext& ctx);
+
+// The folder that holds the data folder ("VLNPath" of "VLN.Paths"), ending in a
+// separator. When the setting is empty or a lone separator, the program folder.
+std::string dataFolderBaseGet(AppContext& ctx);
+
 // Starts the game (bEditor == 0) or its level editor with a configuration file,
 // a user profile and an extra parameter text; returns the shell's answer.
+// Without a game folder nothing is started and the answer is 2 (file not found).
 int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string& sUserIniPath, int16_t iEditor,
                 const std::string& sExtra);
 

@@ -51,11 +51,25 @@ bool hasControlChar(const std::string& s) {
     });
 }
 
-// The game's System folder as the settings spell it, ending in a backslash.
-std::string systemFolder(AppContext& ctx) { return ctx.gCfg.valueGet("VLN.Paths", "UPath") + "System\\"; }
+// The game's System folder as the settings spell it, ending in a backslash;
+// "" when no game folder is set.
+std::string systemFolder(AppContext& ctx) {
+    const std::string sGame = gameFolderGet(ctx);
+    return sGame.empty() ? std::string() : sGame + "System\\";
+}
 
-// The demo's file as the settings spell it.
-std::string demoPath(AppContext& ctx, const std::string& sDemo) { return systemFolder(ctx) + sDemo + ".dem"; }
+// The demo's file as the settings spell it; "" when no game folder is set.
+std::string demoPath(AppContext& ctx, const std::string& sDemo) {
+    const std::string sSystem = systemFolder(ctx);
+    return sSystem.empty() ? std::string() : sSystem + sDemo + ".dem";
+}
+
+// The entries of a folder given as settings text; none for the empty text
+// (no game folder), which must not stand for the current folder.
+fs::directory_iterator entriesOf(const std::string& sFolder, std::error_code& ec) {
+    if (sFolder.empty()) return {};
+    return fs::directory_iterator(fsPath(sFolder), ec);
+}
 
 // A native path split after its last separator: the folder (with the
 // separator) and the file name.
@@ -99,8 +113,9 @@ void demosFill(AppContext& ctx, IList& lstDemos) {
 
     // (upper-case sort key, shown name)
     std::vector<std::pair<std::string, std::string>> vDemos;
+    const std::string sSystem = systemFolder(ctx);
     std::error_code ec;
-    for (fs::directory_iterator it(fsPath(systemFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it = entriesOf(sSystem, ec), end; !ec && it != end; it.increment(ec)) {
         std::string sName = fsString(it->path().filename());
         if (sName.size() < 4 || isHiddenName(sName)) continue;
         if (upper(sName.substr(sName.size() - 4)) != ".DEM") continue;
@@ -190,7 +205,8 @@ std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vF
     size_t iLeft = mWanted.size();
     if (iLeft == 0) return vFound;
 
-    const std::string sUPath = ctx.gCfg.valueGet("VLN.Paths", "UPath");
+    const std::string sUPath = gameFolderGet(ctx);
+    if (sUPath.empty()) return vFound;
     std::string sKey;
     for (const char* szFolder : kPackFolders) {
         std::error_code ec;

@@ -57,9 +57,13 @@ constexpr SetTraits kConfig{
     "Please choose a configuration in the UT2003 list first.",
 };
 
+// Copy or Edit of "<default>" while no game folder is set.
+constexpr const char* kNoGameFolder =
+    "The game folder is not known, so the game's own file cannot be used.\r\n"
+    "Write the game folder after UPath= in VLN.cfg.";
+
 const SetTraits& traits(ProfileSet eSet) { return eSet == ProfileSet::User ? kUser : kConfig; }
 
-constexpr const char* kPaths = "VLN.Paths";
 constexpr const char* kDefaults = "VLN.Default";
 constexpr const char* kCopyExt = ".ini";
 
@@ -71,7 +75,7 @@ std::string lowerAscii(std::string s) {
 bool equalNoCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
 
 // The data folder as text: the program folder followed by "Data".
-std::string dataFolder(AppContext& ctx) { return ctx.gCfg.valueGet(kPaths, "VLNPath") + "Data"; }
+std::string dataFolder(AppContext& ctx) { return dataFolderBaseGet(ctx) + "Data"; }
 
 // The full path of the copy of a set that a name stands for.
 std::string copyPath(AppContext& ctx, const SetTraits& t, const std::string& sName) {
@@ -291,7 +295,11 @@ std::string profilePathGet(AppContext& ctx, const IList& list, ProfileSet eSet) 
     const SetTraits& t = traits(eSet);
     const int32_t iCur = list.currentIndex();
     const std::string sEntry = iCur >= 0 ? list.text(iCur) : std::string();
-    if (sEntry == kDefaultEntry) return ctx.gCfg.valueGet(kPaths, "UPath") + t.szOwnFile;
+    if (sEntry == kDefaultEntry) {
+        // Without a game folder the game's own file is nowhere.
+        const std::string sGame = gameFolderGet(ctx);
+        return sGame.empty() ? std::string() : sGame + t.szOwnFile;
+    }
     return copyPath(ctx, t, sEntry);
 }
 
@@ -313,6 +321,10 @@ void profileCommand(AppContext& ctx, IList& list, ProfileSet eSet, int16_t iIdx)
     }
     const std::string sEntry = list.text(iCur);
     const std::string sSrc = profilePathGet(ctx, list, eSet);
+    if (sSrc.empty() && (iIdx == 0 || iIdx == 2)) {
+        warn(ctx, kNoGameFolder);
+        return;
+    }
     switch (iIdx) {
         case 0: commandCopy(ctx, list, eSet, sSrc); break;
         case 1: commandDelete(ctx, list, eSet, sEntry, sSrc); break;

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CacheFixture.h"
+#include "CurrentDir.h"
 
 namespace vln::test {
 namespace {
@@ -47,6 +48,22 @@ TEST_F(CacheList, MissingOrUnreadableIndexLeavesTheListEmptySilently) {
     cacheListFill(ctx, lst);
     EXPECT_EQ(lst.count(), 0);
     EXPECT_TRUE(dialogs.msgs.empty());
+}
+
+// Without a game folder no index is read: neither the root's nor the current
+// folder's.
+TEST_F(CacheList, NoGameFolderReadsNoIndex) {
+    TempDir cwd;
+    cwd.write("Cache/Cache.ini", "[Cache]\r\nk=Cwd.u\r\n");
+    cwd.write("Cache.ini", "[Cache]\r\nk=Cwd.u\r\n");
+    platform.sProgramFolder = cwd.str();
+    CurrentDir inCwd(cwd.path());
+    for (const char* szUPath : {"", "\\", "/"}) {
+        SCOPED_TRACE(std::string("\"") + szUPath + "\"");
+        cfg.valueSet("VLN.Paths", "UPath", szUPath);
+        cacheListFill(ctx, lst);
+        EXPECT_EQ(lst.count(), 0);
+    }
 }
 
 TEST_F(CacheList, IndexWithoutCacheSectionOrWithAnEmptyOneGivesNoRows) {

@@ -95,5 +95,22 @@ TEST(GameRun, ReturnsShellAnswerAndReadsSettingsEachCall) {
     EXPECT_TRUE(dialogs.msgs.empty());
 }
 
+// Without a game folder nothing is started from the root or the current
+// folder; the answer is the shell's "file not found".
+TEST(GameRun, NoGameFolderStartsNothing) {
+    for (const char* szUPath : {"", "\\", "/"}) {
+        SCOPED_TRACE(szUPath);
+        CCfgIO cfg;
+        cfg.valueSet("VLN.Paths", "UPath", szUPath);
+        cfg.valueSet("VLN.Paths", "UExec", "System\\UT2003.exe");
+        test::FakePlatform platform;
+        test::ScriptedDialogs dialogs;
+        AppContext ctx{cfg, platform, dialogs, {}, {}};
+
+        EXPECT_EQ(gameRun(ctx, "a", "b", 0, ""), 2);
+        EXPECT_TRUE(platform.shellCalls.empty());
+    }
+}
+
 }  // namespace
 }  // namespace vln

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "AppContext.h"
+#include "CCfgIO.h"
+#include "FakePlatform.h"
 #include "MCore.h"
+#include "ScriptedDialogs.h"
 #include "TempDir.h"
 
 namespace vln {
@@ -44,6 +48,39 @@ TEST(FileExists, TrueOnlyForAFileThatCanBeOpened) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(fileExists(c.sPath), c.bExists) << c.sPath;
+}
+
+// A folder setting that is empty or a lone separator names no folder: the game
+// folder is then unknown, and the data folder's base is the program folder.
+TEST(FolderSettings, EmptyOrLoneSeparatorIsNotSet) {
+    struct Case {
+        const char* szValue;  // nullptr: no such line
+        const char* szGame;
+        const char* szDataBase;
+    } cases[] = {
+        {nullptr, "", "P:\\Prog\\"},
+        {"", "", "P:\\Prog\\"},
+        {"\\", "", "P:\\Prog\\"},
+        {"/", "", "P:\\Prog\\"},
+        {"C:\\UT2003", "C:\\UT2003\\", "C:\\UT2003\\"},
+        {"C:\\UT2003\\", "C:\\UT2003\\", "C:\\UT2003\\"},
+        {"C:\\", "C:\\", "C:\\"},
+        {"/home/p/ut/", "/home/p/ut/", "/home/p/ut/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szValue ? c.szValue : "(missing)");
+        CCfgIO cfg;
+        test::FakePlatform platform;
+        platform.sProgramFolder = "P:\\Prog";
+        test::ScriptedDialogs dialogs;
+        AppContext ctx{cfg, platform, dialogs, {}, {}};
+        if (c.szValue) {
+            cfg.valueSet("VLN.Paths", "UPath", c.szValue);
+            cfg.valueSet("VLN.Paths", "VLNPath", c.szValue);
+        }
+        EXPECT_EQ(gameFolderGet(ctx), c.szGame);
+        EXPECT_EQ(dataFolderBaseGet(ctx), c.szDataBase);
+    }
 }
 
 }  // namespace

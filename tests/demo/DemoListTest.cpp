@@ -1,6 +1,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "CurrentDir.h"
 #include "DemoFixture.h"
 #include "DynLib.h"
 #include "MDemo.h"
@@ -39,6 +40,25 @@ TEST_F(DemoList, NoSystemFolderLeavesTheListEmptyWithoutAClick) {
 
     EXPECT_EQ(lstDemos.count(), 0);
     EXPECT_EQ(iClicks, 0);
+}
+
+// No game folder (an empty setting or a lone separator) lists nothing: neither
+// the root's nor the current folder's System folder.
+TEST_F(DemoList, NoGameFolderListsNothing) {
+    TempDir cwd;
+    cwd.write("System/cwd.dem", "x");
+    cwd.write("Maps/DM-Cwd.ut2", "x");
+    CurrentDir inCwd(cwd.path());
+    for (const char* szUPath : {"", "\\", "/"}) {
+        SCOPED_TRACE(std::string("\"") + szUPath + "\"");
+        cfg.valueSet("VLN.Paths", "UPath", szUPath);
+        lstDemos.add("stale");
+
+        demosFill(ctx, lstDemos);
+
+        EXPECT_EQ(lstDemos.count(), 0);
+        EXPECT_FALSE(packExists(ctx, "DM-Cwd.ut2"));
+    }
 }
 
 TEST_F(DemoList, KeepsTheSelectedPositionAfterADemoGoes) {

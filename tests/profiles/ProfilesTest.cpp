@@ -10,6 +10,7 @@
 
 #include "AppContext.h"
 #include "CCfgIO.h"
+#include "CurrentDir.h"
 #include "FakePlatform.h"
 #include "MProfiles.h"
 #include "MemoryList.h"
@@ -109,6 +110,46 @@ TEST_F(Profiles, FirstStartCreatesDataFolderAndSelectsDefault) {
         EXPECT_EQ(list(t.e).items(), Items{"<default>"});
         EXPECT_EQ(list(t.e).currentIndex(), 0);
         EXPECT_EQ(remembered(t.szKey), "0");
+    }
+}
+
+// A folder setting that is empty or a lone separator (what startup makes of
+// an empty one) is not set: the data folder lies in the program folder, and
+// the game's own files are nowhere, never at the root or in the current folder.
+TEST_F(Profiles, FolderSettingsThatAreNotSet) {
+    test::TempDir cwd;  // the current folder, which must not be taken for either folder
+    cwd.write("System/User.ini", "[cwd]\r\n");
+    test::CurrentDir inCwd(cwd.path());
+    platform.sProgramFolder = prog.str();
+    for (const char* szValue : {"", "\\", "/"}) {
+        SCOPED_TRACE(std::string("\"") + szValue + "\"");
+        fs::remove_all(data());
+        cfg.valueSet("VLN.Paths", "VLNPath", szValue);
+        cfg.valueSet("VLN.Paths", "UPath", szValue);
+        dialogs.msgs.clear();
+
+        fill(ProfileSet::User);
+        EXPECT_TRUE(fs::is_directory(data()));
+        EXPECT_FALSE(fs::exists(cwd.path() / "Data"));
+        copyWrite("user.clan.ini", "x");
+        fill(ProfileSet::User);
+        lstProfiles.select(1);
+        EXPECT_EQ(profilePathGet(ctx, lstProfiles, ProfileSet::User), prog.str() + "\\Data\\user.clan.ini");
+
+        lstProfiles.select(0);
+        EXPECT_EQ(profilePathGet(ctx, lstProfiles, ProfileSet::User), "");
+        // Copy and Edit of the game's own file say why they cannot act.
+        for (int16_t iCmd : {int16_t{0}, int16_t{2}}) {
+            profileCommand(ctx, lstProfiles, ProfileSet::User, iCmd);
+            ASSERT_FALSE(dialogs.msgs.empty());
+            EXPECT_NE(dialogs.msgs.back().sText.find("game folder"), std::string::npos) << dialogs.msgs.back().sText;
+        }
+        EXPECT_TRUE(dialogs.inputs.empty());
+        EXPECT_TRUE(platform.shellCalls.empty());
+        // Play starts nothing.
+        fill(ProfileSet::Config);
+        gameLaunch(ctx, lstProfiles, lstConfig, 0);
+        EXPECT_TRUE(platform.shellCalls.empty());
     }
 }
 
