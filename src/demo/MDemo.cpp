@@ -13,14 +13,13 @@
 #include "MCore.h"
 #include "MProfiles.h"
 #include "NativePath.h"
+#include "Startup.h"
 #include "ZerlindLib.h"
 
 namespace vln {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kExecName = "Vorlane.temp.exec";
 
 // The game folders that hold packages, searched in this order.
 constexpr const char* kPackFolders[] = {"System", "Textures", "Maps", "StaticMeshes", "Sounds", "Cache", "Animations"};
@@ -304,9 +303,10 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     const std::string sContent =
         "say [VLN] Starting demo '" + sT + "'...\r\n" + "demoPlay " + sT + ".dem\r\n";
 
-    std::string sFolder = ctx.gCfg.valueGet("VLN.Paths", "VLNPath");
-    if (sFolder.empty()) sFolder = ctx.platform.programFolder();
-    const std::string sExec = pathAddSlash(sFolder) + kExecName;
+    // The program folder itself, not the "VLNPath" setting: shutdown deletes
+    // the file from there, and a moved program folder keeps an old setting.
+    const std::string sFolder = pathAddSlash(ctx.platform.programFolder());
+    const std::string sExec = sFolder + kTempExecName;
     const std::string sNative = nativePath(sExec);
 
     std::error_code ec;
@@ -333,7 +333,7 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     // native game needs); without one, a backslash joins the two.
     const std::string sShort = ctx.platform.shortPath(sFolder);
     const std::string sExtra =
-        " -exec=\"" + sShort + (endsWithSeparator(sShort) ? "" : "\\") + kExecName + "\"";
+        " -exec=\"" + sShort + (endsWithSeparator(sShort) ? "" : "\\") + kTempExecName + "\"";
 
     gameRun(ctx, sIni, sUserIni, 0, sExtra);
     return true;

@@ -251,6 +251,24 @@ TEST(Shutdown, CloseBoxSavesOnceAndCloseButtonTwice) {
     }
 }
 
+// Playback writes its exec file where shutdown deletes it: in the program
+// folder, also when "VLNPath" still names the folder the program came from.
+TEST(Shutdown, DeletesTheExecFileThatPlaybackWrote) {
+    ProgramRun run;
+    TempDir oldFolder;
+    TempDir game;
+    run.dir.write("VLN.cfg", crlf({"[VLN.Paths]", "UPath=" + game.str(), "VLNPath=" + oldFolder.str()}));
+    Main(*run.ctx, *run.frm);
+    ASSERT_TRUE(demoRun(*run.ctx, "d", run.frm->lstProfiles, run.frm->lstConfig, {0, 0, 0, 0}));
+    EXPECT_TRUE(std::filesystem::exists(run.dir.path() / "Vorlane.temp.exec"));
+
+    run.frm->closeBox();
+
+    EXPECT_FALSE(std::filesystem::exists(run.dir.path() / "Vorlane.temp.exec"));
+    EXPECT_FALSE(std::filesystem::exists(oldFolder.path() / "Vorlane.temp.exec"));
+    EXPECT_TRUE(run.dialogs.msgs.empty());
+}
+
 TEST(Shutdown, UnwritableSettingsAreReportedAndTheWindowStillCloses) {
     TempDir dir;
     const std::string sMissing = (dir.path() / "gone").string();

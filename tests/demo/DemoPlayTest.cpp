@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "DemoFixture.h"
@@ -9,7 +10,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using DemoPlay = DemoTest;
+class DemoPlay : public DemoTest {
+protected:
+    // The exec file in the program folder, and that folder as playback asks
+    // for its short form.
+    fs::path execFile() const { return fs::path(platform.sProgramFolder) / "Vorlane.temp.exec"; }
+    std::string programFolderText() const { return platform.sProgramFolder + "\\"; }
+};
 
 TEST_F(DemoPlay, ExecFileHoldsTheTwoCommandsWithTheOptionsInTheirFixedOrder) {
     struct Case {
@@ -33,7 +40,7 @@ TEST_F(DemoPlay, ExecFileHoldsTheTwoCommandsWithTheOptionsInTheirFixedOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szName);
         demoPlayClick(ctx, lstDemos, lstProfiles, lstConfig, c.aOptions);
-        EXPECT_EQ(TempDir::read(home.path() / "Vorlane.temp.exec"), c.szBytes);
+        EXPECT_EQ(TempDir::read(execFile()), c.szBytes);
     }
     EXPECT_EQ(platform.shellCalls.size(), std::size(cases));
     EXPECT_TRUE(dialogs.msgs.empty());
@@ -42,7 +49,7 @@ TEST_F(DemoPlay, ExecFileHoldsTheTwoCommandsWithTheOptionsInTheirFixedOrder) {
 TEST_F(DemoPlay, GameGetsTheChosenFilesAndTheShortProgramFolderAfterTwoBlanks) {
     cfg.valueSet("VLN.Paths", "UExec", "System\\UT2003.exe");
     cfg.valueSet("VLN.Paths", "UParms", "-log");
-    platform.shortPaths[home.withSlash()] = "C:\\PROGRA~1\\VORLANE\\";
+    platform.shortPaths[programFolderText()] = "C:\\PROGRA~1\\VORLANE\\";
     MemoryList lstProfiles, lstConfig;
     profileListFill(ctx, lstProfiles, ProfileSet::User);
     profileListFill(ctx, lstConfig, ProfileSet::Config);
@@ -73,7 +80,7 @@ TEST_F(DemoPlay, ExecParameterJoinsTheShortFolderAndTheFileNameOnce) {
     MemoryList lstProfiles, lstConfig;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szShort);
-        platform.shortPaths[home.withSlash()] = c.szShort;
+        platform.shortPaths[programFolderText()] = c.szShort;
         platform.shellCalls.clear();
 
         demoPlayClick(ctx, lstDemos, lstProfiles, lstConfig, {0, 0, 0, 0});
@@ -85,7 +92,32 @@ TEST_F(DemoPlay, ExecParameterJoinsTheShortFolderAndTheFileNameOnce) {
         EXPECT_EQ(sParams.substr(sParams.size() - sTail.size()), sTail);
     }
     // An empty list plays an empty name; the game says it cannot find it.
-    EXPECT_EQ(TempDir::read(home.path() / "Vorlane.temp.exec"), "say [VLN] Starting demo ''...\r\ndemoPlay .dem\r\n");
+    EXPECT_EQ(TempDir::read(execFile()), "say [VLN] Starting demo ''...\r\ndemoPlay .dem\r\n");
+}
+
+// The exec file goes to the program folder itself, whatever "VLNPath" says
+// (an empty setting, or the folder the program was moved from), and the game
+// is told that folder.
+TEST_F(DemoPlay, ExecFileGoesToTheProgramFolderNotTheSetting) {
+    TempDir oldFolder;
+    MemoryList lstProfiles, lstConfig;
+    lstDemos.add("d");
+    lstDemos.select(0);
+    for (const std::string& sVLNPath : {oldFolder.withSlash(), std::string("\\"), std::string()}) {
+        SCOPED_TRACE(sVLNPath);
+        cfg.valueSet("VLN.Paths", "VLNPath", sVLNPath);
+        fs::remove(execFile());
+        platform.shellCalls.clear();
+
+        demoPlayClick(ctx, lstDemos, lstProfiles, lstConfig, {0, 0, 0, 0});
+
+        EXPECT_TRUE(fs::is_regular_file(execFile()));
+        EXPECT_FALSE(fs::exists(oldFolder.path() / "Vorlane.temp.exec"));
+        ASSERT_EQ(platform.shellCalls.size(), 1u);
+        const std::string sTail = "-exec=\"" + programFolderText() + "Vorlane.temp.exec\"";
+        const std::string& sParams = platform.shellCalls[0].sParams;
+        EXPECT_EQ(sParams.substr(sParams.size() - std::min(sParams.size(), sTail.size())), sTail);
+    }
 }
 
 TEST_F(DemoPlay, NameWithAControlCharacterIsNotPlayed) {
@@ -101,7 +133,7 @@ TEST_F(DemoPlay, NameWithAControlCharacterIsNotPlayed) {
 
         ASSERT_EQ(dialogs.msgs.size(), 1u);
         EXPECT_NE(dialogs.msgs[0].sText.find("control character"), std::string::npos);
-        EXPECT_FALSE(fs::exists(home.path() / "Vorlane.temp.exec"));
+        EXPECT_FALSE(fs::exists(execFile()));
         EXPECT_TRUE(platform.shellCalls.empty());
     }
 }
@@ -109,7 +141,7 @@ TEST_F(DemoPlay, NameWithAControlCharacterIsNotPlayed) {
 TEST_F(DemoPlay, ExecFileThatCannotBeWrittenStartsNoGame) {
     // A folder in the exec file's place cannot be opened for writing, by
     // anyone.
-    fs::create_directories(home.path() / "Vorlane.temp.exec");
+    fs::create_directories(execFile());
     MemoryList lstProfiles, lstConfig;
     lstDemos.add("d");
     lstDemos.select(0);
