@@ -22,6 +22,14 @@ struct AppContext {
 
     // The demo reader, loaded the first time the Demo tab needs it.
     std::shared_ptr<ZerlindLib> zerlind;
+
+    // Set by Main when "VLN.cfg" exists but could not be read: shutdown must
+    // not replace the user's settings with what little was read.
+    bool bCfgUnreadable = false;
+
+    // Set by the first appExit: a run shuts down once, however many ways of
+    // closing the window ask for it.
+    bool bShutDown = false;
 };
 
 }  // namespace vln

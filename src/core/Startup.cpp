@@ -96,6 +96,9 @@ void Main(AppContext& ctx, IMainWindow& frm) {
 }
 
 void appExit(AppContext& ctx, IMainWindow& frm) {
+    if (ctx.bShutDown) return;
+    ctx.bShutDown = true;
+
     const std::string sFolder = pathAddSlash(ctx.platform.programFolder());
 
     const std::string sExec = sFolder + kTempExecName;

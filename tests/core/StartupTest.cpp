@@ -225,7 +225,7 @@ TEST(Startup, DemoOptionReadsAsOne) {
     for (const auto& c : cases) EXPECT_EQ(readsAsOne(c.szValue), c.bOne) << '"' << c.szValue << '"';
 }
 
-TEST(Shutdown, CloseBoxSavesOnceAndCloseButtonTwice) {
+TEST(Shutdown, CloseBoxAndCloseButtonEachShutDownOnce) {
     for (bool bButton : {false, true}) {
         SCOPED_TRACE(bButton ? "Close button" : "close box");
         ProgramRun run;
@@ -246,7 +246,11 @@ TEST(Shutdown, CloseBoxSavesOnceAndCloseButtonTwice) {
         }
         EXPECT_FALSE(std::filesystem::exists(run.dir.path() / "Vorlane.temp.exec"));
         const std::string sFile = firstRunFile("\\", run.dir.str() + "\\");
-        EXPECT_EQ(vSaves, std::vector<std::string>(bButton ? 2 : 1, sFile));
+        EXPECT_EQ(vSaves, std::vector<std::string>{sFile});
+        EXPECT_EQ(run.frm->log.back(), "unload");
+        // A later request (another front end's close event) does nothing.
+        appExit(*run.ctx, *run.frm);
+        EXPECT_EQ(vSaves.size(), 1u);
         EXPECT_EQ(run.dialogs.msgs.size(), 1u) << "only the first-run message";
     }
 }
@@ -269,22 +273,29 @@ TEST(Shutdown, DeletesTheExecFileThatPlaybackWrote) {
     EXPECT_TRUE(run.dialogs.msgs.empty());
 }
 
-TEST(Shutdown, UnwritableSettingsAreReportedAndTheWindowStillCloses) {
-    TempDir dir;
-    const std::string sMissing = (dir.path() / "gone").string();
-    ProgramRun run(false, sMissing);
-    Main(*run.ctx, *run.frm);
-    run.dialogs.msgs.clear();
+TEST(Shutdown, UnwritableSettingsAreReportedOnceAndTheWindowStillCloses) {
+    for (bool bButton : {false, true}) {
+        SCOPED_TRACE(bButton ? "Close button" : "close box");
+        TempDir dir;
+        const std::string sMissing = (dir.path() / "gone").string();
+        ProgramRun run(false, sMissing);
+        Main(*run.ctx, *run.frm);
+        run.dialogs.msgs.clear();
 
-    run.frm->closeBox();
+        if (bButton) {
+            appExit(*run.ctx, *run.frm);  // btnGo 2, then the close event
+        } else {
+            run.frm->closeBox();
+        }
 
-    ASSERT_EQ(run.dialogs.msgs.size(), 1u);
-    const auto& m = run.dialogs.msgs[0];
-    EXPECT_NE(m.sText.find(sMissing), std::string::npos) << m.sText;
-    EXPECT_NE(m.sText.find("VLN.cfg"), std::string::npos) << m.sText;
-    EXPECT_EQ(m.eIcon, MsgIcon::Exclamation);
-    EXPECT_EQ(m.eButtons, MsgButtons::Ok);
-    EXPECT_EQ(run.frm->log.back(), "unload");
+        ASSERT_EQ(run.dialogs.msgs.size(), 1u);
+        const auto& m = run.dialogs.msgs[0];
+        EXPECT_NE(m.sText.find(sMissing), std::string::npos) << m.sText;
+        EXPECT_NE(m.sText.find("VLN.cfg"), std::string::npos) << m.sText;
+        EXPECT_EQ(m.eIcon, MsgIcon::Exclamation);
+        EXPECT_EQ(m.eButtons, MsgButtons::Ok);
+        EXPECT_EQ(run.frm->log.back(), "unload");
+    }
 }
 
 TEST(Shutdown, AFolderNamedLikeTheExecFileIsLeftAlone) {
