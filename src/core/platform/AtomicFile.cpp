@@ -1,47 +1,76 @@
 #include "AtomicFile.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <mutex>
+#include <random>
+#include <set>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace vln {
+namespace fs = std::filesystem;
+
 namespace {
+
+// What a save keeps of the file it replaces: its permission bits (POSIX).
+struct Replaced {
+    bool bExisting = false;
+    unsigned uMode = 0;
+};
 
 // Tries this many distinct temporary names before giving up.
 constexpr int kMaxTempAttempts = 16;
+// Follows at most this many symbolic links from the target, as the system does.
+constexpr int kMaxLinkHops = 40;
+// The end of every temporary name, and the pattern's count of hex digits.
+constexpr std::string_view kTempTail = ".vln.tmp";
+constexpr size_t kTempHexDigits = 16;
 
-// A name for the temporary file beside the target: hidden, tied to the target's
-// name, and distinct per attempt, process and moment.
-std::filesystem::path tempNameFor(const std::filesystem::path& target, int iAttempt) {
-    static std::atomic<unsigned> s_count{0};
-    auto tick = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+// ---- what differs between the systems ----------------------------------
+
 #ifdef _WIN32
-    unsigned long long pid = GetCurrentProcessId();
-#else
-    unsigned long long pid = static_cast<unsigned long long>(getpid());
-#endif
-    std::string sSuffix;
-    for (unsigned long long n : {pid, tick, static_cast<unsigned long long>(s_count++),
-                                 static_cast<unsigned long long>(iAttempt)}) {
-        sSuffix += '.';
-        sSuffix += std::to_string(n);
-    }
-    sSuffix += ".tmp";
-    std::filesystem::path name = target.filename();
-    name += sSuffix;
-    return target.parent_path() / name;
+
+using FileHandle = HANDLE;
+const FileHandle kNoFile = INVALID_HANDLE_VALUE;
+
+unsigned long currentPid() { return GetCurrentProcessId(); }
+
+bool processRunning(unsigned long ulPid) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(ulPid));
+    if (!h) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to look at
+    DWORD dwCode = 0;
+    const bool bRunning = GetExitCodeProcess(h, &dwCode) && dwCode == STILL_ACTIVE;
+    CloseHandle(h);
+    return bRunning;
 }
 
-#ifdef _WIN32
+// An existing file that carries the read-only attribute.
+bool refusesWriting(const fs::path& p) {
+    const DWORD dwAttr = GetFileAttributesW(p.c_str());
+    return dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (dwAttr & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+Replaced replacedOf(const fs::path&) { return {}; }
+
+// CREATE_NEW fails on any existing entry, a link included.
+FileHandle createExclusive(const fs::path& p, const Replaced&, bool& bNameTaken) {
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bNameTaken = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
+    return h;
+}
 
 bool writeAll(HANDLE h, std::string_view sBytes) {
     while (!sBytes.empty()) {
@@ -53,25 +82,53 @@ bool writeAll(HANDLE h, std::string_view sBytes) {
     return true;
 }
 
-}  // namespace
-
-bool writeFileAtomic(const std::filesystem::path& target, std::string_view sBytes) {
-    std::filesystem::path temp;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (int i = 0; i < kMaxTempAttempts && h == INVALID_HANDLE_VALUE; ++i) {
-        temp = tempNameFor(target, i);
-        h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
-    }
-    if (h == INVALID_HANDLE_VALUE) return false;
-    bool ok = writeAll(h, sBytes) && FlushFileBuffers(h);
-    ok = CloseHandle(h) && ok;
-    ok = ok && MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileW(temp.c_str());
-    return ok;
+bool finishTemp(HANDLE h, const Replaced&) {
+    const bool bFlushed = FlushFileBuffers(h) != 0;
+    return CloseHandle(h) && bFlushed;
 }
 
+bool replaceWith(const fs::path& temp, const fs::path& target) {
+    return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void closeQuietly(HANDLE h) { CloseHandle(h); }
+void syncFolder(const fs::path&) {}  // MOVEFILE_WRITE_THROUGH has done it
+
 #else
+
+using FileHandle = int;
+const FileHandle kNoFile = -1;
+
+unsigned long currentPid() { return static_cast<unsigned long>(getpid()); }
+
+bool processRunning(unsigned long ulPid) {
+    if (ulPid == 0 || ulPid > static_cast<unsigned long>(INT32_MAX)) return false;
+    return ::kill(static_cast<pid_t>(ulPid), 0) == 0 || errno == EPERM;
+}
+
+// An existing file that nobody may write (mode 0444: the user made it
+// read-only, which even root respects here, as Windows does its read-only
+// attribute), or that this process may not write.
+bool refusesWriting(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & 0222) == 0 || ::access(p.c_str(), W_OK) != 0;
+}
+
+Replaced replacedOf(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {true, static_cast<unsigned>(st.st_mode & 07777)};
+}
+
+// O_EXCL with O_CREAT fails on any existing entry, a link included. The new
+// file is private until it has the replaced file's bits; without a replaced
+// file the umask applies, as for any new file.
+FileHandle createExclusive(const fs::path& p, const Replaced& old, bool& bNameTaken) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, old.bExisting ? 0600 : 0666);
+    bNameTaken = fd < 0 && errno == EEXIST;
+    return fd;
+}
 
 bool writeAll(int fd, std::string_view sBytes) {
     while (!sBytes.empty()) {
@@ -83,45 +140,192 @@ bool writeAll(int fd, std::string_view sBytes) {
     return true;
 }
 
+bool finishTemp(int fd, const Replaced& old) {
+    // Best effort: some file systems keep no permission bits.
+    if (old.bExisting) (void)::fchmod(fd, static_cast<mode_t>(old.uMode));
+    bool ok = ::fsync(fd) == 0;
+    int iErr = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        iErr = errno;
+    }
+    if (!ok) errno = iErr;
+    return ok;
+}
+
+bool replaceWith(const fs::path& temp, const fs::path& target) {
+    return ::rename(temp.c_str(), target.c_str()) == 0;
+}
+
+void closeQuietly(int fd) { ::close(fd); }
+
 // Makes the rename itself durable. Failure here does not undo the save.
-void syncFolder(const std::filesystem::path& folder) {
+void syncFolder(const fs::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
+#endif
+
+// ---- the same on every system ------------------------------------------
+
+// The file a save replaces: the target, or the file that the target's chain
+// of symbolic links ends at (which need not exist yet). False (errno ELOOP)
+// for a chain without end.
+bool linkEnd(fs::path& p) {
+    for (int i = 0; i < kMaxLinkHops; ++i) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) return true;
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) {
+            errno = ec.value();
+            return false;
+        }
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// The part of a temporary name after "<target name>.".
+std::string tempTail(unsigned long ulPid, uint64_t uUnique) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string s = std::to_string(ulPid) + '.';
+    for (size_t i = kTempHexDigits; i-- > 0;) s += kHex[(uUnique >> (4 * i)) & 0xF];
+    s += kTempTail;
+    return s;
+}
+
+uint64_t uniqueNumber() {
+    static std::atomic<uint64_t> s_count{0};
+    static const uint64_t s_seed = [] {
+        std::random_device rd;
+        return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+    }();
+    const auto tick = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    // splitmix64 of the mixed inputs: distinct per call, process and moment.
+    uint64_t z = s_seed ^ tick ^ (s_count.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+fs::path tempNameFor(const fs::path& target) {
+    fs::path name = target.filename();
+    name += "." + tempTail(currentPid(), uniqueNumber());
+    return target.parent_path() / name;
+}
+
+bool isDigit(fs::path::value_type c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(fs::path::value_type c) { return isDigit(c) || (c >= 'a' && c <= 'f'); }
+
+// The process id in a file name that is a temporary name of ours for the
+// target name sTarget: sTarget "." pid "." 16 hex digits ".vln.tmp", or, as
+// earlier versions named them, sTarget "." pid "." n "." n "." n ".tmp". 0 when
+// the name is not one of ours.
+unsigned long leftoverPid(const fs::path::string_type& sName, const fs::path::string_type& sTarget) {
+    if (sName.size() <= sTarget.size() + 1 || sName.compare(0, sTarget.size(), sTarget) != 0 ||
+        sName[sTarget.size()] != '.')
+        return 0;
+    // The rest is printable ASCII in both patterns; split it at its periods.
+    std::vector<std::string> fields(1);
+    for (size_t i = sTarget.size() + 1; i < sName.size(); ++i) {
+        const auto c = sName[i];
+        if (c < 0x20 || c > 0x7E) return 0;
+        if (c == '.') fields.emplace_back();
+        else fields.back() += static_cast<char>(c);
+    }
+    auto digits = [](const std::string& s, bool bHex) {
+        if (s.empty()) return false;
+        for (char c : s)
+            if (!(bHex ? isHexDigit(c) : isDigit(c))) return false;
+        return true;
+    };
+    const bool bCurrent = fields.size() == 4 && digits(fields[0], false) && fields[1].size() == kTempHexDigits &&
+                          digits(fields[1], true) && fields[2] == "vln" && fields[3] == "tmp";
+    const bool bEarlier = fields.size() == 5 && digits(fields[0], false) && digits(fields[1], false) &&
+                          digits(fields[2], false) && digits(fields[3], false) && fields[4] == "tmp";
+    if (!bCurrent && !bEarlier) return 0;
+    unsigned long ulPid = 0;
+    for (char c : fields[0]) {
+        if (ulPid > 0xFFFFFFFFul / 10) return 0;  // no process has such an id
+        ulPid = ulPid * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return ulPid <= 0xFFFFFFFFul ? ulPid : 0;
+}
+
+// Removes what crashed saves of the target left beside it: regular files with
+// one of our temporary names whose process is gone. Once per folder and name
+// in a process, so that many saves in a row do not list a large folder each
+// time (this process leaves none behind on its own).
+void leftoversRemove(const fs::path& target) {
+    static std::mutex s_mutex;
+    static std::set<fs::path> s_done;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        if (!s_done.insert(target).second) return;
+    }
+    const fs::path::string_type sTarget = target.filename().native();
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const unsigned long ulSelf = currentPid();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const unsigned long ulPid = leftoverPid(it->path().filename().native(), sTarget);
+        if (ulPid == 0 || (ulPid != ulSelf && processRunning(ulPid))) continue;
+        std::error_code ecType;
+        if (!it->is_regular_file(ecType) || it->is_symlink(ecType)) continue;
+        std::error_code ecRemove;
+        fs::remove(it->path(), ecRemove);
+    }
+}
+
 }  // namespace
 
-bool writeFileAtomic(const std::filesystem::path& target, std::string_view sBytes) {
-    // A replaced file keeps its permission bits.
-    struct stat st {};
-    bool bExisting = ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-    // Without an existing file the umask applies, as for any new file.
-    mode_t createMode = bExisting ? 0600 : 0666;
-
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int i = 0; i < kMaxTempAttempts && fd < 0; ++i) {
-        temp = tempNameFor(target, i);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-        if (fd < 0 && errno != EEXIST) return false;
+bool writeFileAtomic(const fs::path& targetGiven, std::string_view sBytes) {
+    if (targetGiven.empty() || targetGiven.filename().empty()) {
+        errno = ENOENT;
+        return false;
     }
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, sBytes);
-    // Best effort: some file systems keep no permission bits.
-    if (ok && bExisting) (void)::fchmod(fd, st.st_mode & 07777);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    fs::path target = targetGiven;
+    if (!linkEnd(target)) return false;
+    if (refusesWriting(target)) {
+        errno = EACCES;
+        return false;
+    }
+    const Replaced old = replacedOf(target);
+
+    leftoversRemove(target);
+
+    fs::path temp;
+    FileHandle h = kNoFile;
+    for (int i = 0; i < kMaxTempAttempts && h == kNoFile; ++i) {
+        temp = tempNameFor(target);
+        bool bNameTaken = false;
+        h = createExclusive(temp, old, bNameTaken);
+        if (h == kNoFile && !bNameTaken) return false;
+    }
+    if (h == kNoFile) return false;
+
+    bool ok = writeAll(h, sBytes);
+    if (ok) {
+        ok = finishTemp(h, old);
+    } else {
+        const int iErr = errno;
+        closeQuietly(h);
+        errno = iErr;
+    }
+    ok = ok && replaceWith(temp, target);
     if (!ok) {
-        ::unlink(temp.c_str());
+        const int iErr = errno;
+        std::error_code ec;
+        fs::remove(temp, ec);
+        errno = iErr;
         return false;
     }
     syncFolder(target.parent_path());
     return true;
 }
-
-#endif
 
 }  // namespace vln
