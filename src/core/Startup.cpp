@@ -76,7 +76,9 @@ void Main(AppContext& ctx, IMainWindow& frm) {
 
     if (isOrdinaryFile(cfgFilePath(ctx.platform))) {
         // A file that cannot be read leaves what was read; nothing is added.
-        (void)cfg.readCfg(kCfgFileName, "");
+        // Startup goes on without a message, but shutdown must not replace
+        // the user's settings with the little that was read.
+        if (!cfg.readCfg(kCfgFileName, "")) ctx.bCfgUnreadable = true;
     } else {
         cfgDefaults(cfg, ctx.platform);
         ctx.dialogs.msgBox("Default configuration initialized.", "VLN: First Run", MsgButtons::Ok,
@@ -112,7 +114,12 @@ void appExit(AppContext& ctx, IMainWindow& frm) {
     }
 
     errno = 0;
-    if (!ctx.gCfg.writeCfg(kCfgFileName, "")) {
+    if (ctx.bCfgUnreadable) {
+        ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + kCfgFileName +
+                               "\": the file could not be read when the program started, and saving would "
+                               "replace it.",
+                           "", MsgButtons::Ok, MsgIcon::Exclamation);
+    } else if (!ctx.gCfg.writeCfg(kCfgFileName, "")) {
         const int iErr = errno;
         ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + kCfgFileName +
                                "\": " + errnoText(iErr, "the file could not be written") + ".",

@@ -50,7 +50,8 @@ void Main(AppContext& ctx, IMainWindow& frm);
 
 // Deletes a leftover exec file of demo playback, saves the settings and
 // unloads the window. A failure of either file step is shown in a message
-// box; the remaining steps still run. Runs once per run: the Close button's
+// box; the remaining steps still run. A settings file that Main could not
+// read is not replaced; a message says so. Runs once per run: the Close button's
 // call unloads the window, whose close event calls again, and that call (and
 // any later one) does nothing.
 void appExit(AppContext& ctx, IMainWindow& frm);

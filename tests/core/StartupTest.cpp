@@ -298,6 +298,80 @@ TEST(Shutdown, UnwritableSettingsAreReportedOnceAndTheWindowStillCloses) {
     }
 }
 
+// A settings file the user made read-only is not replaced: the failed save's
+// message says so, once.
+TEST(Shutdown, ReadOnlySettingsAreNotReplaced) {
+    ProgramRun run;
+    const std::string sOld = crlf({"[VLN.Paths]", "UPath=\\", "VLNPath=" + run.dir.str() + "\\"});
+    run.dir.write("VLN.cfg", sOld);
+    namespace fs = std::filesystem;
+    fs::permissions(run.cfgFile(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    Main(*run.ctx, *run.frm);
+    run.ctx->gCfg.valueSet("VLN.Default", "DemoLoop", "1");
+
+    appExit(*run.ctx, *run.frm);  // the Close button, then the close event
+
+    EXPECT_EQ(run.saved(), sOld);
+    ASSERT_EQ(run.dialogs.msgs.size(), 1u);
+    EXPECT_EQ(run.dialogs.msgs[0].sText,
+              "The settings could not be saved to \"" + run.dir.str() + "\\VLN.cfg\": Permission denied.");
+    EXPECT_EQ(run.dialogs.msgs[0].eIcon, MsgIcon::Exclamation);
+    fs::permissions(run.cfgFile(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A settings file kept elsewhere through a symbolic link stays linked.
+TEST(Shutdown, SettingsBehindASymbolicLinkAreSavedThroughIt) {
+    ProgramRun run;
+    TempDir store;
+    const auto real = store.write("mine.cfg", crlf({"[VLN.Paths]", "UPath=\\", "VLNPath=\\"}));
+    std::error_code ec;
+    std::filesystem::create_symlink(real, run.cfgFile(), ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    Main(*run.ctx, *run.frm);
+    run.ctx->gCfg.valueSet("VLN.Default", "DemoLoop", "1");
+
+    run.frm->closeBox();
+
+    EXPECT_TRUE(std::filesystem::is_symlink(run.cfgFile()));
+    EXPECT_EQ(TempDir::read(real), crlf({"[VLN.Paths]", "UPath=\\", "VLNPath=\\", "", "[VLN.Default]",
+                                         "Profile=0", "Config=0", "DemoLoop=1"}));
+    EXPECT_TRUE(run.dialogs.msgs.empty());
+}
+
+// A settings file that is there but cannot be read is never replaced by what
+// little was read; shutdown says so once, naming the file.
+TEST(Shutdown, UnreadableSettingsAreNotReplaced) {
+    // A regular file whose reading fails even for an administrator: the
+    // process's memory read at address 0.
+    const std::filesystem::path unreadable = "/proc/self/mem";
+    if (!std::filesystem::exists(unreadable)) GTEST_SKIP() << "no file here that cannot be read";
+    for (bool bButton : {false, true}) {
+        SCOPED_TRACE(bButton ? "Close button" : "close box");
+        ProgramRun run;
+        std::error_code ec;
+        std::filesystem::create_symlink(unreadable, run.cfgFile(), ec);
+        if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+        Main(*run.ctx, *run.frm);
+        EXPECT_TRUE(run.dialogs.msgs.empty()) << "startup goes on without a message";
+
+        if (bButton) {
+            appExit(*run.ctx, *run.frm);
+        } else {
+            run.frm->closeBox();
+        }
+
+        EXPECT_TRUE(std::filesystem::is_symlink(run.cfgFile()));
+        EXPECT_EQ(std::filesystem::read_symlink(run.cfgFile()), unreadable);
+        ASSERT_EQ(run.dialogs.msgs.size(), 1u);
+        EXPECT_EQ(run.dialogs.msgs[0].sText, "The settings could not be saved to \"" + run.dir.str() +
+                                                 "\\VLN.cfg\": the file could not be read when the program "
+                                                 "started, and saving would replace it.");
+        EXPECT_EQ(run.dialogs.msgs[0].eIcon, MsgIcon::Exclamation);
+        EXPECT_EQ(run.frm->log.back(), "unload");
+    }
+}
+
 TEST(Shutdown, AFolderNamedLikeTheExecFileIsLeftAlone) {
     ProgramRun run;
     Main(*run.ctx, *run.frm);
