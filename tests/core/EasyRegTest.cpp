@@ -50,7 +50,7 @@ TEST_F(EasyRegTest, QueryReadsStringsAndNumbersOnly) {
         int32_t iStatus;
         RegValue expected;
     } cases[] = {
-        {"Text", 0, std::string("C:\\Games\\Caf\xE9 \"Q\"\tT")},
+        {"Text", 0, std::string("C:\\Games\\Caf\xC3\xA9 \"Q\"\tT")},  // UTF-8, the locale's text
         {"NUMBER", 0, uint32_t{10}},  // value names ignore case
         {"", 0, std::string("default")},
         {"Missing", kRegFileNotFound, untouched},
@@ -58,10 +58,12 @@ TEST_F(EasyRegTest, QueryReadsStringsAndNumbersOnly) {
         {"Expand", kRegTypeUnsupported, untouched},
         {"Multi", kRegTypeUnsupported, untouched},
         {"Wrapped", 0, std::string("C:\\U")},    // a string written as bytes over two lines
-        {"Wide", 0, std::string("?!")},          // no 8-bit form
+        {"Wide", 0, std::string("\xE4\xB8\xAD!")},  // beyond Latin-1 too
         {"Octal", 0, std::string("aAb")},
-        {"Utf8", 0, std::string("Caf\xE9")},     // raw UTF-8 in the file
+        {"Utf8", 0, std::string("Caf\xC3\xA9")},  // raw UTF-8 in the file
         {"Embedded", 0, std::string("ab")},      // text ends at its first NUL
+        {"Pair", 0, std::string("a\xF0\x9F\x8E\xAE" "b")},  // a surrogate pair is one character
+        {"Lone", 0, std::string("?z")},          // a lone surrogate has no UTF-8 form
         {"Small", 0, uint32_t{0x12A}},
         {"Big", kRegMoreData, untouched},        // more than 32 bits
         {"Broken", kRegFileNotFound, untouched}, // lines the registry would not load
@@ -82,8 +84,9 @@ TEST_F(EasyRegTest, KeysMatchExactlyButWithoutRegardToCase) {
     } cases[] = {
         {"software\\wow6432node\\unreal technology\\installed apps\\ut2003", true, "C:\\UT2003"},
         {"Software\\Unreal Technology\\Installed Apps\\UT2003", true, "C:\\Games\\Plain"},  // not its subkey
-        {"Software\\Caf\xE9\\Key", true, "C:\\Caf\xE9"},
-        {"SOFTWARE\\CAF\xC9\\KEY", true, "C:\\Caf\xE9"},
+        {"Software\\Caf\xE9\\Key", true, "C:\\Caf\xC3\xA9"},      // an 8-bit (Latin-1) name still matches
+        {"Software\\Caf\xC3\xA9\\Key", true, "C:\\Caf\xC3\xA9"},
+        {"SOFTWARE\\CAF\xC3\x89\\KEY", true, "C:\\Caf\xC3\xA9"},
         {"Software\\Unreal Technology\\Installed Apps", false, ""},
         {"Software\\Vorlane Tests\\Types\\Sub\\More", false, ""},
     };
@@ -120,6 +123,16 @@ TEST_F(EasyRegTest, GetPrefersTheThirtyTwoBitViewAndMapsPathsToLinux) {
         EXPECT_EQ(text(wineRegValueGet(prefix, RegRoot::LocalMachine, c.sKey, c.szValue)), text(c.expected))
             << c.sKey << " " << c.szValue;
     }
+}
+
+// A game folder with a non-ASCII name, written with \\x escapes, maps to the
+// folder on disk, whose name is UTF-8.
+TEST_F(EasyRegTest, EscapedNonAsciiFolderMapsToTheFolderOnDisk) {
+    const fs::path game = fs::path(prefix) / "drive_c" / "Jeux" / "\xC3\x89t\xC3\xA9" / "UT2003";
+    fs::create_directories(game);
+    const RegValue v = wineRegValueGet(prefix, RegRoot::LocalMachine, "Software\\Jeux", "Folder");
+    ASSERT_EQ(text(v), text(game.string()));
+    EXPECT_TRUE(fs::is_directory(std::get<std::string>(v)));
 }
 
 TEST_F(EasyRegTest, MissingPrefixOrFileGivesNothing) {

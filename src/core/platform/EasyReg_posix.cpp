@@ -55,23 +55,51 @@ std::u32string fold(std::u32string s) {
     return s;
 }
 
-// An 8-bit text of the program (Latin-1 here) as code points.
-std::u32string fromLatin1(std::string_view s) {
+char32_t readUtf8(std::string_view s, size_t& i);
+
+// A text of the program as code points. The program's texts are UTF-8 on
+// Linux, as its file names are; a byte that starts no valid sequence stands
+// for itself (Latin-1), so that older 8-bit texts still match.
+std::u32string fromProgramText(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    for (unsigned char c : s) out += static_cast<char32_t>(c);
+    for (size_t i = 0; i < s.size();) out += readUtf8(s, i);
     return out;
 }
 
-// Code points as 8-bit text: those that fit Latin-1 as themselves, others as
-// "?", as the 8-bit registry interface converts them. The text ends at its
-// first NUL, where every 8-bit reader of it would stop.
-std::string toLatin1(const std::u32string& s) {
+// Registry text (UTF-16 code units, as \x escapes and hex(1) data give them,
+// or code points read from UTF-8) as a text of the program: UTF-8, the
+// locale's encoding on Linux, so that a folder named in the registry matches
+// the folder on disk. A surrogate pair becomes its one character; a lone
+// surrogate, which no file name holds, becomes "?". The text ends at its first
+// NUL, where every 8-bit reader of it would stop.
+std::string toProgramText(const std::u32string& s) {
     std::string out;
     out.reserve(s.size());
-    for (char32_t c : s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        char32_t c = s[i];
         if (c == 0) break;
-        out += c <= 0xFF ? static_cast<char>(static_cast<unsigned char>(c)) : '?';
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            out += '?';
+            continue;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
     return out;
 }
@@ -310,7 +338,7 @@ RegKey wineRegKeyOpen(const std::string& sPrefix, RegRoot eRoot, const std::stri
     if (sPrefix.empty()) return {};
     const std::string sFile = sPrefix + (eRoot == RegRoot::LocalMachine ? "/system.reg" : "/user.reg");
     const std::string sPath = eView == RegView::Wow32 ? wow32Key(sKey) : sKey;
-    return readKey(sFile, keyForCompare(fromLatin1(sPath)));
+    return readKey(sFile, keyForCompare(fromProgramText(sPath)));
 }
 
 RegKey regKeyOpen(RegRoot eRoot, const std::string& sKey, RegView eView) {
@@ -319,7 +347,7 @@ RegKey regKeyOpen(RegRoot eRoot, const std::string& sKey, RegView eView) {
 
 int32_t regValueQuery(const RegKey& key, const std::string& sValue, RegValue& value) {
     if (!key.isOpen()) return kRegInvalidHandle;
-    const std::u32string sName = fold(fromLatin1(sValue));
+    const std::u32string sName = fold(fromProgramText(sValue));
     const WineValue* pv = nullptr;
     for (const auto& v : key.impl()->values) {
         if (v.sName == sName) {
@@ -331,7 +359,7 @@ int32_t regValueQuery(const RegKey& key, const std::string& sValue, RegValue& va
 
     if (pv->dwType == kRegSz) {
         if (pv->bText) {
-            value = toLatin1(pv->sText);
+            value = toProgramText(pv->sText);
         } else {
             // Written as bytes: the registry's own UTF-16 data.
             std::u32string s;
@@ -339,7 +367,7 @@ int32_t regValueQuery(const RegKey& key, const std::string& sValue, RegValue& va
                 s += static_cast<char32_t>(static_cast<unsigned char>(pv->bytes[i]) |
                                            (static_cast<unsigned char>(pv->bytes[i + 1]) << 8));
             }
-            value = toLatin1(s);
+            value = toProgramText(s);
         }
         return 0;
     }
