@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "MCore.h"
 #include "NativePath.h"
 #include "Platform.h"
 #include "TempDir.h"
@@ -54,6 +55,38 @@ TEST(FsPath, RoundTripsEightBitNames) {
         if (fsString(e.path().filename()) == sName) bFound = true;
     }
     EXPECT_TRUE(bFound);
+}
+
+// A path text holding a NUL or another control byte names no file: the
+// system, which would cut it at the NUL, is never handed another path.
+TEST(NativePath, ControlBytesNameNoFile) {
+    using namespace std::string_literals;
+    test::TempDir dir;
+    dir.write("User.ini", "x");
+    dir.write("Maps/a", "x");
+    const std::string sBase = fsString(dir.path()) + "\\";
+    auto platform = makeSystemPlatform(dir.str());
+    const std::string paths[] = {
+        sBase + "User.ini\0.u"s,  // the system would see User.ini
+        sBase + "Maps\\a\0"s,
+        sBase + "Maps\0\\a"s,
+        sBase + "User.ini\n",
+        sBase + "Maps\\a\r",
+        sBase + "\x7f" + "User.ini",
+        sBase + "Maps\t\\a",
+    };
+    for (const auto& sPath : paths) {
+        SCOPED_TRACE(testing::PrintToString(sPath));
+        EXPECT_FALSE(pathTextUsable(sPath));
+        EXPECT_EQ(nativePath(sPath), "");
+        EXPECT_TRUE(fsPath(sPath).empty());
+        EXPECT_TRUE(fsPathAsIs(sPath).empty());
+        EXPECT_FALSE(fileExists(sPath));
+        EXPECT_EQ(platform->shortPath(sPath), "");
+    }
+    EXPECT_TRUE(fileExists(sBase + "User.ini"));
+    EXPECT_TRUE(fileExists(sBase + "Maps\\a"));
+    EXPECT_TRUE(pathTextUsable(sBase + "Caf\xE9 d\xC3\xA9j\xC3\xA0 vu"));
 }
 
 TEST(ShortPath, ExistingPathGivesAFormMissingGivesEmpty) {

@@ -307,8 +307,9 @@ TEST_F(Profiles, CopyOntoItselfKeepsTheFile) {
 // A name that a file name cannot hold, or that would leave the data folder or
 // list shortened, is refused with a warning; copy and rename change nothing.
 TEST_F(Profiles, RefusesBadNamesOnCopyAndRename) {
+    using namespace std::string_literals;
     struct Case {
-        const char* szName;
+        std::string sName;
         const char* szWhy;  // part of the warning
     } cases[] = {
         {"../evil", "cannot hold the character /"},
@@ -322,6 +323,8 @@ TEST_F(Profiles, RefusesBadNamesOnCopyAndRename) {
         {"a|b", "cannot hold the character |"},
         {"tab\there", "holds a control character"},
         {"line\nbreak", "holds a control character"},
+        {"x\0/../../evil"s, "holds a control character"},
+        {"clan\0"s, "holds a control character"},
         {"clan.match", "a name with a period would be listed as \"clan\""},
         {"..", "a name with a period would be listed as \"\""},
     };
@@ -332,13 +335,13 @@ TEST_F(Profiles, RefusesBadNamesOnCopyAndRename) {
         for (const auto& c : cases) {
             lstProfiles.select(1);
             dialogs.msgs.clear();
-            dialogs.inputAnswers = {c.szName};
+            dialogs.inputAnswers = {c.sName};
             profileCommand(ctx, lstProfiles, ProfileSet::User, iCmd);
-            ASSERT_EQ(dialogs.msgs.size(), 1u) << c.szName;
+            ASSERT_EQ(dialogs.msgs.size(), 1u) << c.sName;
             EXPECT_NE(dialogs.msgs[0].sText.find(c.szWhy), std::string::npos) << dialogs.msgs[0].sText;
             EXPECT_EQ(dialogs.msgs[0].sCaption, "");
             EXPECT_EQ(dialogs.msgs[0].eIcon, MsgIcon::Exclamation);
-            EXPECT_EQ(dataFiles(), before) << c.szName;
+            EXPECT_EQ(dataFiles(), before) << c.sName;
         }
     }
     EXPECT_EQ(copyRead("user.clan.ini"), "clan");

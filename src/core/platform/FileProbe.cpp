@@ -1,5 +1,7 @@
 #include "FileProbe.h"
 
+#include "NativePath.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -11,7 +13,7 @@
 namespace vln {
 
 bool canOpenForReading(const std::string& sNativePath) {
-    if (sNativePath.empty()) return false;
+    if (sNativePath.empty() || !pathTextUsable(sNativePath)) return false;
 #ifdef _WIN32
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened, so it gives false.
     HANDLE h = CreateFileA(sNativePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

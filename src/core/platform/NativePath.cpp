@@ -48,7 +48,18 @@ std::string findNoCase(const std::string& sDir, const std::string& sName) {
 }  // namespace
 #endif
 
+bool pathTextUsable(const std::string& sPath) {
+    for (char c : sPath) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return false;
+    }
+    return true;
+}
+
 std::string nativePath(const std::string& sPath) {
+    // The system would cut the text at a NUL and act on another file; no file
+    // of the program's has a control byte in its path.
+    if (!pathTextUsable(sPath)) return {};
 #ifdef _WIN32
     return sPath;
 #else
@@ -100,7 +111,7 @@ bool endsWithSeparator(const std::string& sPath) {
 
 std::filesystem::path fsPath(const std::string& sPath) {
 #ifdef _WIN32
-    if (sPath.empty()) return {};
+    if (sPath.empty() || !pathTextUsable(sPath)) return {};
     const int iLen = MultiByteToWideChar(CP_ACP, 0, sPath.data(), static_cast<int>(sPath.size()), nullptr, 0);
     if (iLen <= 0) return {};
     std::wstring w(static_cast<size_t>(iLen), L'\0');
@@ -115,6 +126,7 @@ std::filesystem::path fsPathAsIs(const std::string& sPath) {
 #ifdef _WIN32
     return fsPath(sPath);  // nativePath changes nothing on Windows
 #else
+    if (!pathTextUsable(sPath)) return {};
     return std::filesystem::path(sPath);
 #endif
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "EasyReg.h"
+#include "NativePath.h"
 #include "Platform.h"
 #include "vln_version.h"
 
@@ -62,6 +63,7 @@ public:
     // the first NUL. A short form that does not fit gives "" even if the
     // system wrote part of it.
     std::string shortPath(const std::string& sPath) override {
+        if (!pathTextUsable(sPath)) return {};
         std::vector<char> buf(sPath.size() + 1, '\0');
         const DWORD n = GetShortPathNameA(sPath.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
         if (n == 0 || n >= buf.size()) return {};
@@ -121,6 +123,8 @@ private:
 }  // namespace
 
 int16_t systemShellOpen(const std::string& sTarget, const std::string& sParams) {
+    // A target the system would cut at a NUL names another file.
+    if (!pathTextUsable(sTarget)) return static_cast<int16_t>(SE_ERR_FNF);
     HINSTANCE h = ShellExecuteA(nullptr, nullptr, sTarget.c_str(), sParams.c_str(), nullptr, SW_SHOWNORMAL);
     return static_cast<int16_t>(reinterpret_cast<intptr_t>(h));
 }
