@@ -94,8 +94,11 @@ void warn(AppContext& ctx, const std::string& sText) {
 std::string reasonText(const std::error_code& ec) { return ec.message(); }
 
 // What a demo name typed by the user may not hold: anything that makes it a
-// path, or a character that a file name cannot hold.
+// path, or a character that a file name cannot hold (on every system: "|"
+// and a double quote would also reach the game's console through playback).
+// Nor may it begin with a period: the list hides such files, as hidden ones.
 bool validDemoName(const std::string& s) {
+    if (!s.empty() && s[0] == '.') return false;
     if (s.find("..") != std::string::npos) return false;
     if (s.find_first_of("\\/:*?\"<>|") != std::string::npos) return false;
     return !hasControlChar(s);
@@ -296,6 +299,15 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
                       "Rename the demo file, then play it.");
         return false;
     }
+    // The console runs several commands separated by "|", and a double quote
+    // changes how it reads the words of a line: either would let the name give
+    // the game commands of its own. Windows names never hold them.
+    if (const size_t iBad = sDemo.find_first_of("|\""); iBad != std::string::npos) {
+        warn(ctx, "The demo \"" + sDemo + "\" cannot be played: its name holds the character " +
+                      std::string(1, sDemo[iBad]) + ", which the game's console would take as part of a command.\r\n"
+                      "Rename the demo file, then play it.");
+        return false;
+    }
 
     std::string sT = sDemo;
     for (size_t i = 0; i < aOptions.size(); ++i)
@@ -403,8 +415,8 @@ void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
         std::error_code ec;
         if (!validDemoName(sNew)) {
             warn(ctx, "\"" + sNew +
-                          "\" cannot be a demo name: a name cannot hold \\ / : * ? \" < > |, \"..\" or control "
-                          "characters.\r\nThe demo was not renamed.");
+                          "\" cannot be a demo name: a name cannot begin with a period or hold \\ / : * ? \" < > "
+                          "|, \"..\" or control characters.\r\nThe demo was not renamed.");
         } else if (nameTaken(sFolder, sNew + ".dem", sSelf)) {
             warn(ctx, "A demo named \"" + sNew + "\" already exists.\r\nThe demo was not renamed.");
         } else if (fileRename(sFrom, sTo, ec); ec) {

@@ -104,8 +104,9 @@ TEST_F(DemoCommand, RenameToAnotherCaseOfItsOwnName) {
 }
 
 TEST_F(DemoCommand, RenameRefusedLeavesEveryFileAndStillRefills) {
+    using namespace std::string_literals;
     struct Case {
-        const char* szAnswer;
+        std::string sAnswer;
         const char* szWhy;  // a word of the warning
     } cases[] = {
         {"", nullptr},  // Cancel or an emptied answer: nothing to say
@@ -123,12 +124,18 @@ TEST_F(DemoCommand, RenameRefusedLeavesEveryFileAndStillRefills) {
         {"a|b", "cannot"},
         {"line\r\nbreak", "cannot"},
         {"tab\tname", "cannot"},
+        {"nul\0.dem"s, "cannot"},
+        {"mine.dem\0"s, "cannot"},
+        {".hidden", "begin with a period"},  // the list would hide it
+        {".", "cannot"},
+        {"say \"x\"", "cannot"},
+        {"a | exit | say '", "cannot"},
     };
     fillAndSelect({"mine.dem", "other.dem"}, "mine");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.szAnswer);
+        SCOPED_TRACE(testing::PrintToString(c.sAnswer));
         dialogs.msgs.clear();
-        dialogs.inputAnswers = {c.szAnswer};
+        dialogs.inputAnswers = {c.sAnswer};
         iClicks = 0;
         lstDemos.select(0);
         iClicks = 0;

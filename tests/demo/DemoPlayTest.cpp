@@ -138,6 +138,36 @@ TEST_F(DemoPlay, NameWithAControlCharacterIsNotPlayed) {
     }
 }
 
+// "|" separates console commands and a double quote changes how the console
+// reads a line: a demo so named (possible on Linux) is not played.
+TEST_F(DemoPlay, NameWithAConsoleSeparatorOrQuoteIsNotPlayed) {
+    MemoryList lstProfiles, lstConfig;
+    struct Case {
+        const char* szName;
+        const char* szChar;
+    } cases[] = {
+        {"a | exit | say '", "character |"},
+        {"a|quit", "character |"},
+        {"say \"hi\"", "character \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.szName);
+        lstDemos.clear();
+        lstDemos.add(c.szName);
+        lstDemos.select(0);
+        dialogs.msgs.clear();
+
+        demoPlayClick(ctx, lstDemos, lstProfiles, lstConfig, {0, 0, 0, 1});
+
+        ASSERT_EQ(dialogs.msgs.size(), 1u);
+        EXPECT_NE(dialogs.msgs[0].sText.find(c.szChar), std::string::npos) << dialogs.msgs[0].sText;
+        EXPECT_NE(dialogs.msgs[0].sText.find(c.szName), std::string::npos) << dialogs.msgs[0].sText;
+        EXPECT_EQ(dialogs.msgs[0].eIcon, MsgIcon::Exclamation);
+        EXPECT_FALSE(fs::exists(execFile()));
+        EXPECT_TRUE(platform.shellCalls.empty());
+    }
+}
+
 TEST_F(DemoPlay, ExecFileThatCannotBeWrittenStartsNoGame) {
     // A folder in the exec file's place cannot be opened for writing, by
     // anyone.
