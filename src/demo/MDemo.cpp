@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "FileProbe.h"
 #include "MCore.h"
 #include "MProfiles.h"
 #include "NativePath.h"
@@ -82,10 +83,6 @@ std::pair<std::string, std::string> splitLeaf(const std::string& sNative) {
 // so a new file gets exactly the name given.
 fs::path literalPath(const std::string& sNative) { return fs::path(sNative); }
 
-// Hidden entries are left out as the game's own listing does: Wine shows
-// files whose names begin with a period as hidden.
-bool isHiddenName(const std::string& sName) { return !sName.empty() && sName[0] == '.'; }
-
 void warn(AppContext& ctx, const std::string& sText) {
     ctx.dialogs.msgBox(sText, "", MsgButtons::Ok, MsgIcon::Exclamation);
 }
@@ -119,10 +116,11 @@ void demosFill(AppContext& ctx, IList& lstDemos) {
     std::error_code ec;
     for (fs::directory_iterator it = entriesOf(sSystem, ec), end; !ec && it != end; it.increment(ec)) {
         std::string sName = fsString(it->path().filename());
-        if (sName.size() < 4 || isHiddenName(sName)) continue;
+        if (sName.size() < 4) continue;
         if (upper(sName.substr(sName.size() - 4)) != ".DEM") continue;
+        // Normal files only: not a folder, nor a hidden or system file.
         std::error_code ecType;
-        if (!it->is_regular_file(ecType)) continue;
+        if (!it->is_regular_file(ecType) || isHiddenEntry(it->path())) continue;
         sName.erase(sName.rfind('.'));
         vDemos.emplace_back(upper(sName), std::move(sName));
     }
@@ -216,12 +214,13 @@ std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vF
              it.increment(ec)) {
             const fs::path& p = it->path();
             sKey = fsString(p.filename());
-            if (sKey.size() > iMaxLen || isHiddenName(sKey)) continue;
+            if (sKey.size() > iMaxLen) continue;
             sKey = upper(std::move(sKey));
             auto range = mWanted.equal_range(sKey);
             if (range.first == range.second) continue;
+            // A normal file only: not a folder, nor a hidden or system file.
             std::error_code ecType;
-            if (!it->is_regular_file(ecType)) continue;
+            if (!it->is_regular_file(ecType) || isHiddenEntry(p)) continue;
             for (auto r = range.first; r != range.second; ++r) vFound[r->second] = true;
             iLeft -= static_cast<size_t>(std::distance(range.first, range.second));
             mWanted.erase(range.first, range.second);

@@ -32,4 +32,14 @@ bool canOpenForReading(const std::string& sNativePath) {
 #endif
 }
 
+bool isHiddenEntry(const std::filesystem::path& entry) {
+#ifdef _WIN32
+    const DWORD dwAttr = GetFileAttributesW(entry.c_str());
+    return dwAttr != INVALID_FILE_ATTRIBUTES && (dwAttr & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+#else
+    const std::string sName = entry.filename().string();
+    return !sName.empty() && sName[0] == '.';
+#endif
+}
+
 }  // namespace vln

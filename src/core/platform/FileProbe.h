@@ -1,6 +1,7 @@
 // Whether a file can be opened for reading, asked of the operating system.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace vln {
@@ -10,5 +11,10 @@ namespace vln {
 // program holds open without sharing gives false. A folder gives false. The
 // file is closed at once and never read or changed.
 bool canOpenForReading(const std::string& sNativePath);
+
+// True for a folder entry that a listing of normal files leaves out. Windows:
+// one with the hidden or the system attribute. Elsewhere: one whose name
+// begins with a period, which Wine shows as hidden.
+bool isHiddenEntry(const std::filesystem::path& entry);
 
 }  // namespace vln
