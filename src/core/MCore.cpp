@@ -1,7 +1,6 @@
 #include "MCore.h"
 
 #include "AppContext.h"
-
 #include "FileProbe.h"
 #include "NativePath.h"
 
