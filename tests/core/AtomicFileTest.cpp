@@ -118,7 +118,8 @@ TEST(AtomicFile, RefusesAnEmptyPath) {
 }
 
 // What crashed saves left beside the target (our name pattern, a process that
-// is gone) goes with the next save into that folder; anything else stays.
+// is gone) goes with the next save into that folder; anything else stays. (A
+// running process's file is kept: see the POSIX platform tests.)
 TEST(AtomicFile, RemovesItsOwnLeftoversAndNothingElse) {
     TempDir dir;
     const std::string sDead = "4194305";  // above Linux's largest process id, and odd (no Windows id)
@@ -131,7 +132,7 @@ TEST(AtomicFile, RemovesItsOwnLeftoversAndNothingElse) {
         "Cache.ini.bak",
         "Cache.ini.tmp",
         "Cache.ini.123.tmp",
-        "Cache.ini." + sDead + ".0123456789ABCDEF.vln.tmp",   // not our spelling
+        "Cache.ini." + sDead + ".000000000000ABCD.vln.tmp",   // not our spelling
         "Cache.ini." + sDead + ".0123456789abcde.vln.tmp",    // 15 digits
         "Cache.ini." + sDead + ".0123456789abcdef.vln.tmp.x",
         "Cache.ini.x" + sDead + ".0123456789abcdef.vln.tmp",
@@ -145,12 +146,6 @@ TEST(AtomicFile, RemovesItsOwnLeftoversAndNothingElse) {
     const std::string sFolder = "Cache.ini." + sDead + ".fedcba9876543210.vln.tmp";
     fs::create_directories(dir.path() / sFolder);
     kept.insert(sFolder);
-    // One of a process that still runs (Linux's first process) may be in use.
-    if (fs::exists("/proc/1")) {
-        const std::string sLive = "Cache.ini.1.0123456789abcdef.vln.tmp";
-        dir.write(sLive, "in use");
-        kept.insert(sLive);
-    }
 
     ASSERT_TRUE(writeFileAtomic(dir.path() / "Cache.ini", "[Cache]\r\n"));
 

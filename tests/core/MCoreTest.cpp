@@ -65,7 +65,7 @@ TEST(FolderSettings, EmptyOrLoneSeparatorIsNotSet) {
         {"C:\\UT2003", "C:\\UT2003\\", "C:\\UT2003\\"},
         {"C:\\UT2003\\", "C:\\UT2003\\", "C:\\UT2003\\"},
         {"C:\\", "C:\\", "C:\\"},
-        {"/home/p/ut/", "/home/p/ut/", "/home/p/ut/"},
+        {"D:\\Games\\UT\\", "D:\\Games\\UT\\", "D:\\Games\\UT\\"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.szValue ? c.szValue : "(missing)");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "DynLib.h"
 #include "MCore.h"
 #include "NativePath.h"
@@ -282,6 +283,19 @@ TEST(PlatformPosix, ProgramFolderIsTheWritableExecutableFolder) {
     // The test program's folder is writable, so it is the program folder.
     const std::string sExeDir = fs::read_symlink("/proc/self/exe").parent_path().string();
     EXPECT_EQ(makeSystemPlatform()->programFolder(), sExeDir);
+}
+
+// A temporary file of a save whose process still runs (here the test's
+// parent) may be in use: the safe save leaves it alone.
+TEST(AtomicFilePosix, TemporaryFileOfARunningProcessIsKept) {
+    test::TempDir dir;
+    const std::string sLive = "VLN.cfg." + std::to_string(getppid()) + ".0123456789abcdef.vln.tmp";
+    const std::string sDead = "VLN.cfg.4194305.0123456789abcdef.vln.tmp";
+    dir.write(sLive, "in use");
+    dir.write(sDead, "left");
+    ASSERT_TRUE(writeFileAtomic(dir.path() / "VLN.cfg", "x"));
+    EXPECT_TRUE(fs::exists(dir.path() / sLive));
+    EXPECT_FALSE(fs::exists(dir.path() / sDead));
 }
 
 TEST(DynLibPosix, LoadsBindsAndReportsFailure) {
