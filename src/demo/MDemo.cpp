@@ -432,6 +432,12 @@ void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx) {
     const int32_t iSel = lstDemos.currentIndex();
     if (iSel < 0 || iSel >= lstDemos.count()) return;
     const std::string sDemo = lstDemos.text(iSel);
+    // Such a name (possible on Linux) is never handed to the system as a path.
+    if (hasControlChar(sDemo)) {
+        warn(ctx, "The demo \"" + sDemo + "\" cannot be " + (iIdx == 1 ? "deleted" : "renamed") +
+                      " here: its name holds a line break or another control character.");
+        return;
+    }
     if (iIdx == 1)
         demoDelete(ctx, lstDemos, sDemo);
     else

@@ -158,6 +158,24 @@ TEST_F(DemoCommand, RenameRefusedLeavesEveryFileAndStillRefills) {
     }
 }
 
+// A demo whose name holds a control byte (Linux allows a line break) is never
+// handed to the system as a path; both commands say why they do nothing.
+TEST_F(DemoCommand, NameWithAControlCharacterIsNeitherDeletedNorRenamed) {
+    touchDemo("a\nb.dem");
+    if (!fs::exists(system() / "a\nb.dem")) GTEST_SKIP() << "no such file names here";
+    fillAndSelect({"c.dem"}, "a\nb");
+    for (int16_t iCmd : {kDelete, kRename}) {
+        dialogs.msgs.clear();
+        dialogs.inputAnswers = {"fine"};
+        demoCommand(ctx, lstDemos, iCmd);
+        ASSERT_EQ(dialogs.msgs.size(), 1u);
+        EXPECT_NE(dialogs.msgs[0].sText.find("control character"), std::string::npos) << dialogs.msgs[0].sText;
+        EXPECT_TRUE(dialogs.inputs.empty());
+        EXPECT_TRUE(fs::exists(system() / "a\nb.dem"));
+        EXPECT_TRUE(fs::exists(system() / "c.dem"));
+    }
+}
+
 TEST_F(DemoCommand, RenameOfAVanishedDemoNamesTheFile) {
     fillAndSelect({"a.dem", "b.dem"}, "a");
     fs::remove(system() / "a.dem");
