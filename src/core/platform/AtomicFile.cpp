@@ -214,7 +214,8 @@ uint64_t uniqueNumber() {
 
 fs::path tempNameFor(const fs::path& target) {
     fs::path name = target.filename();
-    name += "." + tempTail(currentPid(), uniqueNumber());
+    name += ".";
+    name += tempTail(currentPid(), uniqueNumber());
     return target.parent_path() / name;
 }
 
