@@ -1,18 +1,18 @@
 #include "MCache.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <vector>
 
 #include "FileProbe.h"
 #include "MCore.h"
 #include "NativePath.h"
+#include "SafeCopy.h"
 
 namespace vln {
 
@@ -28,11 +28,8 @@ constexpr const char* kCacheFileExt = ".uxx";
 // Two of the game's patches store some cached files as the key followed by
 // this suffix, while the index keeps the plain key.
 constexpr const char* kCacheFileExtAlt = "-1.uxx";
-// A copy is written beside its target under this suffix and renamed over it.
-constexpr const char* kTempSuffix = ".vln-part";
 constexpr const char* kProgressTitle = "Extracting cached files";
 
-constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 // An extraction shows progress from this many selected rows, or this many
 // bytes of cache files, on.
 constexpr std::size_t kProgressMinRows = 10;
@@ -45,24 +42,44 @@ std::string cacheFolderGet(AppContext& ctx) {
 }
 
 // True when the text can only name a file inside the folder it is put after:
-// not empty, no separator, no drive or stream colon, not dots alone.
+// not empty, no separator, no drive or stream colon, not dots alone, and no
+// NUL or other control byte (the system would end or read the name there,
+// and act on another file than the text names).
 bool plainFileName(const std::string& s) {
     if (s.empty()) return false;
     if (s.find_first_of("\\/:") != std::string::npos) return false;
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return false;
+    }
     return s.find_first_not_of('.') != std::string::npos;
 }
 
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
+
+// A name for the list of failures: control bytes, which a message box would
+// drop or cut the text at, are shown as \xNN.
+std::string shown(const std::string& s) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string sOut;
+    for (char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            sOut += "\\x";
+            sOut += kHex[u >> 4];
+            sOut += kHex[u & 0xF];
+        } else {
+            sOut += c;
+        }
+    }
+    return sOut;
+}
 
 // The system's text for an error, without the line break some systems end it with.
 std::string errText(const std::error_code& ec) {
     std::string s = ec.message();
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.')) s.pop_back();
     return s.empty() ? "error " + std::to_string(ec.value()) : s;
-}
-
-std::string errnoText(int iErr, const char* szFallback) {
-    return iErr != 0 ? errText(std::error_code(iErr, std::generic_category())) : std::string(szFallback);
 }
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -97,12 +114,14 @@ public:
     }
 
     // Makes sure that the folder of a file exists; false with the reason when
-    // it cannot be created.
+    // it cannot be created. The first time, it removes what copies of earlier
+    // runs left there when they were cut off.
     bool folderMake(const std::string& sFolderText, std::error_code& ec) {
         Folder& f = folder(sFolderText);
         if (f.bExists) return true;
         if (!fs::is_directory(f.native, ec)) fs::create_directories(f.native, ec);
         f.bExists = !ec;
+        if (f.bExists) partFilesRemove(f.native);
         return f.bExists;
     }
 
@@ -148,11 +167,13 @@ struct Failure {
     std::string sReason;
 };
 
-// One press of the button: the failures to report at the end, and progress.
+// One press of the button: the failures to report at the end, progress, and
+// what the single write of the index at the end must first put on the disk.
 class Run {
 public:
-    explicit Run(AppContext& ctx) : m_ctx(ctx) {}
+    Run(AppContext& ctx, bool bDeleteOption) : bDelete(bDeleteOption), m_ctx(ctx) {}
 
+    const bool bDelete;
     std::vector<Failure> failures;
     std::string sIndexWriteFailed;  // native path of an index that could not be written
 
@@ -161,8 +182,15 @@ public:
     // Progress in units of one per entry plus one per KiB of its cache file.
     int64_t iDone = 0;
     int64_t iTotal = 0;
-    std::vector<char> buffer;
     PathResolver paths;
+
+    // Destinations written so far, as lowered texts: two entries of one real
+    // name must not overwrite each other.
+    std::set<std::string> written;
+    // Entries removed from the store and not yet from the index on the disk.
+    bool bIndexChanged = false;
+    // Folders whose entries changed by a rename out of the cache.
+    std::set<fs::path> movedInto;
 
     void fail(const std::string& sName, const std::string& sReason) { failures.push_back({sName, sReason}); }
 
@@ -172,13 +200,31 @@ public:
         if (!m_ctx.dialogs.progressStep(kProgressTitle, scaled(iDone + iExtra), scaled(iTotal), sName)) bCancel = true;
     }
 
+    // Writes the index once for all removals of the run. Moved files leave
+    // the cache by a rename; their folders are put on the disk first, so that
+    // an index without an entry never outlives, through a power loss, the
+    // move of its file. Copies were on the disk before their cache files
+    // were deleted. An index that keeps an entry whose file went is harmless:
+    // the next extraction of it asks to remove the entry.
+    void indexCommit() {
+        if (!bIndexChanged) return;
+        bIndexChanged = false;
+        const std::string sFolder = cacheFolderGet(m_ctx);
+        if (!movedInto.empty()) {
+            for (const fs::path& p : movedInto) folderFlush(p);
+            folderFlush(fsPath(sFolder));
+            movedInto.clear();
+        }
+        if (!m_ctx.gCacheIni->writeCfg(kIndexFile, sFolder)) sIndexWriteFailed = fsString(fsPath(sFolder + kIndexFile));
+    }
+
     // One message for everything that went wrong; nothing when all went well.
     void report() {
         std::string sText;
         if (!failures.empty()) {
             sText = "These cached files were not extracted as asked:";
             sText += kCrLf;
-            for (const Failure& f : failures) sText += kCrLf + inQuotes(f.sName) + ": " + f.sReason;
+            for (const Failure& f : failures) sText += kCrLf + inQuotes(shown(f.sName)) + ": " + f.sReason;
             sText += kCrLf;
         }
         if (!sIndexWriteFailed.empty()) {
@@ -201,85 +247,47 @@ private:
     AppContext& m_ctx;
 };
 
-// Copies src to dst: into a temporary file beside dst, which is checked for
-// the source's size and then renamed over dst, so that an existing dst is
-// never left half-written. Creates dst's folder when it is missing. Returns ""
-// when dst is complete, else the reason.
-std::string copyReplacing(const fs::path& src, const std::string& sDstFolder, const fs::path& dst, Run& run,
-                          const std::string& sName) {
+// Copies src over dst through a temporary file beside it (see
+// fileCopyReplacing), creating dst's folder when it is missing; with bFlush
+// the copy is on the disk when it returns. Returns "" when dst is complete,
+// else the reason.
+std::string copyReplacing(const fs::path& src, const std::string& sDstFolder, const fs::path& dst, bool bFlush,
+                          Run& run, const std::string& sName) {
     std::error_code ec;
-    const std::uintmax_t iSize = fs::file_size(src, ec);
-    if (ec) return "the cache file " + inQuotes(fsString(src)) + " cannot be read: " + errText(ec);
     if (!run.paths.folderMake(sDstFolder, ec)) {
         return "the folder " + inQuotes(fsString(run.paths.folderPath(sDstFolder))) + " cannot be created: " +
                errText(ec);
     }
-
-    fs::path tmp = dst;
-    tmp += kTempSuffix;
-    std::string sWhy;
-    if (iSize <= kCopyChunk) {
-        // Small files in one call, which lets the system copy without a detour.
-        fs::copy_file(src, tmp, fs::copy_options::overwrite_existing, ec);
-        if (ec) sWhy = "writing " + inQuotes(fsString(tmp)) + " failed: " + errText(ec);
-    } else {
-        // Large files in chunks, showing progress on the way.
-        std::ifstream in(src, std::ios::binary);
-        if (!in) return "the cache file " + inQuotes(fsString(src)) + " cannot be opened";
-        errno = 0;
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return inQuotes(fsString(tmp)) + " cannot be created: " + errnoText(errno, "refused");
-
-        run.buffer.resize(kCopyChunk);
-        std::uintmax_t iCopied = 0;
-        while (in && out) {
-            in.read(run.buffer.data(), static_cast<std::streamsize>(run.buffer.size()));
-            const std::streamsize n = in.gcount();
-            if (n <= 0) break;
-            out.write(run.buffer.data(), n);
-            iCopied += static_cast<std::uintmax_t>(n);
-            if (iCopied < iSize) run.step(sName, static_cast<int64_t>(iCopied / 1024));
-        }
-        const bool bReadFailed = in.bad();
-        const int iWriteErr = out ? 0 : errno;
-        out.close();
-        if (bReadFailed) {
-            sWhy = "reading the cache file " + inQuotes(fsString(src)) + " failed";
-        } else if (!out) {
-            sWhy = "writing " + inQuotes(fsString(tmp)) + " failed: " +
-                   errnoText(iWriteErr ? iWriteErr : errno, "write error");
-        }
+    const CopyError err = fileCopyReplacing(src, dst, bFlush, [&](std::uintmax_t iCopied) {
+        run.step(sName, static_cast<int64_t>(iCopied / 1024));
+    });
+    const std::string sWhere = inQuotes(fsString(err.where));
+    switch (err.eStep) {
+        case CopyStep::None: return {};
+        case CopyStep::OpenSource: return "the cache file " + sWhere + " cannot be read: " + errText(err.ec);
+        case CopyStep::ReadSource: return "reading the cache file " + sWhere + " failed: " + errText(err.ec);
+        case CopyStep::CreateTemp: return sWhere + " cannot be created: " + errText(err.ec);
+        case CopyStep::WriteTemp: return "writing " + sWhere + " failed: " + errText(err.ec);
+        case CopyStep::Incomplete: return "the copy " + sWhere + " is incomplete";
+        case CopyStep::Replace: return sWhere + " cannot be replaced: " + errText(err.ec);
     }
-    if (sWhy.empty() && (fs::file_size(tmp, ec) != iSize || ec)) {
-        sWhy = "the copy " + inQuotes(fsString(tmp)) + " is incomplete";
-    }
-    if (sWhy.empty()) {
-        fs::rename(tmp, dst, ec);
-        if (ec) sWhy = inQuotes(fsString(dst)) + " cannot be replaced: " + errText(ec);
-    }
-    if (!sWhy.empty()) {
-        fs::remove(tmp, ec);
-        return sWhy;
-    }
-    return {};
+    return "failed";
 }
 
 // Removes entry iPos + 1 of the section "Cache" from the store; shows the
 // message when that fails.
-bool entryRemove(AppContext& ctx, const std::string& sName, int32_t iPos) {
+bool entryRemove(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos) {
     CCfgIO& ini = *ctx.gCacheIni;
-    if (ini.valueDel(kCacheSection, ini.fieldGetIdx(kCacheSection, iPos + 1))) return true;
+    if (ini.valueDel(kCacheSection, ini.fieldGetIdx(kCacheSection, iPos + 1))) {
+        run.bIndexChanged = true;
+        return true;
+    }
     ctx.dialogs.msgBox("Unable to remove the entry '" + sName + "' from the ini file.", "", MsgButtons::Ok,
                        MsgIcon::None);
     return false;
 }
 
-void indexWrite(AppContext& ctx, Run& run) {
-    const std::string sFolder = cacheFolderGet(ctx);
-    if (!ctx.gCacheIni->writeCfg(kIndexFile, sFolder)) run.sIndexWriteFailed = fsString(fsPath(sFolder + kIndexFile));
-}
-
-int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos, bool bDelete) {
+int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos) {
     CCfgIO& cfg = ctx.gCfg;
     const int32_t nExt = cfg.sectionLen(kExtSection);
     if (nExt == 0) {
@@ -289,19 +297,8 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
         return kCacheUnchanged;
     }
 
-    // The destination folder: the entry whose key is the extension, matched
-    // case-sensitively; none means the game folder itself.
-    const std::string sExt = cacheExtGet(sName);
-    std::string sFolder;
-    for (int32_t i = 1; i <= nExt; ++i) {
-        if (cfg.fieldGetIdx(kExtSection, i) == sExt) {
-            sFolder = cfg.valueGetIdx(kExtSection, i);
-            break;
-        }
-    }
-
-    // The names come from a file the game wrote from what servers sent: each
-    // must stay a plain file name inside its folder.
+    // The names come from a file the game wrote from what servers sent. The
+    // key must be a plain file name before its cache file is looked for.
     CCfgIO* pIni = ctx.gCacheIni.get();
     const std::string sKey = pIni ? pIni->fieldGetIdx(kCacheSection, iPos + 1) : std::string();
     const std::string sActual = pIni ? pIni->valueGetIdx(kCacheSection, iPos + 1) : std::string();
@@ -310,11 +307,7 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
         return kCacheRefused;
     }
     if (!plainFileName(sKey)) {
-        run.fail(sName, "refused: its cache key " + inQuotes(sKey) + " is not a plain file name");
-        return kCacheRefused;
-    }
-    if (!plainFileName(sActual)) {
-        run.fail(sName, "refused: the name is not a plain file name");
+        run.fail(sName, "refused: its cache key " + inQuotes(shown(sKey)) + " is not a plain file name");
         return kCacheRefused;
     }
 
@@ -329,44 +322,82 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
         }
     }
 
-    if (bHave) {
-        const std::string sDstFolder = gameFolderGet(ctx) + sFolder;
-        const fs::path dst = run.paths.file(sDstFolder, sActual);
-        const std::string sWhy = copyReplacing(src, sDstFolder, dst, run, sName);
+    if (!bHave) {
+        // Removing an entry touches no file, so it is offered whatever the name.
+        const MsgAnswer eAnswer = ctx.dialogs.msgBox(
+            "The file '" + sName + "' specified in the cache doesn't exists" + kCrLf + kCrLf +
+                "Remove the unreferenced entry from the cache.ini list?",
+            "", MsgButtons::YesNo, MsgIcon::Information);
+        if (eAnswer != MsgAnswer::Yes) return kCacheUnchanged;
+        if (!entryRemove(ctx, run, sName, iPos)) return kCacheRemoveFailed;
+        return kCacheDropped;
+    }
+
+    // The actual name must stay a plain file name inside its destination folder.
+    if (!plainFileName(sActual)) {
+        run.fail(sName, "refused: the name is not a plain file name");
+        return kCacheRefused;
+    }
+
+    // The destination folder: the entry whose key is the extension, matched
+    // case-sensitively; none means the game folder itself.
+    const std::string sExt = cacheExtGet(sActual);
+    std::string sFolder;
+    for (int32_t i = 1; i <= nExt; ++i) {
+        if (cfg.fieldGetIdx(kExtSection, i) == sExt) {
+            sFolder = cfg.valueGetIdx(kExtSection, i);
+            break;
+        }
+    }
+    const std::string sDstFolder = gameFolderGet(ctx) + sFolder;
+    const fs::path dst = run.paths.file(sDstFolder, sActual);
+
+    // Two entries of one real name: the first keeps the destination, the
+    // later ones keep their cache files and entries.
+    const std::string sDstKey = asciiLowered(fsString(dst));
+    if (run.written.count(sDstKey) != 0) {
+        run.fail(sName, "skipped: another cached file of this name was just extracted to " +
+                            inQuotes(fsString(dst)) + "; this one keeps its cache file and its entry");
+        return kCacheUnchanged;
+    }
+
+    std::error_code ec;
+    if (run.bDelete && fs::equivalent(src, dst, ec)) {
+        run.fail(sName, "copied onto itself: the destination is the cache file itself; it keeps its entry");
+        return kCacheCopied;
+    }
+
+    // With the delete option the file moves by a rename where it can; where
+    // it cannot (another volume, a cache file in use), the copy is on the
+    // disk before the cache file is deleted.
+    bool bMoved = false;
+    if (run.bDelete && run.paths.folderMake(sDstFolder, ec)) bMoved = fileMoveReplacing(src, dst, ec);
+    if (!bMoved) {
+        const std::string sWhy = copyReplacing(src, sDstFolder, dst, run.bDelete, run, sName);
         if (!sWhy.empty()) {
             run.fail(sName, "not copied: " + sWhy);
             return kCacheCopyFailed;
         }
-        run.paths.created(sDstFolder, fsString(dst.filename()));
-        if (!bDelete) return kCacheCopied;
+    }
+    run.written.insert(sDstKey);
+    run.paths.created(sDstFolder, fsString(dst.filename()));
+    if (!run.bDelete) return kCacheCopied;
 
-        std::error_code ec;
-        if (fs::equivalent(src, dst, ec)) {
-            run.fail(sName, "copied onto itself: the destination is the cache file itself; it keeps its entry");
-            return kCacheCopied;
-        }
+    if (bMoved) {
+        run.movedInto.insert(run.paths.folderPath(sDstFolder));
+    } else {
         // The cache file goes first: when it cannot be deleted (in use), it
-        // keeps its entry. The entry was just read by position, so removing
-        // it by its key does not fail.
+        // keeps its entry.
         fs::remove(src, ec);
         if (ec) {
             run.fail(sName, "copied, but the cache file " + inQuotes(fsString(src)) + " cannot be deleted (" +
                                 errText(ec) + "); it keeps its entry");
             return kCacheCopied;
         }
-        if (!entryRemove(ctx, sName, iPos)) return kCacheRemoveFailed;
-        indexWrite(ctx, run);
-        return kCacheMoved;
     }
-
-    const MsgAnswer eAnswer = ctx.dialogs.msgBox(
-        "The file '" + sName + "' specified in the cache doesn't exists" + kCrLf + kCrLf +
-            "Remove the unreferenced entry from the cache.ini list?",
-        "", MsgButtons::YesNo, MsgIcon::Information);
-    if (eAnswer != MsgAnswer::Yes) return kCacheUnchanged;
-    if (!entryRemove(ctx, sName, iPos)) return kCacheRemoveFailed;
-    indexWrite(ctx, run);
-    return kCacheDropped;
+    // The entry was just read by position, so removing it by its key does not fail.
+    if (!entryRemove(ctx, run, sName, iPos)) return kCacheRemoveFailed;
+    return kCacheMoved;
 }
 
 }  // namespace
@@ -405,14 +436,15 @@ std::string convTableGet(AppContext& ctx) {
 }
 
 int32_t cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_t iPos, bool bDelete) {
-    Run run(ctx);
-    const int32_t iResult = entryExtract(ctx, run, sName, iPos, bDelete);
+    Run run(ctx, bDelete);
+    const int32_t iResult = entryExtract(ctx, run, sName, iPos);
+    run.indexCommit();
     run.report();
     return iResult;
 }
 
 void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
-    Run run(ctx);
+    Run run(ctx, bDelete);
 
     const int32_t nRows = lstCache.count();
     std::vector<int32_t> vRows;
@@ -449,13 +481,15 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
         const std::string sName = lstCache.text(vRows[k]);
         run.step(sName, 0);
         if (run.bCancel) break;  // the entries before are complete
-        const int32_t iResult = entryExtract(ctx, run, sName, vRows[k] - iRemoved, bDelete);
+        const int32_t iResult = entryExtract(ctx, run, sName, vRows[k] - iRemoved);
         if (iResult == kCacheMoved || iResult == kCacheDropped) ++iRemoved;
         run.iDone += vWeight[k];
         if (run.bCancel) break;  // asked during the copy of this entry, which is now complete
     }
     if (run.bProgress) ctx.dialogs.progressEnd();
 
+    // One write of the index for all entries removed on the way.
+    run.indexCommit();
     run.report();
     cacheListFill(ctx, lstCache);
 }

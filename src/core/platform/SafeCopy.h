@@ -1,0 +1,56 @@
+// Copying and moving files into folders that others may also write: a target
+// is replaced whole or not at all, a temporary file is never reached through a
+// link planted beside the target, and a copy can be made to survive a power
+// loss before its source is deleted.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+namespace vln {
+
+// Every temporary file that fileCopyReplacing writes ends in this suffix:
+// "<target name>.<process id>-<number>.vln-part". Earlier versions wrote
+// "<target name>.vln-part".
+inline constexpr const char* kPartFileSuffix = ".vln-part";
+
+// The step of a copy that failed, and the path it failed on.
+enum class CopyStep { None, OpenSource, ReadSource, CreateTemp, WriteTemp, Incomplete, Replace };
+struct CopyError {
+    CopyStep eStep = CopyStep::None;
+    std::error_code ec;
+    std::filesystem::path where;
+    explicit operator bool() const { return eStep != CopyStep::None; }
+};
+
+// Called after each chunk of a large copy with the number of bytes copied.
+using CopyProgress = std::function<void(std::uintmax_t)>;
+
+// Copies the regular file src into a new temporary file beside dst, created
+// exclusively under a unique name (never through an existing name or link),
+// checks that it got the source's size, and renames it over dst. With bFlush
+// the copy's data and then dst's folder entry are on the disk before it
+// returns. On failure dst is as it was and the temporary file is removed.
+CopyError fileCopyReplacing(const std::filesystem::path& src, const std::filesystem::path& dst, bool bFlush,
+                            const CopyProgress& progress = {});
+
+// Renames the regular file src over dst, when both lie on one volume: the
+// file is at one of the two places at every moment. False, with nothing
+// changed, when src is a link or not a regular file, or the system refuses
+// (another volume, dst a folder, no right); a copy may then do what a rename
+// could not.
+bool fileMoveReplacing(const std::filesystem::path& src, const std::filesystem::path& dst, std::error_code& ec);
+
+// Puts the entries of a folder (new, renamed and removed names) on the disk.
+// Windows writes them through at the rename, so there it does nothing.
+bool folderFlush(const std::filesystem::path& folder);
+
+// Removes the temporary files that copies left in the folder when their
+// process ended before the rename: regular files (no links, no folders) of
+// this user whose names end in kPartFileSuffix, in either form, unless the
+// name carries the id of a process that still runs. Returns how many.
+int partFilesRemove(const std::filesystem::path& folder);
+
+}  // namespace vln
