@@ -334,5 +334,107 @@ TEST_F(CacheExtract, FewSmallFilesShowNoProgress) {
     EXPECT_FALSE(dialogs.bProgressEnded);
 }
 
+// Removing an entry touches no file, so an entry whose cache file is missing
+// can be removed whatever its name holds.
+TEST_F(CacheExtract, MissingCacheFileIsAskedAboutWhateverTheName) {
+    using namespace std::string_literals;
+    const std::vector<std::string> names = {"", "..\\x.u", "../x.u", "C:x.u", "/abs.u", "..", "a\0.u"s, "tab\t.u"};
+    std::string sIndex = "[Cache]\r\nK0=Good.u\r\n";
+    for (std::size_t i = 0; i < names.size(); ++i) sIndex += "M" + std::to_string(i) + "=" + names[i] + "\r\n";
+    writeFile("Cache/Cache.ini", sIndex);
+    writeFile("Cache/K0.uxx", "good");
+    std::vector<int> all;
+    for (int r = 0; r <= static_cast<int>(names.size()); ++r) all.push_back(r);
+    fillAndSelect(all);
+    cacheExtract(ctx, lst, false);  // unscripted questions answer Yes
+
+    ASSERT_EQ(dialogs.msgs.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(dialogs.msgs[i].sText, "The file '" + names[i] +
+                                             "' specified in the cache doesn't exists\r\n\r\nRemove the "
+                                             "unreferenced entry from the cache.ini list?");
+    }
+    EXPECT_EQ(index(), "[Cache]\r\nK0=Good.u\r\n");
+    EXPECT_EQ(bytes("System/Good.u"), "good");
+}
+
+// A NUL in a name or key would cut the path where it reaches the system: the
+// name "User.ini<NUL>.u" goes to System by its ".u" and writes System/User.ini.
+TEST_F(CacheExtract, NulAndControlBytesInNamesAndKeysAreRefused) {
+    using namespace std::string_literals;
+    writeFile("System/User.ini", "[Player]\r\nName=Me\r\n");
+    writeFile("System/ut2003-bin", "\x7f" "ELF native program");
+    const auto perms = std::filesystem::status(at("System/ut2003-bin")).permissions();
+    writeFile("Cache/Cache.ini", "[Cache]\r\nAAAA0000=User.ini\0.u\r\nBBBB0000=ut2003-bin\0.u\r\nK9\0zz=Fine.u\r\n"
+                                 "CCCC0000=Bell\a.u\r\nK1=DM-One.ut2\r\n"s);
+    for (const char* k : {"AAAA0000", "BBBB0000", "K9", "CCCC0000", "K1"}) writeFile("Cache/" + std::string(k) + ".uxx", k);
+    fillAndSelect({0, 1, 2, 3, 4});
+    cacheExtract(ctx, lst, true);
+
+    EXPECT_EQ(bytes("System/User.ini"), "[Player]\r\nName=Me\r\n");
+    EXPECT_EQ(bytes("System/ut2003-bin"), "\x7f" "ELF native program");
+    EXPECT_EQ(std::filesystem::status(at("System/ut2003-bin")).permissions(), perms);
+    for (const char* k : {"AAAA0000", "BBBB0000", "K9", "CCCC0000"}) EXPECT_EQ(bytes("Cache/" + std::string(k) + ".uxx"), k);
+    EXPECT_EQ(bytes("Maps/DM-One.ut2"), "K1");
+    EXPECT_EQ(index(), "[Cache]\r\nAAAA0000=User.ini\0.u\r\nBBBB0000=ut2003-bin\0.u\r\nK9\0zz=Fine.u\r\n"
+                       "CCCC0000=Bell\a.u\r\n"s);
+    ASSERT_EQ(dialogs.msgs.size(), 1u);
+    EXPECT_EQ(dialogs.msgs[0].sText,
+              "These cached files were not extracted as asked:\r\n"
+              "\r\n'User.ini\\x00.u': refused: the name is not a plain file name"
+              "\r\n'ut2003-bin\\x00.u': refused: the name is not a plain file name"
+              "\r\n'Fine.u': refused: its cache key 'K9\\x00zz' is not a plain file name"
+              "\r\n'Bell\\x07.u': refused: the name is not a plain file name\r\n");
+}
+
+// Two versions of one package: the first selected is extracted, the others
+// keep their cache files and entries, with either option.
+TEST_F(CacheExtract, SecondEntryOfOneRealNameIsSkipped) {
+    for (bool bDelete : {false, true}) {
+        SCOPED_TRACE(bDelete ? "delete on" : "delete off");
+        std::filesystem::remove_all(at("Maps"));
+        const std::vector<CacheEntry> entries = {
+            {"K1", "m.ut2", "first"}, {"K2", "m.ut2", "second"}, {"K3", "M.ut2", "third"}, {"K4", "n.ut2", "n"}};
+        makeCache(entries);
+        dialogs = ScriptedDialogs();
+        fillAndSelect({0, 1, 2, 3});
+        cacheExtract(ctx, lst, bDelete);
+
+        EXPECT_EQ(bytes("Maps/m.ut2"), "first");
+        EXPECT_EQ(bytes("Maps/n.ut2"), "n");
+        EXPECT_FALSE(exists("Maps/M.ut2") && !std::filesystem::equivalent(at("Maps/M.ut2"), at("Maps/m.ut2")));
+        EXPECT_EQ(bytes("Cache/K2.uxx"), "second");
+        EXPECT_EQ(bytes("Cache/K3.uxx"), "third");
+        EXPECT_EQ(exists("Cache/K1.uxx"), !bDelete);
+        EXPECT_EQ(index(), bDelete ? indexText({entries[1], entries[2]}) : indexText(entries));
+        ASSERT_EQ(dialogs.msgs.size(), 1u);
+        const std::string& s = dialogs.msgs[0].sText;
+        EXPECT_NE(s.find("\r\n'm.ut2': skipped: "), std::string::npos) << s;
+        EXPECT_NE(s.find("\r\n'M.ut2': skipped: "), std::string::npos) << s;
+        EXPECT_NE(s.find("this one keeps its cache file and its entry"), std::string::npos) << s;
+        EXPECT_EQ(s.find("n.ut2"), std::string::npos) << s;
+    }
+}
+
+// Temporary files that a copy cut off left behind are removed when their
+// folder is next written, and only those.
+TEST_F(CacheExtract, LeftoversOfCutOffCopiesAreRemovedFromWrittenFolders) {
+    makeCache(kFive);
+    const char* gone[] = {"Maps/DM-One.ut2.vln-part", "Maps/Other.ut2.vln-part", "Maps/X.ut2.4000000000-1f.vln-part"};
+    const char* kept[] = {"Maps/notes.vln-part.txt", "Maps/vln-part", "Textures/Tex.utx.vln-part",
+                          "Maps/X.ut2.4000000000-1f.vln-part.bak"};
+    for (const char* f : gone) writeFile(f, "partial");
+    for (const char* f : kept) writeFile(f, "keep");
+    std::filesystem::create_directories(at("Maps/Folder.vln-part"));
+    fillAndSelect({0});
+    cacheExtract(ctx, lst, false);
+
+    EXPECT_EQ(bytes("Maps/DM-One.ut2"), "one");
+    for (const char* f : gone) EXPECT_FALSE(exists(f)) << f;
+    for (const char* f : kept) EXPECT_EQ(bytes(f), "keep") << f;
+    EXPECT_TRUE(std::filesystem::is_directory(at("Maps/Folder.vln-part")));
+    EXPECT_TRUE(dialogs.msgs.empty());
+}
+
 }  // namespace
 }  // namespace vln::test
