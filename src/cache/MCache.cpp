@@ -9,7 +9,6 @@
 #include <system_error>
 #include <vector>
 
-#include "FileProbe.h"
 #include "MCore.h"
 #include "NativePath.h"
 #include "SafeCopy.h"
@@ -103,14 +102,22 @@ public:
         auto itKnown = f.resolved.find(sName);
         if (itKnown != f.resolved.end()) return itKnown->second;
         fs::path p = f.native / fsPathAsIs(sName);
+        // A listed folder answers from its list, without asking the disk.
         std::error_code ec;
-        if (fs::symlink_status(p, ec).type() == fs::file_type::not_found || ec) {
+        if (f.bListed ? f.exact.count(sName) == 0
+                      : fs::symlink_status(p, ec).type() == fs::file_type::not_found || ec) {
             if (!f.bListed) list(f);
             auto it = f.lowered.find(asciiLowered(sName));
             if (it != f.lowered.end()) p = f.native / fsPathAsIs(it->second);
         }
         f.resolved.emplace(sName, p);
         return p;
+    }
+
+    // The file sName in the folder sFolderText as spelled, without asking
+    // the disk: what file() gives whenever that name exists.
+    fs::path spelled(const std::string& sFolderText, const std::string& sName) {
+        return folder(sFolderText).native / fsPathAsIs(sName);
     }
 
     // Makes sure that the folder of a file exists; false with the reason when
@@ -138,16 +145,18 @@ private:
         fs::path native;
         bool bListed = false;
         bool bExists = false;                        // known to exist as a folder
+        std::set<std::string> exact;                 // the names in the folder
         std::map<std::string, std::string> lowered;  // lowercased name -> first name in sort order
         std::map<std::string, fs::path> resolved;    // names asked for -> their paths
     };
 
     Folder& folder(const std::string& sText) {
         auto it = m_folders.find(sText);
-        if (it == m_folders.end()) it = m_folders.emplace(sText, Folder{fsPath(sText), false, false, {}, {}}).first;
+        if (it == m_folders.end()) it = m_folders.emplace(sText, Folder{fsPath(sText), false, false, {}, {}, {}}).first;
         return it->second;
     }
     static void note(Folder& f, const std::string& sName) {
+        f.exact.insert(sName);
         auto [it, bNew] = f.lowered.emplace(asciiLowered(sName), sName);
         if (!bNew && sName < it->second) it->second = sName;
     }
@@ -251,7 +260,7 @@ private:
 // fileCopyReplacing), creating dst's folder when it is missing; with bFlush
 // the copy is on the disk when it returns. Returns "" when dst is complete,
 // else the reason.
-std::string copyReplacing(const fs::path& src, const std::string& sDstFolder, const fs::path& dst, bool bFlush,
+std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const fs::path& dst, bool bFlush,
                           Run& run, const std::string& sName) {
     std::error_code ec;
     if (!run.paths.folderMake(sDstFolder, ec)) {
@@ -287,6 +296,34 @@ bool entryRemove(AppContext& ctx, Run& run, const std::string& sName, int32_t iP
     return false;
 }
 
+// Opens the cache file of a key, the plain form before the "-1" form. A name
+// is tried as spelled first; only when that fails is the folder matched
+// without regard to case, which gives the same file whenever the spelled
+// name exists.
+bool cacheFileOpen(Run& run, const std::string& sCacheFolder, const std::string& sKey, SourceFile& in) {
+    for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
+        const std::string sFile = sKey + szExt;
+        const fs::path spelled = run.paths.spelled(sCacheFolder, sFile);
+        if (in.open(spelled)) return true;
+        const fs::path resolved = run.paths.file(sCacheFolder, sFile);
+        if (resolved != spelled && in.open(resolved)) return true;
+    }
+    return false;
+}
+
+// The size of the cache file of a key, found as cacheFileOpen finds it.
+bool cacheFileSize(Run& run, const std::string& sCacheFolder, const std::string& sKey, std::uintmax_t& iSize) {
+    for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
+        const std::string sFile = sKey + szExt;
+        std::error_code ec;
+        iSize = fs::file_size(run.paths.spelled(sCacheFolder, sFile), ec);
+        if (!ec) return true;
+        iSize = fs::file_size(run.paths.file(sCacheFolder, sFile), ec);
+        if (!ec) return true;
+    }
+    return false;
+}
+
 int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos) {
     CCfgIO& cfg = ctx.gCfg;
     const int32_t nExt = cfg.sectionLen(kExtSection);
@@ -311,16 +348,12 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
         return kCacheRefused;
     }
 
+    // The cache file exists when it can be opened for reading; it stays open
+    // for the copy.
     const std::string sCacheFolder = cacheFolderGet(ctx);
-    fs::path src = run.paths.file(sCacheFolder, sKey + kCacheFileExt);
-    bool bHave = canOpenForReading(fsString(src));
-    if (!bHave) {
-        const fs::path alt = run.paths.file(sCacheFolder, sKey + kCacheFileExtAlt);
-        if (canOpenForReading(fsString(alt))) {
-            src = alt;
-            bHave = true;
-        }
-    }
+    SourceFile in;
+    const bool bHave = cacheFileOpen(run, sCacheFolder, sKey, in);
+    const fs::path src = in.path();
 
     if (!bHave) {
         // Removing an entry touches no file, so it is offered whatever the name.
@@ -371,9 +404,16 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
     // it cannot (another volume, a cache file in use), the copy is on the
     // disk before the cache file is deleted.
     bool bMoved = false;
-    if (run.bDelete && run.paths.folderMake(sDstFolder, ec)) bMoved = fileMoveReplacing(src, dst, ec);
+    if (run.bDelete && run.paths.folderMake(sDstFolder, ec)) {
+        in.close();  // Windows renames no file that is open
+        bMoved = fileMoveReplacing(src, dst, ec);
+        if (!bMoved && !in.open(src)) {
+            run.fail(sName, "not copied: the cache file " + inQuotes(fsString(src)) + " cannot be read");
+            return kCacheCopyFailed;
+        }
+    }
     if (!bMoved) {
-        const std::string sWhy = copyReplacing(src, sDstFolder, dst, run.bDelete, run, sName);
+        const std::string sWhy = copyReplacing(in, sDstFolder, dst, run.bDelete, run, sName);
         if (!sWhy.empty()) {
             run.fail(sName, "not copied: " + sWhy);
             return kCacheCopyFailed;
@@ -461,14 +501,10 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
         for (std::size_t k = 0; k < vRows.size(); ++k) {
             const std::string sKey = ctx.gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
             if (!plainFileName(sKey)) continue;
-            for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-                std::error_code ec;
-                const std::uintmax_t iSize = fs::file_size(run.paths.file(sCacheFolder, sKey + szExt), ec);
-                if (ec) continue;
-                iBytes += iSize;
-                vWeight[k] += static_cast<int64_t>(iSize / 1024);
-                break;
-            }
+            std::uintmax_t iSize = 0;
+            if (!cacheFileSize(run, sCacheFolder, sKey, iSize)) continue;
+            iBytes += iSize;
+            vWeight[k] += static_cast<int64_t>(iSize / 1024);
         }
     }
     for (int64_t w : vWeight) run.iTotal += w;

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -26,13 +27,18 @@ constexpr int kMaxTempAttempts = 16;
 // Large files are copied in chunks of this size, reporting progress after each.
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
-unsigned long long processId() {
 #ifdef _WIN32
-    return GetCurrentProcessId();
+unsigned long long processId() { return GetCurrentProcessId(); }
 #else
-    return static_cast<unsigned long long>(::getpid());
-#endif
+// Asked of the system once per process: a child made by fork asks again.
+std::atomic<unsigned long long> g_pid{0};
+unsigned long long processId() {
+    static const bool s_bHooked = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_pid = 0; }) == 0; }();
+    unsigned long long pid = g_pid;
+    if (pid == 0 || !s_bHooked) g_pid = pid = static_cast<unsigned long long>(::getpid());
+    return pid;
 }
+#endif
 
 // "<name>.<pid>-<number>.vln-part" beside the target. The number mixes a
 // counter with the clock, so that names differ between attempts, copies and
@@ -216,14 +222,31 @@ ssize_t copyChunk(int in, int out, std::size_t n, bool& bKernel, std::vector<cha
 
 #ifdef _WIN32
 
-CopyError fileCopyReplacing(const fs::path& src, const fs::path& dst, bool bFlush, const CopyProgress& progress) {
-    Handle in(CreateFileW(src.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!in.valid()) return {CopyStep::OpenSource, lastError(), src};
+bool SourceFile::open(const fs::path& p) {
+    close();
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size{};
-    if (GetFileType(in.get()) != FILE_TYPE_DISK || !GetFileSizeEx(in.get(), &size)) {
-        return {CopyStep::OpenSource, std::make_error_code(std::errc::invalid_argument), src};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+        CloseHandle(h);
+        return false;
     }
+    m_h = reinterpret_cast<std::intptr_t>(h);
+    m_iSize = static_cast<std::uintmax_t>(size.QuadPart);
+    m_path = p;
+    return true;
+}
+
+void SourceFile::close() {
+    if (m_h != kNone) CloseHandle(reinterpret_cast<HANDLE>(m_h));
+    m_h = kNone;
+}
+
+CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, const CopyProgress& progress) {
+    if (!src.isOpen()) return {CopyStep::OpenSource, std::make_error_code(std::errc::bad_file_descriptor), src.path()};
+    const HANDLE in = reinterpret_cast<HANDLE>(src.handle());
+    const std::uintmax_t iSize = src.size();
 
     fs::path tmp;
     Handle out(INVALID_HANDLE_VALUE);
@@ -236,18 +259,25 @@ CopyError fileCopyReplacing(const fs::path& src, const fs::path& dst, bool bFlus
             break;
         }
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
-            return {CopyStep::CreateTemp, lastError(), tmp};
+            const CopyError err{CopyStep::CreateTemp, lastError(), tmp};
+            src.close();
+            return err;
         }
     }
-    if (!out.valid()) return {CopyStep::CreateTemp, std::make_error_code(std::errc::file_exists), tmp};
+    if (!out.valid()) {
+        src.close();
+        return {CopyStep::CreateTemp, std::make_error_code(std::errc::file_exists), tmp};
+    }
 
     CopyError err;
-    std::vector<char> buffer(kChunk);
-    unsigned long long iCopied = 0;
-    for (;;) {
+    std::vector<char> buffer(static_cast<std::size_t>(iSize < kChunk ? (iSize > 0 ? iSize : 1) : kChunk));
+    std::uintmax_t iCopied = 0;
+    while (iCopied < iSize) {
+        const std::uintmax_t iLeft = iSize - iCopied;
+        const DWORD iWant = static_cast<DWORD>(iLeft < buffer.size() ? iLeft : buffer.size());
         DWORD got = 0;
-        if (!ReadFile(in.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
-            err = {CopyStep::ReadSource, lastError(), src};
+        if (!ReadFile(in, buffer.data(), iWant, &got, nullptr)) {
+            err = {CopyStep::ReadSource, lastError(), src.path()};
             break;
         }
         if (got == 0) break;
@@ -256,14 +286,12 @@ CopyError fileCopyReplacing(const fs::path& src, const fs::path& dst, bool bFlus
             break;
         }
         iCopied += got;
-        if (progress && iCopied < static_cast<unsigned long long>(size.QuadPart)) progress(iCopied);
+        if (progress && iCopied < iSize) progress(iCopied);
     }
-    if (!err && iCopied != static_cast<unsigned long long>(size.QuadPart)) {
-        err = {CopyStep::Incomplete, std::make_error_code(std::errc::io_error), tmp};
-    }
+    if (!err && iCopied != iSize) err = {CopyStep::Incomplete, std::make_error_code(std::errc::io_error), tmp};
     if (!err && bFlush && !FlushFileBuffers(out.get())) err = {CopyStep::WriteTemp, lastError(), tmp};
     if (!out.close() && !err) err = {CopyStep::WriteTemp, lastError(), tmp};
-    in.close();
+    src.close();
     if (!err) {
         const DWORD flags = MOVEFILE_REPLACE_EXISTING | (bFlush ? MOVEFILE_WRITE_THROUGH : 0);
         if (!MoveFileExW(tmp.c_str(), dst.c_str(), flags)) err = {CopyStep::Replace, lastError(), dst};
@@ -287,16 +315,32 @@ bool folderFlush(const fs::path&) { return true; }
 
 #else
 
-CopyError fileCopyReplacing(const fs::path& src, const fs::path& dst, bool bFlush, const CopyProgress& progress) {
-    // O_NONBLOCK: a FIFO put in the file's place must not wait for a writer.
-    Fd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (in.get() < 0) return {CopyStep::OpenSource, errnoCode(errno), src};
+bool SourceFile::open(const fs::path& p) {
+    close();
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(in.get(), &st) != 0) return {CopyStep::OpenSource, errnoCode(errno), src};
-    if (!S_ISREG(st.st_mode)) {
-        return {CopyStep::OpenSource, errnoCode(S_ISDIR(st.st_mode) ? EISDIR : EINVAL), src};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
     }
-    const auto iSize = static_cast<std::uintmax_t>(st.st_size);
+    m_h = fd;
+    m_iSize = static_cast<std::uintmax_t>(st.st_size);
+    m_iMode = static_cast<unsigned>(st.st_mode & 0777);
+    m_path = p;
+    return true;
+}
+
+void SourceFile::close() {
+    if (m_h != kNone) ::close(static_cast<int>(m_h));
+    m_h = kNone;
+}
+
+CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, const CopyProgress& progress) {
+    if (!src.isOpen()) return {CopyStep::OpenSource, errnoCode(EBADF), src.path()};
+    const int in = static_cast<int>(src.handle());
+    const std::uintmax_t iSize = src.size();
 
     fs::path tmp;
     Fd out(-1);
@@ -304,25 +348,37 @@ CopyError fileCopyReplacing(const fs::path& src, const fs::path& dst, bool bFlus
         tmp = partNameFor(dst);
         // O_EXCL fails on any existing name, and with O_NOFOLLOW also on a
         // link, whether or not it points anywhere. The umask applies.
-        const int fd =
-            ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, st.st_mode & 0777);
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                              static_cast<mode_t>(src.mode()));
         if (fd >= 0) {
             out.reset(fd);
             break;
         }
-        if (errno != EEXIST) return {CopyStep::CreateTemp, errnoCode(errno), tmp};
+        if (errno != EEXIST) {
+            const CopyError err{CopyStep::CreateTemp, errnoCode(errno), tmp};
+            src.close();
+            return err;
+        }
     }
-    if (out.get() < 0) return {CopyStep::CreateTemp, errnoCode(EEXIST), tmp};
+    if (out.get() < 0) {
+        src.close();
+        return {CopyStep::CreateTemp, errnoCode(EEXIST), tmp};
+    }
 
+    // Copies the size that the source had when it was opened; a source that
+    // shrank meanwhile gives an incomplete copy.
     CopyError err;
     bool bKernel = true;
     std::vector<char> buffer;
     std::uintmax_t iCopied = 0;
-    for (;;) {
+    while (iCopied < iSize) {
+        const std::uintmax_t iLeft = iSize - iCopied;
         bool bReadFailed = false;
-        const ssize_t done = copyChunk(in.get(), out.get(), kChunk, bKernel, buffer, bReadFailed);
+        const ssize_t done =
+            copyChunk(in, out.get(), iLeft < kChunk ? static_cast<std::size_t>(iLeft) : kChunk, bKernel, buffer,
+                      bReadFailed);
         if (done < 0) {
-            err = bReadFailed ? CopyError{CopyStep::ReadSource, errnoCode(errno), src}
+            err = bReadFailed ? CopyError{CopyStep::ReadSource, errnoCode(errno), src.path()}
                               : CopyError{CopyStep::WriteTemp, errnoCode(errno), tmp};
             break;
         }
@@ -333,7 +389,7 @@ CopyError fileCopyReplacing(const fs::path& src, const fs::path& dst, bool bFlus
     if (!err && iCopied != iSize) err = {CopyStep::Incomplete, errnoCode(EIO), tmp};
     if (!err && bFlush && ::fsync(out.get()) != 0) err = {CopyStep::WriteTemp, errnoCode(errno), tmp};
     if (!out.close() && !err) err = {CopyStep::WriteTemp, errnoCode(errno), tmp};
-    in.close();
+    src.close();
     if (!err && ::rename(tmp.c_str(), dst.c_str()) != 0) err = {CopyStep::Replace, errnoCode(errno), dst};
     if (err) {
         ::unlink(tmp.c_str());

@@ -28,12 +28,40 @@ struct CopyError {
 // Called after each chunk of a large copy with the number of bytes copied.
 using CopyProgress = std::function<void(std::uintmax_t)>;
 
-// Copies the regular file src into a new temporary file beside dst, created
+// A regular file open for reading, the source of a copy.
+class SourceFile {
+public:
+    SourceFile() = default;
+    ~SourceFile() { close(); }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    // Opens p for reading (Windows: shared reading) when it is a regular
+    // file; a folder or FIFO gives false at once. Closes what was open.
+    bool open(const std::filesystem::path& p);
+    void close();
+    bool isOpen() const { return m_h != kNone; }
+    const std::filesystem::path& path() const { return m_path; }
+    std::uintmax_t size() const { return m_iSize; }
+    // POSIX permission bits (0777); 0 on Windows.
+    unsigned mode() const { return m_iMode; }
+    std::intptr_t handle() const { return m_h; }
+
+private:
+    static constexpr std::intptr_t kNone = -1;
+    std::intptr_t m_h = kNone;
+    std::uintmax_t m_iSize = 0;
+    unsigned m_iMode = 0;
+    std::filesystem::path m_path;
+};
+
+// Copies the open file src into a new temporary file beside dst, created
 // exclusively under a unique name (never through an existing name or link),
 // checks that it got the source's size, and renames it over dst. With bFlush
 // the copy's data and then dst's folder entry are on the disk before it
 // returns. On failure dst is as it was and the temporary file is removed.
-CopyError fileCopyReplacing(const std::filesystem::path& src, const std::filesystem::path& dst, bool bFlush,
+// src is read from its current position, and closed.
+CopyError fileCopyReplacing(SourceFile& src, const std::filesystem::path& dst, bool bFlush,
                             const CopyProgress& progress = {});
 
 // Renames the regular file src over dst, when both lie on one volume: the
