@@ -11,7 +11,7 @@
 namespace vln {
 
 // Outcome of one entry of an extraction (cacheEntryExtract).
-inline constexpr int32_t kCacheUnchanged = 0;      // no destinations defined, or a missing file kept
+inline constexpr int32_t kCacheUnchanged = 0;      // no destinations, a missing file kept, or a name already extracted
 inline constexpr int32_t kCacheCopied = 1;         // copied; entry and cache file stay
 inline constexpr int32_t kCacheMoved = 2;          // copied, cache file deleted, entry removed (a removal)
 inline constexpr int32_t kCacheRemoveFailed = -1;  // the entry could not be removed from the store
@@ -30,14 +30,17 @@ void cacheListFill(AppContext& ctx, IList& lstCache);
 std::string convTableGet(AppContext& ctx);
 
 // Click of btnCache element 0: extracts the selected rows of lstCache into
-// the game folders, deleting the cache files and their index entries when
-// bDelete is set, then reads the list again. Failures of single files are
+// the game folders, moving the cache files and removing their index entries
+// when bDelete is set, then reads the list again. The index is written once,
+// after the last row. Failures of single files, and rows skipped because an
+// earlier row of the same press was extracted under the same name, are
 // listed in one message at the end.
 void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete);
 
 // Extracts entry iPos (counting from 0) of the section "Cache" of
-// ctx.gCacheIni; sName is the row's text that messages show. Returns one of
-// the kCache codes; a failure is reported in a message before it returns.
+// ctx.gCacheIni, writing the index when the entry was removed; sName is the
+// row's text that messages show. Returns one of the kCache codes; a failure
+// is reported in a message before it returns.
 int32_t cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_t iPos, bool bDelete);
 
 // The extension of a file name: the text after the first "." within its last

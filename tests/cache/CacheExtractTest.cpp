@@ -340,7 +340,11 @@ TEST_F(CacheExtract, MissingCacheFileIsAskedAboutWhateverTheName) {
     using namespace std::string_literals;
     const std::vector<std::string> names = {"", "..\\x.u", "../x.u", "C:x.u", "/abs.u", "..", "a\0.u"s, "tab\t.u"};
     std::string sIndex = "[Cache]\r\nK0=Good.u\r\n";
-    for (std::size_t i = 0; i < names.size(); ++i) sIndex += "M" + std::to_string(i) + "=" + names[i] + "\r\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+        sIndex += 'M';
+        sIndex += std::to_string(i) + "=" + names[i] + "\r\n";
+    }
     writeFile("Cache/Cache.ini", sIndex);
     writeFile("Cache/K0.uxx", "good");
     std::vector<int> all;
@@ -364,6 +368,9 @@ TEST_F(CacheExtract, NulAndControlBytesInNamesAndKeysAreRefused) {
     using namespace std::string_literals;
     writeFile("System/User.ini", "[Player]\r\nName=Me\r\n");
     writeFile("System/ut2003-bin", "\x7f" "ELF native program");
+    std::filesystem::permissions(at("System/ut2003-bin"),
+                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec,
+                                 std::filesystem::perm_options::add);
     const auto perms = std::filesystem::status(at("System/ut2003-bin")).permissions();
     writeFile("Cache/Cache.ini", "[Cache]\r\nAAAA0000=User.ini\0.u\r\nBBBB0000=ut2003-bin\0.u\r\nK9\0zz=Fine.u\r\n"
                                  "CCCC0000=Bell\a.u\r\nK1=DM-One.ut2\r\n"s);
