@@ -1,11 +1,15 @@
 // Extraction checks that need POSIX: links planted by others, processes that
 // still run, and an extraction killed at random moments.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -14,12 +18,172 @@
 
 #include "CacheFixture.h"
 
+// The file operations of an extraction, in their order, while a test records
+// them: the program's own calls and those of the standard library land here
+// (the test program exports these names) and go on to the system.
+namespace {
+std::vector<std::string>* g_pOps = nullptr;
+
+template <typename F>
+F realFunction(const char* szName) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, szName));
+}
+
+std::string fdPath(int fd) {
+    char sz[4096];
+    const std::string sLink = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(sLink.c_str(), sz, sizeof sz);
+    return n > 0 ? std::string(sz, static_cast<std::size_t>(n)) : std::string("?");
+}
+
+void note(const std::string& sOp) {
+    if (g_pOps) g_pOps->push_back(sOp);
+}
+}  // namespace
+
+extern "C" {
+int fsync(int fd) {
+    static const auto real = realFunction<int (*)(int)>("fsync");
+    note("fsync " + fdPath(fd));
+    return real(fd);
+}
+int rename(const char* a, const char* b) noexcept {
+    static const auto real = realFunction<int (*)(const char*, const char*)>("rename");
+    note(std::string("rename ") + a + " > " + b);
+    return real(a, b);
+}
+int remove(const char* p) noexcept {
+    static const auto real = realFunction<int (*)(const char*)>("remove");
+    note(std::string("remove ") + p);
+    return real(p);
+}
+int unlink(const char* p) noexcept {
+    static const auto real = realFunction<int (*)(const char*)>("unlink");
+    note(std::string("remove ") + p);
+    return real(p);
+}
+}
+
 namespace vln::test {
 namespace {
 
 namespace fs = std::filesystem;
 
 class CachePosix : public CacheFixture {};
+
+// The canonical text of a path, its folders' links resolved.
+std::string canon(const std::string& s) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::path(s), ec);
+    std::string sOut = (ec ? fs::path(s) : p).lexically_normal().string();
+    while (sOut.size() > 1 && sOut.back() == '/') sOut.pop_back();
+    return sOut;
+}
+
+// Recorded operations with their paths made canonical.
+struct Ops {
+    std::vector<std::string> v;
+    // Position of the first operation equal to sOp after iFrom; -1 when none.
+    int find(const std::string& sOp, int iFrom = -1) const {
+        for (int i = iFrom + 1; i < static_cast<int>(v.size()); ++i) {
+            if (v[static_cast<std::size_t>(i)] == sOp) return i;
+        }
+        return -1;
+    }
+    // Position of the first operation that begins with sStart and ends with sEnd.
+    int findLike(const std::string& sStart, const std::string& sEnd) const {
+        for (int i = 0; i < static_cast<int>(v.size()); ++i) {
+            const std::string& s = v[static_cast<std::size_t>(i)];
+            if (s.size() >= sStart.size() + sEnd.size() && s.rfind(sStart, 0) == 0 &&
+                s.compare(s.size() - sEnd.size(), sEnd.size(), sEnd) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
+};
+
+Ops canonOps(const std::vector<std::string>& raw) {
+    Ops ops;
+    for (const std::string& s : raw) {
+        const std::size_t iSpace = s.find(' ');
+        const std::string sVerb = s.substr(0, iSpace);
+        std::string sArgs = s.substr(iSpace + 1);
+        const std::size_t iArrow = sArgs.find(" > ");
+        if (iArrow != std::string::npos) {
+            sArgs = canon(sArgs.substr(0, iArrow)) + " > " + canon(sArgs.substr(iArrow + 3));
+        } else {
+            sArgs = canon(sArgs);
+        }
+        ops.v.push_back(sVerb + " " + sArgs);
+    }
+    return ops;
+}
+
+// A copy is on the disk, data and folder entry, before its cache file is
+// deleted; a move's folders are on the disk before the index drops its entry.
+TEST_F(CachePosix, ExtractedFilesAreOnTheDiskBeforeTheCacheLetsGoOfThem) {
+    const fs::path shm = "/dev/shm";
+    struct stat stShm {}, stTmp {};
+    const bool bOtherVolume = ::stat(shm.c_str(), &stShm) == 0 && ::stat(tmp.path().c_str(), &stTmp) == 0 &&
+                              stShm.st_dev != stTmp.st_dev && access(shm.c_str(), W_OK) == 0;
+    const fs::path otherCache = shm / ("vln-cache-test-" + tmp.path().filename().string());
+    for (bool bCross : {false, true}) {
+        if (bCross && !bOtherVolume) continue;
+        SCOPED_TRACE(bCross ? "copied from another volume" : "moved");
+        fs::remove_all(game);
+        fs::create_directories(game);
+        if (bCross) {
+            fs::create_directories(otherCache);
+            fs::create_directory_symlink(otherCache, game / "Cache");
+        } else {
+            fs::create_directories(game / "Cache");
+        }
+        const std::vector<CacheEntry> entries = {{"K1", "A.ut2", "a"}, {"K2", "B.u", "b"}};
+        makeCache(entries);
+        fillAndSelect({0, 1});
+        std::vector<std::string> raw;
+        g_pOps = &raw;
+        cacheExtract(ctx, lst, true);
+        g_pOps = nullptr;
+        ASSERT_EQ(bytes("Cache/Cache.ini"), "[Cache]\r\n");
+        const Ops ops = canonOps(raw);
+        std::string sAll;
+        for (const std::string& s : ops.v) sAll += s + "\n";
+        SCOPED_TRACE(sAll);
+
+        const std::string sCache = canon(fsString(game / "Cache"));
+        const int iIndex = ops.findLike("rename " + sCache + "/Cache.ini.", " > " + sCache + "/Cache.ini");
+        ASSERT_GE(iIndex, 0);
+        for (const CacheEntry& e : entries) {
+            SCOPED_TRACE(e.sName);
+            const std::string sSrc = sCache + "/" + e.sKey + ".uxx";
+            const std::string sDir = canon(fsString(at(cacheExtGet(e.sName) == "u" ? "System" : "Maps")));
+            const std::string sDst = sDir + "/" + e.sName;
+            if (!bCross) {
+                const int iMove = ops.find("rename " + sSrc + " > " + sDst);
+                ASSERT_GE(iMove, 0);
+                const int iFlush = ops.find("fsync " + sDir, iMove);
+                EXPECT_GE(iFlush, 0);
+                EXPECT_LT(iFlush, iIndex);
+                continue;
+            }
+            const int iRename = ops.findLike("rename " + sDst + ".", ".vln-part > " + sDst);
+            ASSERT_GE(iRename, 0);
+            const std::string sTemp = ops.v[static_cast<std::size_t>(iRename)].substr(
+                7, ops.v[static_cast<std::size_t>(iRename)].find(" > ") - 7);
+            const int iDataFlush = ops.find("fsync " + sTemp);
+            const int iFolderFlush = ops.find("fsync " + sDir, iRename);
+            const int iRemove = ops.find("remove " + sSrc);
+            EXPECT_GE(iDataFlush, 0);
+            EXPECT_LT(iDataFlush, iRename);
+            EXPECT_GE(iFolderFlush, 0);
+            ASSERT_GE(iRemove, 0);
+            EXPECT_LT(iFolderFlush, iRemove);
+        }
+    }
+    fs::remove_all(otherCache);
+}
 
 // Before the copy, a link stands under the name that earlier versions gave
 // the temporary file, pointing out of the game folder.
