@@ -219,12 +219,15 @@ public:
         if (!bIndexChanged) return;
         bIndexChanged = false;
         const std::string sFolder = cacheFolderGet(m_ctx);
-        if (!movedInto.empty()) {
-            for (const fs::path& p : movedInto) folderFlush(p);
-            folderFlush(fsPath(sFolder));
-            movedInto.clear();
+        // Without those folders on the disk the index keeps its entries; an
+        // entry whose file moved is then asked about next time.
+        bool bFlushed = true;
+        for (const fs::path& p : movedInto) bFlushed = folderFlush(p) && bFlushed;
+        if (!movedInto.empty()) bFlushed = folderFlush(fsPath(sFolder)) && bFlushed;
+        movedInto.clear();
+        if (!bFlushed || !m_ctx.gCacheIni->writeCfg(kIndexFile, sFolder)) {
+            sIndexWriteFailed = fsString(fsPath(sFolder + kIndexFile));
         }
-        if (!m_ctx.gCacheIni->writeCfg(kIndexFile, sFolder)) sIndexWriteFailed = fsString(fsPath(sFolder + kIndexFile));
     }
 
     // One message for everything that went wrong; nothing when all went well.
@@ -261,7 +264,8 @@ private:
 // the copy is on the disk when it returns. Returns "" when dst is complete,
 // else the reason.
 std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const fs::path& dst, bool bFlush,
-                          Run& run, const std::string& sName) {
+                          bool& bOnDisk, Run& run, const std::string& sName) {
+    bOnDisk = false;
     std::error_code ec;
     if (!run.paths.folderMake(sDstFolder, ec)) {
         return "the folder " + inQuotes(fsString(run.paths.folderPath(sDstFolder))) + " cannot be created: " +
@@ -270,6 +274,7 @@ std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const 
     const CopyError err = fileCopyReplacing(src, dst, bFlush, [&](std::uintmax_t iCopied) {
         run.step(sName, static_cast<int64_t>(iCopied / 1024));
     });
+    bOnDisk = err.eStep == CopyStep::None;
     const std::string sWhere = inQuotes(fsString(err.where));
     switch (err.eStep) {
         case CopyStep::None: return {};
@@ -279,6 +284,7 @@ std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const 
         case CopyStep::WriteTemp: return "writing " + sWhere + " failed: " + errText(err.ec);
         case CopyStep::Incomplete: return "the copy " + sWhere + " is incomplete";
         case CopyStep::Replace: return sWhere + " cannot be replaced: " + errText(err.ec);
+        case CopyStep::FolderFlush: return {};  // the copy is in place; bOnDisk tells the rest
     }
     return "failed";
 }
@@ -412,8 +418,9 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
             return kCacheCopyFailed;
         }
     }
+    bool bOnDisk = false;
     if (!bMoved) {
-        const std::string sWhy = copyReplacing(in, sDstFolder, dst, run.bDelete, run, sName);
+        const std::string sWhy = copyReplacing(in, sDstFolder, dst, run.bDelete, bOnDisk, run, sName);
         if (!sWhy.empty()) {
             run.fail(sName, "not copied: " + sWhy);
             return kCacheCopyFailed;
@@ -426,6 +433,11 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
     if (bMoved) {
         run.movedInto.insert(run.paths.folderPath(sDstFolder));
     } else {
+        if (!bOnDisk) {
+            run.fail(sName, "copied, but the copy's folder entry could not be put on the disk; the cache file "
+                            "keeps its entry");
+            return kCacheCopied;
+        }
         // The cache file goes first: when it cannot be deleted (in use), it
         // keeps its entry.
         fs::remove(src, ec);

@@ -395,7 +395,7 @@ CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, c
         ::unlink(tmp.c_str());
         return err;
     }
-    if (bFlush) folderFlush(dst.parent_path());
+    if (bFlush && !folderFlush(dst.parent_path())) err = {CopyStep::FolderFlush, errnoCode(errno), dst.parent_path()};
     return err;
 }
 

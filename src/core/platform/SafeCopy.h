@@ -17,7 +17,9 @@ namespace vln {
 inline constexpr const char* kPartFileSuffix = ".vln-part";
 
 // The step of a copy that failed, and the path it failed on.
-enum class CopyStep { None, OpenSource, ReadSource, CreateTemp, WriteTemp, Incomplete, Replace };
+// FolderFlush alone leaves dst replaced: only its folder entry may not be on
+// the disk yet.
+enum class CopyStep { None, OpenSource, ReadSource, CreateTemp, WriteTemp, Incomplete, Replace, FolderFlush };
 struct CopyError {
     CopyStep eStep = CopyStep::None;
     std::error_code ec;
