@@ -49,6 +49,15 @@ TEST(MainWindowHostTest, StartsOnProfilesAndSavesOnClose) {
     const QString sState = host.stateText();
     EXPECT_TRUE(sState.startsWith("tab=0\nfocus=lstProfiles\n")) << sState.toStdString();
     EXPECT_TRUE(sState.contains("\nlstProfiles=<default>|Fast\nlstProfiles.current=0\n")) << sState.toStdString();
+    // Rectangles in the window's pixels: on the window, on the page in front
+    // and on a covered page; the first row of each list with rows.
+    for (const char* szLine : {"\nbtnGo_2.rect=8 395 81 25\n", "\nlstProfiles.rect=8 120 169 82\n",
+                               "\nbtnCache_0.rect=192 120 81 25\n", "\nchkDemo_3.rect=216 224 153 17\n",
+                               "\nbtnDemos_1.rect=152 344 25 25\n", "\nlstProfiles.row=9 121 167 "}) {
+        EXPECT_TRUE(sState.contains(QLatin1String(szLine))) << szLine << sState.toStdString();
+    }
+    EXPECT_FALSE(sState.contains(QLatin1String("lstCache.row="))) << "an empty list has no row";
+    EXPECT_FALSE(sState.contains(QLatin1String("\nqt_"))) << "the toolkit's own parts are left out";
 
     frm->close();  // the close box
     EXPECT_FALSE(frm->isVisible());
