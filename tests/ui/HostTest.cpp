@@ -176,7 +176,7 @@ TEST_F(RealWindow, DemoNamesThatAreNotUtf8AreActedOnByTheirOwnBytes) {
     }
 
     // Played: the exec file names the demo by its bytes.
-    page.btnGoDemo0->click();
+    page.btnGoDemo[0]->click();
     EXPECT_EQ(test::TempDir::read(dir.path() / "Vorlane.temp.exec"),
               "say [VLN] Starting demo '" + sLatin1 + "?loop'...\r\ndemoPlay " + sLatin1 + "?loop.dem\r\n");
     EXPECT_EQ(platform.shellCalls.size(), 1u);
@@ -190,13 +190,13 @@ TEST_F(RealWindow, DemoNamesThatAreNotUtf8AreActedOnByTheirOwnBytes) {
         sPreset = dlg->textValue();
         dlg->accept();
     });
-    page.btnDemos3->click();
+    page.btnDemos[3]->click();
     EXPECT_EQ(sPreset, QStringLiteral("caf\\xE9"));
     EXPECT_TRUE(fs::exists(system / (sLatin1 + ".dem")));
     EXPECT_TRUE(fs::exists(system / (sLookalike + ".dem")));
 
     // Deleted: the look-alike stays.
-    EXPECT_EQ(boxDuring([&] { page.btnDemos1->click(); }).first, QStringLiteral("Are you sure to delete:\r\ncaf\\xE9\r\n"));
+    EXPECT_EQ(boxDuring([&] { page.btnDemos[1]->click(); }).first, QStringLiteral("Are you sure to delete:\r\ncaf\\xE9\r\n"));
     EXPECT_FALSE(fs::exists(system / (sLatin1 + ".dem")));
     EXPECT_TRUE(fs::exists(system / (sLookalike + ".dem")));
     ASSERT_EQ(pDemos->count(), 2);
@@ -209,7 +209,7 @@ TEST_F(RealWindow, DemoNamesThatAreNotUtf8AreActedOnByTheirOwnBytes) {
         dlg->setTextValue(QStringLiteral("Ara"));
         dlg->accept();
     });
-    page.btnDemos3->click();
+    page.btnDemos[3]->click();
     EXPECT_FALSE(fs::exists(system / (sOther + ".dem")));
     EXPECT_TRUE(fs::exists(system / "Ara.dem"));
     EXPECT_TRUE(fs::exists(system / (sLookalike + ".dem")));
