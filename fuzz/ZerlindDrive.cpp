@@ -13,6 +13,15 @@
 
 namespace zerlind_drive {
 
+namespace {
+OnFailure gOnFailure = OnFailure::Abort;
+}  // namespace
+
+void setOnFailure(OnFailure eMode)
+{
+    gOnFailure = eMode;
+}
+
 bool carryLoop(std::vector<std::uint8_t>& b)
 {
     int s = 0;
@@ -36,9 +45,12 @@ bool carryLoop(std::vector<std::uint8_t>& b)
 
 namespace {
 
-[[noreturn]] void fail(const char* sWhat)
+[[noreturn]] void fail(const std::string& sWhat)
 {
-    std::fprintf(stderr, "zerlind contract broken: %s\n", sWhat);
+    const std::string sText = "zerlind contract broken: " + sWhat;
+    if (gOnFailure == OnFailure::Throw)
+        throw ContractBroken(sText);
+    std::fprintf(stderr, "%s\n", sText.c_str());
     std::abort();
 }
 
@@ -49,9 +61,10 @@ void expectSame(const std::string& sGot, const std::string& sWant, const char* s
     std::size_t i = 0;
     while (i < sGot.size() && i < sWant.size() && sGot[i] == sWant[i])
         ++i;
-    std::fprintf(stderr, "first difference at byte %zu of %zu (model %zu)\n", i, sGot.size(), sWant.size());
-    std::fprintf(stderr, "library: %.200s\nmodel:   %.200s\n", sGot.c_str() + i, sWant.c_str() + i);
-    fail(sWhat);
+    char szWhere[128];
+    std::snprintf(szWhere, sizeof szWhere, "\nfirst difference at byte %zu of %zu (model %zu)\n", i, sGot.size(),
+                  sWant.size());
+    fail(sWhat + std::string(szWhere) + "library: " + sGot.substr(i, 200) + "\nmodel:   " + sWant.substr(i, 200));
 }
 
 // ---- the model: frames read word by word, every packet realigned by the

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,21 @@ public:
     virtual std::string take() = 0;
 };
 
+// What drive() does when a check fails: the fuzz target aborts (the default),
+// so that libFuzzer keeps the input; the tests throw ContractBroken, so that
+// one broken file fails its own test case and the others still run.
+enum class OnFailure { Abort, Throw };
+void setOnFailure(OnFailure eMode);
+
+// A failed check: what differs, and where the library and the model part.
+class ContractBroken : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Writes the bytes as a demo into sFolder (ending in a separator), enumerates
-// its packages, dumps it and realigns its first bytes as one packet. Aborts
-// when a result breaks the library's contract or differs from the model's:
+// its packages, dumps it and realigns its first bytes as one packet. Fails
+// (as set by setOnFailure) when a result breaks the library's contract or differs from the model's:
 // the entries and results of the enumeration, the dump's bytes and the
 // messages of both.
 void drive(const std::uint8_t* pData, std::size_t n, const std::string& sFolder, MessageLog& log);

@@ -10,14 +10,15 @@ namespace vln::ui {
 CachePage::CachePage(WindowActions& actions, QWidget* pParent)
     : Page(QStringLiteral("frmMain_1"), QStringLiteral("Cache"), actions, pParent),
       lstCache(makeList(this, "lstCache", 240, 240, 2535, 3765, QAbstractItemView::ExtendedSelection)),
-      btnCache0(new QPushButton(QStringLiteral("&Extract"), this)),
       chkCache(new WrapCheckBox(QStringLiteral("Delete cache file after uncaching"), this)),
       shpF(new QFrame(this)),
       lblCacheFld(makeLabel(this, QStringLiteral("lblCacheFld"), QStringLiteral("..."), 2880, 1680, 2895, 2415)),
       cache(lstCache) {
-    btnCache0->setObjectName(QStringLiteral("btnCache_0"));
-    btnCache0->setGeometry(twRect(3000, 360, 1215, 375));
-    btnCache0->setAutoDefault(false);
+    QPushButton* pExtract = new QPushButton(QStringLiteral("&Extract"), this);
+    pExtract->setObjectName(controlName("btnCache", 0));
+    pExtract->setGeometry(twRect(3000, 360, 1215, 375));
+    pExtract->setAutoDefault(false);
+    btnCache[0] = pExtract;
 
     chkCache->setObjectName(QStringLiteral("chkCache"));
     chkCache->setGeometry(twRect(4320, 360, 1575, 375));
@@ -32,7 +33,7 @@ CachePage::CachePage(WindowActions& actions, QWidget* pParent)
 
     lblCacheFld->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    connect(btnCache0, &QPushButton::clicked, this, [this] {
+    connect(pExtract, &QPushButton::clicked, this, [this] {
         m_actions.cacheExtract(cache, chkCache->checkState() != Qt::Unchecked);
     });
 }

@@ -2,6 +2,8 @@
 // conversion table.
 #pragma once
 
+#include <array>
+
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -21,7 +23,7 @@ public:
     void refresh();
 
     QListWidget* lstCache;
-    QPushButton* btnCache0;
+    std::array<QPushButton*, 1> btnCache{};  // Extract
     WrapCheckBox* chkCache;
     QFrame* shpF;
     QLabel* lblCacheFld;

@@ -16,20 +16,20 @@ constexpr std::array<int, 4> kOptionTops = {1200, 1440, 1680, 1920};
 DemoPage::DemoPage(WindowActions& actions, ProfilesPage& profilesPage, QWidget* pParent)
     : Page(QStringLiteral("frmMain_2"), QStringLiteral("Demo"), actions, pParent),
       lstDemos(makeList(this, "lstDemos", 240, 240, 2535, 3375)),
-      btnGoDemo0(makeCaptionButton(this, QStringLiteral("btnGoDemo_0"), ButtonIcon::Play, QStringLiteral("&Play Demo"),
-                                   3240, 240, 1215, 615)),
       lblDemos(makeLabel(this, QStringLiteral("lblDemos"), QStringLiteral("Missing Packages"), 3240, 2640, 2175, 255)),
       lstPacks(makeList(this, "lstPacks", 3240, 2880, 2535, 1230)),
       lblDemo(makeLabel(this, QStringLiteral("lblDemo"), QStringLiteral("Creation date"), 240, 3675, 1455, 135)),
       txtDemoDate(makeDisplayBox(this, QStringLiteral("txtDemoDate"), QStringLiteral("date time"), 240, 3840, 1695,
                                  285)),
-      btnDemos3(makePictureButton(this, controlName("btnDemos", 3), ButtonIcon::Rename, QStringLiteral("Rename"), 2040,
-                                  3720, 375, 375)),
-      btnDemos1(makePictureButton(this, controlName("btnDemos", 1), ButtonIcon::Delete, QStringLiteral("Delete"), 2400,
-                                  3720, 375, 375)),
       demos(lstDemos),
       packs(lstPacks),
       m_profiles(profilesPage) {
+    btnGoDemo[0] = makeCaptionButton(this, controlName("btnGoDemo", 0), ButtonIcon::Play, QStringLiteral("&Play Demo"),
+                                     3240, 240, 1215, 615);
+    btnDemos[3] = makePictureButton(this, controlName("btnDemos", 3), ButtonIcon::Rename, QStringLiteral("Rename"), 2040,
+                                    3720, 375, 375);
+    btnDemos[1] = makePictureButton(this, controlName("btnDemos", 1), ButtonIcon::Delete, QStringLiteral("Delete"), 2400,
+                                    3720, 375, 375);
     for (size_t i = 0; i < chkDemo.size(); ++i) {
         auto* p = new QCheckBox(QString::fromLatin1(kOptionCaptions[i]), this);
         p->setObjectName(controlName("chkDemo", static_cast<int>(i)));
@@ -52,12 +52,13 @@ DemoPage::DemoPage(WindowActions& actions, ProfilesPage& profilesPage, QWidget* 
         });
     };
 
-    connect(btnGoDemo0, &QToolButton::clicked, this,
+    connect(btnGoDemo[0], &QToolButton::clicked, this,
             [this] { m_actions.demoPlayClick(demos, m_profiles.profiles, m_profiles.config, options()); });
-    connect(btnDemos1, &QPushButton::clicked, this, [this] { m_actions.demoCommand(demos, 1); });
-    connect(btnDemos3, &QPushButton::clicked, this, [this] { m_actions.demoCommand(demos, 3); });
-    onMouseRelease(btnDemos1, [this] { lstDemos->setFocus(); });
-    onMouseRelease(btnDemos3, [this] { lstDemos->setFocus(); });
+    for (const int16_t iIdx : {int16_t{1}, int16_t{3}}) {
+        QPushButton* p = btnDemos[static_cast<size_t>(iIdx)];
+        connect(p, &QPushButton::clicked, this, [this, iIdx] { m_actions.demoCommand(demos, iIdx); });
+        onMouseRelease(p, [this] { lstDemos->setFocus(); });
+    }
 }
 
 void DemoPage::refresh() {

@@ -29,14 +29,13 @@ public:
     std::array<int, 4> options() const;
 
     QListWidget* lstDemos;
-    QToolButton* btnGoDemo0;
+    std::array<QToolButton*, 1> btnGoDemo{};  // Play Demo
     std::array<QCheckBox*, 4> chkDemo{};
     QLabel* lblDemos;
     QListWidget* lstPacks;
     QLabel* lblDemo;
     QLineEdit* txtDemoDate;
-    QPushButton* btnDemos3;  // Rename
-    QPushButton* btnDemos1;  // Delete
+    std::array<QPushButton*, 4> btnDemos{};  // 1 Delete, 3 Rename; 0 and 2 do not exist
 
     QtList demos;
     QtList packs;

@@ -48,13 +48,14 @@ void FVorlane::buildBanner() {
     const QColor title = palette().color(QPalette::Active, QPalette::Highlight);
     const QColor titleText = palette().color(QPalette::Active, QPalette::HighlightedText);
 
-    shpBack = new QFrame(this);
-    shpBack->setObjectName(QStringLiteral("shpBack_0"));
-    shpBack->setGeometry(twRect(-480, -120, 10335, 1095));
-    shpBack->setAutoFillBackground(true);
-    QPalette back = shpBack->palette();
+    QFrame* pBack = new QFrame(this);
+    pBack->setObjectName(controlName("shpBack", 0));
+    pBack->setGeometry(twRect(-480, -120, 10335, 1095));
+    pBack->setAutoFillBackground(true);
+    QPalette back = pBack->palette();
     back.setColor(QPalette::Window, title);
-    shpBack->setPalette(back);
+    pBack->setPalette(back);
+    shpBack[0] = pBack;
 
     struct Spec {
         const char* szText;
@@ -98,16 +99,17 @@ void FVorlane::buildBanner() {
 }
 
 void FVorlane::buildBottom() {
-    btnGo2 = new QPushButton(QStringLiteral("Close"), this);
-    btnGo2->setObjectName(controlName("btnGo", 2));
-    btnGo2->setGeometry(twRect(120, 5925, 1215, 375));
-    btnGo2->setAutoDefault(false);
-    connect(btnGo2, &QPushButton::clicked, this, [this] {
+    QPushButton* pClose = new QPushButton(QStringLiteral("Close"), this);
+    pClose->setObjectName(controlName("btnGo", 2));
+    pClose->setGeometry(twRect(120, 5925, 1215, 375));
+    pClose->setAutoDefault(false);
+    connect(pClose, &QPushButton::clicked, this, [this] {
         if (m_actions.appExit) m_actions.appExit();
     });
     // Esc presses Close, as the cancel button of the window.
     auto* pEsc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(pEsc, &QShortcut::activated, btnGo2, [this] { btnGo2->animateClick(); });
+    connect(pEsc, &QShortcut::activated, pClose, [pClose] { pClose->animateClick(); });
+    btnGo[2] = pClose;
 
     lblWIP = makeLabel(this, QStringLiteral("lblWIP"), QStringLiteral("BETA"), 4200, 6000, 1455, 255);
     lblWIP->setFont(fontOf("MS Sans Serif", 8.25, true));
@@ -131,11 +133,11 @@ void FVorlane::setFocusOrder() {
     QWidget* const chain[] = {
         p.lstProfiles, p.btnProfile[0], p.btnProfile[1], p.btnProfile[2], p.btnProfile[3], p.lstConfig,
         p.btnConfig[0], p.btnConfig[1], p.btnConfig[2], p.btnConfig[3], p.btnGo[1], p.btnGo[0],
-        c.lstCache, c.btnCache0, c.chkCache,
-        d.lstDemos, d.txtDemoDate, d.btnDemos3, d.btnDemos1, d.btnGoDemo0, d.chkDemo[0], d.chkDemo[1],
+        c.lstCache, c.btnCache[0], c.chkCache,
+        d.lstDemos, d.txtDemoDate, d.btnDemos[3], d.btnDemos[1], d.btnGoDemo[0], d.chkDemo[0], d.chkDemo[1],
         d.chkDemo[2], d.chkDemo[3], d.lstPacks,
         a.txtAbout[0], a.txtAbout[1], a.txtAbout[3], a.txtAbout[2],
-        optTab[0], optTab[1], optTab[2], optTab[3], btnGo2,
+        optTab[0], optTab[1], optTab[2], optTab[3], btnGo[2],
     };
     for (size_t i = 1; i < std::size(chain); ++i) {
         QWidget::setTabOrder(chain[i - 1], chain[i]);

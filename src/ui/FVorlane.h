@@ -45,7 +45,7 @@ public:
 
     WindowActions& actions() { return m_actions; }
 
-    QFrame* shpBack;
+    std::array<QFrame*, 1> shpBack{};
     std::array<QLabel*, 4> lblTxt{};
     std::array<QPushButton*, 4> optTab{};
     QButtonGroup* tabGroup;
@@ -54,7 +54,9 @@ public:
     CachePage* cachePage;
     DemoPage* demoPage;
     AboutPage* aboutPage;
-    QPushButton* btnGo2;  // Close
+    // 2 Close; elements 0 (Play) and 1 (UnrealEd) stand on the Profiles page
+    // (ProfilesPage::btnGo).
+    std::array<QPushButton*, 3> btnGo{};
     QLabel* lblWIP;
     QLabel* lblVer;
 

@@ -23,6 +23,8 @@ void MainWindowHost::load() {
     WindowActions actions = m_actions;
     actions.appExit = [this] { appExit(m_ctx, *this); };
     m_pFrm = std::make_unique<FVorlane>(std::move(actions));
+    m_rects.clear();
+    m_sRects.clear();
     m_pFrm->onUnload = [this] { appExit(m_ctx, *this); };
     if (!m_sStateFile.isEmpty()) m_pFrm->onTabSwapped = [this] { writeState(); };
     m_dialogs.setMainWindow(m_pFrm.get());
@@ -95,7 +97,67 @@ QString MainWindowHost::stateText() const {
     }
     s += QStringLiteral("txtDemoDate=%1\n").arg(m_pFrm->demoPage->txtDemoDate->text());
     s += QStringLiteral("raised=%1\n").arg(m_iRaised);
+    appendRects(s);
     return s;
+}
+
+namespace {
+
+// "<x> <y> <width> <height>\n" of a rectangle, appended without a format pass.
+void appendRect(QString& s, const QRect& r) {
+    s += QString::number(r.x());
+    for (const int i : {r.y(), r.width(), r.height()}) {
+        s += QLatin1Char(' ');
+        s += QString::number(i);
+    }
+    s += QLatin1Char('\n');
+}
+
+}  // namespace
+
+void MainWindowHost::appendRects(QString& s) const {
+    const QWidget* pWindow = m_pFrm.get();
+    if (m_rects.empty()) {
+        // Every named control of the window, on every page; the toolkit's own
+        // parts ("qt_...") and the controls of boxes over the window are left
+        // out. The window makes all its controls when it is built.
+        const auto widgets = pWindow->findChildren<QWidget*>();
+        for (const QWidget* p : widgets) {
+            const QString sName = p->objectName();
+            if (sName.isEmpty() || sName.startsWith(QLatin1String("qt_")) || p->window() != pWindow) continue;
+            m_rects.push_back({p, nullptr, sName + QLatin1String(".rect="), {}});
+        }
+        // The first row of each list; the rows are equally high.
+        const auto lists = pWindow->findChildren<QListWidget*>();
+        for (const QListWidget* p : lists) {
+            if (p->window() == pWindow) m_rects.push_back({p, p, p->objectName() + QLatin1String(".row="), {}});
+        }
+    }
+    // The text is made again only when a rectangle has moved: the window
+    // tests ask for the state ten times a second.
+    bool bMoved = m_sRects.isEmpty();
+    for (NamedRect& r : m_rects) {
+        std::optional<QRect> now;
+        if (!r.pList) {
+            now = QRect(r.pWidget->mapTo(pWindow, QPoint(0, 0)), r.pWidget->size());
+        } else if (r.pList->count() > 0) {
+            const QRect row = r.pList->visualItemRect(r.pList->item(0));
+            now = QRect(r.pList->viewport()->mapTo(pWindow, row.topLeft()), row.size());
+        }
+        if (now != r.rect) {
+            r.rect = now;
+            bMoved = true;
+        }
+    }
+    if (bMoved) {
+        m_sRects.clear();
+        for (const NamedRect& r : m_rects) {
+            if (!r.rect) continue;
+            m_sRects += r.sKey;
+            appendRect(m_sRects, *r.rect);
+        }
+    }
+    s += m_sRects;
 }
 
 void MainWindowHost::writeState() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QString>
 
@@ -38,17 +40,31 @@ public:
     // "tab=<index>\nfocus=<control>\n", then "<list>=<a|b|c>\n<list>.current=<row>\n"
     // for each list (the chosen row, -1 for none), "txtDemoDate=<text>\n" and
     // "raised=<n>\n" (how often bringToFront was asked for), for the window as
-    // it is now.
+    // it is now. Then "<control>.rect=<x> <y> <width> <height>\n" for every
+    // named control of the window, on every page, in the window's client
+    // pixels, and "<list>.row=<x> <y> <width> <height>\n" for the first row of
+    // each list that has rows (the window tests click by name).
     QString stateText() const;
 
 private:
     void writeState();
+    void appendRects(QString& s) const;
 
     AppContext& m_ctx;
     QtDialogs& m_dialogs;
     WindowActions m_actions;
     QString m_sStateFile;
     QString m_sLastState;
+    // A named control's rectangle (or a list's first row, while it has one)
+    // as the state file last gave it.
+    struct NamedRect {
+        const QWidget* pWidget;
+        const QListWidget* pList;  // for the first row
+        QString sKey;              // "<name>.rect=" or "<list>.row="
+        std::optional<QRect> rect;
+    };
+    mutable std::vector<NamedRect> m_rects;
+    mutable QString m_sRects;
     int m_iRaised = 0;
     std::unique_ptr<FVorlane> m_pFrm;
 };

@@ -1,10 +1,10 @@
 // Registry reading from the registry file of a Wine prefix.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "EasyReg.h"
+#include "EnvSet.h"
 #include "TempDir.h"
 #include "WinePrefix.h"
 
@@ -144,15 +144,11 @@ TEST_F(EasyRegTest, MissingPrefixOrFileGivesNothing) {
 
 TEST_F(EasyRegTest, GetReadsThePrefixOfTheEnvironment) {
     dir.write("prefix/user.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Vorlane] 1\n\"Name\"=\"user\"\n");
-    const char* szOld = std::getenv("WINEPREFIX");
-    const std::string sOld = szOld ? szOld : "";
-    setenv("WINEPREFIX", prefix.c_str(), 1);
-    const RegValue folder = easyRegValueGet(RegRoot::LocalMachine, kGameKey, "Folder");
-    const RegValue name = regValueGet(RegRoot::CurrentUser, "Software\\Vorlane", "Name");
-    if (szOld) {
-        setenv("WINEPREFIX", sOld.c_str(), 1);
-    } else {
-        unsetenv("WINEPREFIX");
+    RegValue folder, name;
+    {
+        test::EnvSet env("WINEPREFIX", prefix);
+        folder = easyRegValueGet(RegRoot::LocalMachine, kGameKey, "Folder");
+        name = regValueGet(RegRoot::CurrentUser, "Software\\Vorlane", "Name");
     }
     EXPECT_EQ(text(folder), text(prefix + "/drive_c/UT2003"));
     EXPECT_EQ(text(name), "text:user");

@@ -9,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "DynLib.h"
+#include "EnvSet.h"
 #include "MCore.h"
 #include "NativePath.h"
 #include "Platform.h"
@@ -45,10 +46,12 @@ TEST(FileExistsWin, FalseWhileAnotherHolderRefusesSharing) {
 TEST(ShellOpenWin, TheProgramGetsTheCommandLineAsked) {
     test::TempDir dir;
     const std::string sLog = fsString(dir.path() / "stub.log");
-    ASSERT_TRUE(SetEnvironmentVariableA("VLN_STUB_LOG", sLog.c_str()));
     const std::string sParams = "-log -ini=\"C:\\UT 2003\\System\\UT2003.ini\" \"say \"\"hi\"\"\" a\\\"b";
-    const int16_t iAnswer = systemShellOpen(stubWindowsPath(), sParams);
-    SetEnvironmentVariableA("VLN_STUB_LOG", nullptr);
+    int16_t iAnswer = 0;
+    {
+        test::EnvSet log("VLN_STUB_LOG", sLog);
+        iAnswer = systemShellOpen(stubWindowsPath(), sParams);
+    }
     EXPECT_GT(iAnswer, 32);
 
     const auto records = test::waitForStubRecords(fs::path(sLog), 1);

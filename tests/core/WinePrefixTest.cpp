@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
+#include "EnvSet.h"
 #include "TempDir.h"
 #include "WinePrefix.h"
 
@@ -83,30 +82,6 @@ TEST_F(WinePrefixTest, LinuxPathsOutsideEveryDriveFallBackToZ) {
     EXPECT_EQ(linuxToWinePath("", "/opt/f.ini"), "Z:\\opt\\f.ini");
 }
 
-// Sets an environment variable for one test and restores it afterwards.
-class EnvVar {
-public:
-    EnvVar(const char* szName, const char* szValue) : m_sName(szName) {
-        if (const char* sz = std::getenv(szName)) m_old = sz;
-        if (szValue) {
-            setenv(szName, szValue, 1);
-        } else {
-            unsetenv(szName);
-        }
-    }
-    ~EnvVar() {
-        if (m_old) {
-            setenv(m_sName.c_str(), m_old->c_str(), 1);
-        } else {
-            unsetenv(m_sName.c_str());
-        }
-    }
-
-private:
-    std::string m_sName;
-    std::optional<std::string> m_old;
-};
-
 TEST(WinePrefixPath, ComesFromWineprefixElseHome) {
     struct Case {
         const char* szWinePrefix;
@@ -120,8 +95,8 @@ TEST(WinePrefixPath, ComesFromWineprefixElseHome) {
         {nullptr, nullptr, ""},
     };
     for (const auto& c : cases) {
-        EnvVar prefix("WINEPREFIX", c.szWinePrefix);
-        EnvVar home("HOME", c.szHome);
+        test::EnvSet prefix("WINEPREFIX", c.szWinePrefix);
+        test::EnvSet home("HOME", c.szHome);
         EXPECT_EQ(winePrefixPath(), c.sExpected) << (c.szWinePrefix ? c.szWinePrefix : "(unset)");
     }
 }

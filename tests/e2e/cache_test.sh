@@ -25,19 +25,18 @@ start_vorlane "$home"
 main_window >/dev/null
 fail_on_unexpected_box
 
-# The Cache tab button, then the first row (just below the list's top edge).
+# The Cache tab button, then the first row.
 show_tab 1
 [ "$(state_get focus)" = lstCache ] || fail "the focus is on $(state_get focus), not lstCache"
-# Rows are about 14 pixels (210 twips) high below a border of 2 pixels: a
-# click on the first row, then a Ctrl-click on the third.
-click_control $((-120 + 240 + 600)) $((1440 + 240 + 30 + 105))
+# A click on the first row, then a Ctrl-click on the third.
+click_row lstCache 0
 xdotool keydown ctrl
-click_control $((-120 + 240 + 600)) $((1440 + 240 + 30 + 2 * 210 + 105))
+click_row lstCache 2
 xdotool keyup ctrl
 # The delete option, then Extract.
-click_control $((-120 + 4320 + 200)) $((1440 + 360 + 375 / 2))
+click_named chkCache
 screenshot selected
-click_control $((-120 + 3000 + 1215 / 2)) $((1440 + 360 + 375 / 2))
+click_named btnCache_0
 
 _wait_for 20 test -f "$game/Music/Theme.ogg" || fail "Theme.ogg was not extracted into Music"
 _wait_for 10 test ! -e "$game/Cache/E5F6.uxx" || fail "the cache file of Theme.ogg is still there"

@@ -69,8 +69,8 @@ pass "a broken demo is reported by the library, then by the program"
 # Back to the first demo, Loop ticked, "&Play Demo".
 press Up
 fail_on_unexpected_box
-click_control $((-120 + 3360 + 200)) $((1440 + 1920 + 255 / 2))
-click_control $((-120 + 3240 + 1215 / 2)) $((1440 + 240 + 615 / 2))
+click_named chkDemo_3 8 8
+click_named btnGoDemo_0
 _wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "the game stub was not started"
 expected=$(crlf "say [VLN] Starting demo 'Alpha Duel?loop'..." "demoPlay Alpha Duel?loop.dem"; echo x)
 expect_file_bytes "$home/Vorlane.temp.exec" "${expected%x}"

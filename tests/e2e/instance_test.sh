@@ -40,7 +40,7 @@ pass "a second start on the folder (spelled with a final slash) raised the first
 
 # Loop ticked in the first and closed: the option is saved.
 show_tab 2
-click_control $((-120 + 3360 + 200)) $((1440 + 1920 + 255 / 2))
+click_named chkDemo_3 8 8
 close_window "$win"
 wait_exit || fail "the program ended with status $?"
 grep -q $'^DemoLoop=1\r$' "$home/VLN.cfg" || fail "the Loop option was not saved: $(cat "$home/VLN.cfg")"

@@ -9,7 +9,10 @@
 #   wait_window NAME [SECONDS]     prints the id of the visible window titled NAME
 #   dismiss_box NAME [KEY]         waits for the box titled NAME, presses KEY (Return)
 #   main_window                    prints the id of the main window "Vorlane"
-#   click_control X Y              left click at (X, Y) twips in the main window
+#   click_named NAME [X Y]         left click on the named control of the main
+#                                  window: at (X, Y) pixels from its top left
+#                                  corner, else in its middle
+#   click_row LIST ROW             left click on row ROW (from 0) of a list
 #   press KEYS...                  keys to the focused window (xdotool key syntax)
 #   close_window ID                closes a window as its close box does
 #   wait_exit [SECONDS]            waits for the program to end; its exit status
@@ -27,7 +30,6 @@
 
 set -uo pipefail
 
-E2E_TWIPS_PER_PIXEL=15
 VLN_PID=""
 XVFB_PID=""
 E2E_MAIN_WINDOW=""
@@ -175,13 +177,32 @@ main_window() {
     echo "$E2E_MAIN_WINDOW"
 }
 
-# Twips of the window's layout to pixels, rounded as the window rounds them.
-_twips() { echo $((($1 + E2E_TWIPS_PER_PIXEL / 2) / E2E_TWIPS_PER_PIXEL)); }
+# The state file gives each named control "NAME.rect=X Y WIDTH HEIGHT" and
+# each list with rows "LIST.row=..." for its first row, in the window's pixels.
+_state_has() { grep -q "^$1=" "$VLN_STATE_FILE" 2>/dev/null; }
 
-click_control() {
+_click_at() {
     local id
     id=$(main_window)
-    xdotool mousemove --window "$id" "$(_twips "$1")" "$(_twips "$2")" click 1
+    xdotool mousemove --window "$id" "$1" "$2" click 1
+}
+
+click_named() {
+    local name=$1 x y w h
+    _wait_for 20 _state_has "$name.rect" || fail "the window has no control named $name"
+    read -r x y w h <<<"$(state_get "$name.rect")"
+    if [ $# -ge 3 ]; then
+        _click_at $((x + $2)) $((y + $3))
+    else
+        _click_at $((x + w / 2)) $((y + h / 2))
+    fi
+}
+
+click_row() {
+    local list=$1 row=$2 x y w h
+    _wait_for 10 _state_has "$list.row" || fail "the list $list has no rows"
+    read -r x y w h <<<"$(state_get "$list.row")"
+    _click_at $((x + w / 2)) $((y + row * h + h / 2))
 }
 
 press() {
@@ -218,8 +239,7 @@ expect_state() {
 }
 
 show_tab() {
-    local lefts=(120 1440 2760 4320)
-    click_control $((lefts[$1] + 1335 / 2)) $((1080 + 255 / 2))
+    click_named "optTab_$1"
     _wait_for 10 _state_is tab "$1" || fail "the tab $1 did not come to the front"
 }
 

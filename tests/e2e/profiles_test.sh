@@ -38,7 +38,7 @@ pass "the copy was made through the input box"
 # The list kept its position ("<default>"); the copy follows it.
 press shift+Tab Down
 screenshot copy-chosen
-click_control $((-120 + 4560 + 1215 / 2)) $((1440 + 3480 + 615 / 2))
+click_named btnGo_0
 _wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "the game stub was not started"
 args=$(sed -n 's/^arg //p' "$VLN_STUB_LOG")
 expected=$(printf '%s\n' "-log" "-ini=$game/System/UT2003.ini" "-userini=$home/Data/user.clan.ini")
@@ -47,7 +47,7 @@ fail_on_unexpected_box
 pass "Play started the game with the chosen copy"
 
 # Close: the choice is saved.
-click_control $((120 + 1215 / 2)) $((5925 + 375 / 2))
+click_named btnGo_2
 wait_exit || fail "the program ended with status $?"
 grep -q $'^Profile=1\r$' "$home/VLN.cfg" || fail "the chosen profile was not saved: $(grep Profile "$home/VLN.cfg")"
 pass "the choice was saved at the end"
@@ -62,7 +62,7 @@ main_window >/dev/null || exit 1
 expect_state focus lstProfiles
 expect_state lstProfiles "<default>|clan"
 expect_state lstProfiles.current -1
-click_control $((120 + 1215 / 2)) $((5925 + 375 / 2))
+click_named btnGo_2
 wait_exit || fail "the program ended with status $?"
 grep -q $'^Profile=5\r$' "$home/VLN.cfg" || fail "the remembered position was not kept: $(grep Profile "$home/VLN.cfg")"
 pass "a position past the end stays unchosen and is saved as it was"

@@ -31,7 +31,7 @@ pass "the Profiles tab lists the sample's copies"
 # Choose the "Clan" profile with the keyboard and press Play.
 press Down
 expect_state lstProfiles.current 1
-click_control $((-120 + 4560 + 1215 / 2)) $((1440 + 3480 + 615 / 2))
+click_named btnGo_0
 _wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "Play did not start the game"
 args=$(sed -n 's/^arg //p' "$VLN_STUB_LOG")
 expected=$(printf '%s\n' "-log" "-ini=$game/System/UT2003.ini" "-userini=$home/Data/user.Clan.ini")
@@ -44,8 +44,8 @@ show_tab 1
 expect_state lstCache "BonusSkins.utx|DM-Deck17.ut2|ExtraWeapons.u|ExtraWeapons.int|Ambient.ogg|Explosions.uax|Trees.usx|LostMap.ut2"
 fail_on_unexpected_box
 screenshot tab-cache
-click_control $((-120 + 240 + 600)) $((1440 + 240 + 120))
-click_control $((-120 + 3000 + 1215 / 2)) $((1440 + 360 + 375 / 2))
+click_row lstCache 0
+click_named btnCache_0
 _wait_for 10 test -f "$game/Textures/BonusSkins.utx" || fail "Extract did not copy BonusSkins.utx into Textures"
 [ "$(stat -c %s "$game/Textures/BonusSkins.utx")" = 4096 ] || fail "the extracted file has the wrong size"
 [ -f "$game/Cache/8A4F2C10D3E5B6A7980C1D2E3F405162.uxx" ] || fail "the cache file was deleted without the delete option"
@@ -63,7 +63,7 @@ expect_state lstPacks "ClanLogo ( Kb)|BonusPackMaps (1,953 Kb)"
 fail_on_unexpected_box
 screenshot tab-demo
 : >"$VLN_STUB_LOG"
-click_control $((-120 + 3240 + 1215 / 2)) $((1440 + 240 + 615 / 2))
+click_named btnGoDemo_0
 _wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "Play Demo did not start the game"
 exec_text=$(printf "say [VLN] Starting demo 'DM-Antalus-Practice'...\r\ndemoPlay DM-Antalus-Practice.dem\r\nx")
 expect_file_bytes "$home/Vorlane.temp.exec" "${exec_text%x}"
@@ -80,7 +80,7 @@ screenshot tab-about
 pass "the About tab is shown"
 
 # Close: the choices are saved and the exec file removed.
-click_control $((120 + 1215 / 2)) $((5925 + 375 / 2))
+click_named btnGo_2
 wait_exit || fail "the program ended with status $?"
 grep -q $'^Profile=1\r$' "$home/VLN.cfg" || fail "the chosen profile was not saved"
 [ ! -e "$home/Vorlane.temp.exec" ] || fail "the exec file was left behind"

@@ -47,7 +47,7 @@ start_vorlane "$home"
 main_window >/dev/null
 fail_on_unexpected_box
 screenshot second-run
-click_control $((120 + 1215 / 2)) $((5925 + 375 / 2))
+click_named btnGo_2
 wait_exit || fail "the program ended with status $?"
 expect_file_bytes "$home/VLN.cfg" "$expected"
 [ ! -e "$home/Vorlane.temp.exec" ] || fail "the leftover exec file was not deleted"

@@ -1,7 +1,6 @@
 // Play through the real platform on Windows (under Wine in the cross build):
 // the recording game stub, copied into a game folder, is the game.
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "AppContext.h"
 #include "CCfgIO.h"
+#include "EnvSet.h"
 #include "MProfiles.h"
 #include "MemoryList.h"
 #include "NativePath.h"
@@ -56,9 +56,10 @@ TEST(LaunchWin, PlayHandsTheShellTheGameAndItsParameters) {
     ASSERT_EQ(lstConfig.text(lstConfig.currentIndex()), "clan");
 
     const std::string sLog = fsString(logs.path() / "stub.log");
-    ASSERT_TRUE(SetEnvironmentVariableA("VLN_STUB_LOG", sLog.c_str()));
-    gameLaunch(ctx, lstProfiles, lstConfig, 0);
-    SetEnvironmentVariableA("VLN_STUB_LOG", nullptr);
+    {
+        test::EnvSet log("VLN_STUB_LOG", sLog);
+        gameLaunch(ctx, lstProfiles, lstConfig, 0);
+    }
 
     const std::string sIni = prog.withSlash() + "Data\\ut2003.clan.ini";
     const std::string sUserIni = game.withSlash() + "System\\User.ini";

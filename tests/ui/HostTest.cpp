@@ -49,6 +49,15 @@ TEST(MainWindowHostTest, StartsOnProfilesAndSavesOnClose) {
     const QString sState = host.stateText();
     EXPECT_TRUE(sState.startsWith("tab=0\nfocus=lstProfiles\n")) << sState.toStdString();
     EXPECT_TRUE(sState.contains("\nlstProfiles=<default>|Fast\nlstProfiles.current=0\n")) << sState.toStdString();
+    // Rectangles in the window's pixels: on the window, on the page in front
+    // and on a covered page; the first row of each list with rows.
+    for (const char* szLine : {"\nbtnGo_2.rect=8 395 81 25\n", "\nlstProfiles.rect=8 120 169 82\n",
+                               "\nbtnCache_0.rect=192 120 81 25\n", "\nchkDemo_3.rect=216 224 153 17\n",
+                               "\nbtnDemos_1.rect=152 344 25 25\n", "\nlstProfiles.row=9 121 167 "}) {
+        EXPECT_TRUE(sState.contains(QLatin1String(szLine))) << szLine << sState.toStdString();
+    }
+    EXPECT_FALSE(sState.contains(QLatin1String("lstCache.row="))) << "an empty list has no row";
+    EXPECT_FALSE(sState.contains(QLatin1String("\nqt_"))) << "the toolkit's own parts are left out";
 
     frm->close();  // the close box
     EXPECT_FALSE(frm->isVisible());
@@ -167,7 +176,7 @@ TEST_F(RealWindow, DemoNamesThatAreNotUtf8AreActedOnByTheirOwnBytes) {
     }
 
     // Played: the exec file names the demo by its bytes.
-    page.btnGoDemo0->click();
+    page.btnGoDemo[0]->click();
     EXPECT_EQ(test::TempDir::read(dir.path() / "Vorlane.temp.exec"),
               "say [VLN] Starting demo '" + sLatin1 + "?loop'...\r\ndemoPlay " + sLatin1 + "?loop.dem\r\n");
     EXPECT_EQ(platform.shellCalls.size(), 1u);
@@ -181,13 +190,13 @@ TEST_F(RealWindow, DemoNamesThatAreNotUtf8AreActedOnByTheirOwnBytes) {
         sPreset = dlg->textValue();
         dlg->accept();
     });
-    page.btnDemos3->click();
+    page.btnDemos[3]->click();
     EXPECT_EQ(sPreset, QStringLiteral("caf\\xE9"));
     EXPECT_TRUE(fs::exists(system / (sLatin1 + ".dem")));
     EXPECT_TRUE(fs::exists(system / (sLookalike + ".dem")));
 
     // Deleted: the look-alike stays.
-    EXPECT_EQ(boxDuring([&] { page.btnDemos1->click(); }).first, QStringLiteral("Are you sure to delete:\r\ncaf\\xE9\r\n"));
+    EXPECT_EQ(boxDuring([&] { page.btnDemos[1]->click(); }).first, QStringLiteral("Are you sure to delete:\r\ncaf\\xE9\r\n"));
     EXPECT_FALSE(fs::exists(system / (sLatin1 + ".dem")));
     EXPECT_TRUE(fs::exists(system / (sLookalike + ".dem")));
     ASSERT_EQ(pDemos->count(), 2);
@@ -200,7 +209,7 @@ TEST_F(RealWindow, DemoNamesThatAreNotUtf8AreActedOnByTheirOwnBytes) {
         dlg->setTextValue(QStringLiteral("Ara"));
         dlg->accept();
     });
-    page.btnDemos3->click();
+    page.btnDemos[3]->click();
     EXPECT_FALSE(fs::exists(system / (sOther + ".dem")));
     EXPECT_TRUE(fs::exists(system / "Ara.dem"));
     EXPECT_TRUE(fs::exists(system / (sLookalike + ".dem")));

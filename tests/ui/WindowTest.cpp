@@ -55,6 +55,48 @@ TEST_F(WindowFixture, LayoutAndNames) {
     for (auto* pBtn : frm->profilesPage->btnProfile) EXPECT_FALSE(pBtn->icon().isNull()) << "no blank button";
 }
 
+// Each control array holds element i, named "<array>_<i>", at index i; the
+// indexes the layout does not use are empty.
+template <class T, size_t N>
+std::vector<QWidget*> elements(const std::array<T*, N>& a) {
+    return {a.begin(), a.end()};
+}
+
+TEST_F(WindowFixture, ControlArraysUseTheLayoutsIndexes) {
+    const ProfilesPage& p = *frm->profilesPage;
+    const DemoPage& d = *frm->demoPage;
+    const AboutPage& a = *frm->aboutPage;
+    struct Case {
+        const char* szName;
+        std::vector<QWidget*> elements;
+        std::vector<size_t> used;
+    } cases[] = {
+        {"shpBack", elements(frm->shpBack), {0}},
+        {"lblTxt", elements(frm->lblTxt), {0, 1, 2, 3}},
+        {"optTab", elements(frm->optTab), {0, 1, 2, 3}},
+        {"btnGo", elements(frm->btnGo), {2}},
+        {"btnGo", elements(p.btnGo), {0, 1}},
+        {"lblProfiles", elements(p.lblProfiles), {0, 1}},
+        {"btnProfile", elements(p.btnProfile), {0, 1, 2, 3}},
+        {"btnConfig", elements(p.btnConfig), {0, 1, 2, 3}},
+        {"btnCache", elements(frm->cachePage->btnCache), {0}},
+        {"btnGoDemo", elements(d.btnGoDemo), {0}},
+        {"btnDemos", elements(d.btnDemos), {1, 3}},
+        {"chkDemo", elements(d.chkDemo), {0, 1, 2, 3}},
+        {"lblAbout", elements(a.lblAbout), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14}},
+        {"txtAbout", elements(a.txtAbout), {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        std::vector<size_t> used;
+        for (size_t i = 0; i < c.elements.size(); ++i) {
+            if (!c.elements[i]) continue;
+            used.push_back(i);
+            EXPECT_EQ(c.elements[i]->objectName().toStdString(), c.szName + ("_" + std::to_string(i)));
+        }
+        EXPECT_EQ(used, c.used) << c.szName;
+    }
+}
+
 TEST_F(WindowFixture, SwapTabsShowsRefreshesAndFocuses) {
     struct Case {
         int16_t iTab;
@@ -133,19 +175,19 @@ TEST_F(WindowFixture, ControlsCallTheirHandlers) {
          {"profileCommand Config 3"}},
         {"play", [](FVorlane& f) { f.profilesPage->btnGo[0]->click(); }, {"gameLaunch 0"}},
         {"editor", [](FVorlane& f) { f.profilesPage->btnGo[1]->click(); }, {"gameLaunch 1"}},
-        {"close", [](FVorlane& f) { f.btnGo2->click(); }, {"appExit"}},
+        {"close", [](FVorlane& f) { f.btnGo[2]->click(); }, {"appExit"}},
         {"select a configuration", [](FVorlane& f) { f.profilesPage->config.select(0); },
          {"profileListClick Config 0"}},
         {"select a demo", [](FVorlane& f) { f.demoPage->demos.select(1); }, {"demoListClick CTF-Face3"}},
         {"tick an option", [](FVorlane& f) { f.demoPage->chkDemo[2]->click(); }, {"demoOptionClick 2 1"}},
-        {"play demo", [](FVorlane& f) { f.demoPage->btnGoDemo0->click(); }, {"demoPlayClick 0010"}},
-        {"delete demo", [](FVorlane& f) { f.demoPage->btnDemos1->click(); }, {"demoCommand 1"}},
-        {"rename demo", [](FVorlane& f) { f.demoPage->btnDemos3->click(); }, {"demoCommand 3"}},
-        {"extract, keep", [](FVorlane& f) { f.cachePage->btnCache0->click(); }, {"cacheExtract keep"}},
+        {"play demo", [](FVorlane& f) { f.demoPage->btnGoDemo[0]->click(); }, {"demoPlayClick 0010"}},
+        {"delete demo", [](FVorlane& f) { f.demoPage->btnDemos[1]->click(); }, {"demoCommand 1"}},
+        {"rename demo", [](FVorlane& f) { f.demoPage->btnDemos[3]->click(); }, {"demoCommand 3"}},
+        {"extract, keep", [](FVorlane& f) { f.cachePage->btnCache[0]->click(); }, {"cacheExtract keep"}},
         {"extract, delete",
          [](FVorlane& f) {
              f.cachePage->chkCache->setChecked(true);
-             f.cachePage->btnCache0->click();
+             f.cachePage->btnCache[0]->click();
          },
          {"cacheExtract delete"}},
         {"web address", [](FVorlane& f) { f.aboutPage->txtAboutClick(0); }, {}},
@@ -181,8 +223,8 @@ TEST_F(WindowFixture, MouseOnContactsAndCommandButtons) {
     QTRY_COMPARE(frm->focusWidget(), frm->profilesPage->lstConfig);
     frm->optTabClick(2);
     rec.calls.clear();
-    frm->demoPage->btnDemos3->setFocus();
-    QTest::mouseClick(frm->demoPage->btnDemos3, Qt::LeftButton);
+    frm->demoPage->btnDemos[3]->setFocus();
+    QTest::mouseClick(frm->demoPage->btnDemos[3], Qt::LeftButton);
     EXPECT_EQ(rec.calls, Calls{"demoCommand 3"});
     QTRY_COMPARE(frm->focusWidget(), frm->demoPage->lstDemos);
 }
