@@ -40,6 +40,12 @@ DemoPage::DemoPage(WindowActions& actions, ProfilesPage& profilesPage, QWidget* 
         chkDemo[i] = p;
     }
 
+    // The default face of a Linux desktop is wider than the one the page was
+    // laid out for: a demo's date and time and a package's name with its size
+    // would lose their last letters at its full size.
+    useSmallerFont(txtDemoDate);
+    useSmallerFont(lstPacks);
+
     lblDemo->setFont(fontOf("Small Fonts", 6.75));
     QPalette grey = lblDemo->palette();
     grey.setColor(QPalette::WindowText, grey.color(QPalette::Disabled, QPalette::WindowText));

@@ -7,6 +7,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "Fonts.h"
 #include "Twips.h"
 
 namespace vln::ui {
@@ -57,16 +58,21 @@ void usePageStyle(QWidget* pPage) {
 }
 
 QFont fontOf(const char* szFamily, double dPoints, bool bBold, bool bItalic, bool bUnderline) {
+    registerClassicFonts();
     QFont f;
-    // Faces of the classic dialogs first, then metric-compatible or common ones.
-    f.setFamilies({QString::fromLatin1(szFamily), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                   QStringLiteral("DejaVu Sans")});
+    f.setFamilies(fontFallbacks(QString::fromLatin1(szFamily)));
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(dPoints);
     f.setBold(bBold);
     f.setItalic(bItalic);
     f.setUnderline(bUnderline);
     return f;
+}
+
+void useSmallerFont(QWidget* pWidget, double dPointsLess) {
+    QFont f = pWidget->font();
+    if (f.pointSizeF() > dPointsLess) f.setPointSizeF(f.pointSizeF() - dPointsLess);
+    pWidget->setFont(f);
 }
 
 QString controlName(const char* szName, int iIdx) {

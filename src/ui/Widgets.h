@@ -16,10 +16,15 @@
 
 namespace vln::ui {
 
-// A font by family and size in points; families missing on the system fall
-// back to a sans-serif face.
+// A font by family and size in points. A family missing on the system falls
+// back to a face of the same widths, then to a common sans-serif face (see
+// fontFallbacks); Wine's copies of the classic faces are used when found.
 QFont fontOf(const char* szFamily, double dPoints, bool bBold = false, bool bItalic = false,
              bool bUnderline = false);
+
+// Gives a control its own font a little smaller than the one it has, for a
+// text that the window's fixed layout has a few pixels too few for.
+void useSmallerFont(QWidget* pWidget, double dPointsLess = 0.75);
 
 // The named control of a control array: "btnGo_2" for btnGo element 2.
 QString controlName(const char* szName, int iIdx);
