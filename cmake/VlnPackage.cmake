@@ -1,0 +1,64 @@
+# The Debian package of the program (cpack -G DEB in a release build):
+# the program in /usr/bin, the demo reader in /usr/lib/vorlane, where the
+# program looks for it, the desktop entry, the icons, the AppStream data and
+# the manual page.
+include(GNUInstallDirs)
+
+string(TIMESTAMP VLN_RELEASE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP vln_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(vln_pkg_dir ${PROJECT_BINARY_DIR}/package)
+configure_file(${PROJECT_SOURCE_DIR}/data/vorlane.metainfo.xml ${vln_pkg_dir}/org.example.vorlane.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/data/vorlane.1 ${vln_pkg_dir}/vorlane.1 @ONLY)
+
+# Manual pages and the changelog are installed compressed, as Debian's
+# packages keep them; -n leaves the time out so that builds repeat exactly.
+find_program(VLN_GZIP gzip REQUIRED)
+file(WRITE ${vln_pkg_dir}/changelog
+  "vorlane (${PROJECT_VERSION}) stable; urgency=medium\n\n"
+  "  * Vorlane ${PROJECT_VERSION}.\n\n"
+  " -- Vorlane developers <vorlane@example.org>  ${vln_changelog_date}\n")
+add_custom_command(
+  OUTPUT ${vln_pkg_dir}/vorlane.1.gz ${vln_pkg_dir}/changelog.gz
+  COMMAND ${VLN_GZIP} -9nf -k ${vln_pkg_dir}/vorlane.1 ${vln_pkg_dir}/changelog
+  DEPENDS ${vln_pkg_dir}/vorlane.1 ${vln_pkg_dir}/changelog
+  VERBATIM)
+add_custom_target(vorlane_package_files ALL DEPENDS ${vln_pkg_dir}/vorlane.1.gz ${vln_pkg_dir}/changelog.gz)
+
+install(FILES ${vln_pkg_dir}/org.example.vorlane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${vln_pkg_dir}/vorlane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+foreach(size 16 32 48)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/vorlane-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vorlane.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/data/copyright ${vln_pkg_dir}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlane)
+
+set(CPACK_PACKAGE_NAME vorlane)
+set(CPACK_PACKAGE_VENDOR "The Vorlane developers")
+set(CPACK_PACKAGE_CONTACT "Vorlane developers <vorlane@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "toolbox for players of Unreal Tournament 2003")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Vorlane sits beside an installed copy of Unreal Tournament 2003 (under Wine or
+native) and gives one small window with four tabs: named copies of the game's
+settings started with the game or its editor; the files the game downloaded
+into its cache, extracted under their real names; recorded demos with the
+packages they need, played with replay options; and the credits.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY vorlane)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# "games" is for packages with a game in /usr/games; this is a tool.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.example.org/vorlane/")
+# The libraries' own packages, as dpkg-shlibdeps finds them, and the faces
+# the window is laid out for (Tahoma, MS Sans Serif and Small Fonts from
+# Wine's fonts; Liberation Sans for Arial).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation2")
+# Wine runs the Windows version of the game; a native game needs none.
+# xdg-utils opens the mail link and the editor of a settings copy.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_GENERATOR DEB)
+include(CPack)
