@@ -111,7 +111,10 @@ void FVorlane::buildBottom() {
     connect(pEsc, &QShortcut::activated, pClose, [pClose] { pClose->animateClick(); });
     btnGo[2] = pClose;
 
-    lblWIP = makeLabel(this, QStringLiteral("lblWIP"), QStringLiteral("BETA"), 4200, 6000, 1455, 255);
+    lblWIP = new OverstrikeLabel(QStringLiteral("BETA"), this);
+    lblWIP->setObjectName(QStringLiteral("lblWIP"));
+    lblWIP->setGeometry(twRect(4200, 6000, 1455, 255));
+    lblWIP->setTextFormat(Qt::PlainText);
     lblWIP->setFont(fontOf("MS Sans Serif", 8.25, true));
     lblWIP->setAlignment(Qt::AlignRight | Qt::AlignTop);
     QPalette red = lblWIP->palette();

@@ -1,6 +1,9 @@
 #include "Widgets.h"
 
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QProxyStyle>
@@ -157,6 +160,24 @@ QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w,
 
 void onMouseRelease(QWidget* pWidget, std::function<void()> fn, Qt::MouseButtons buttons) {
     pWidget->installEventFilter(new ReleaseFilter(pWidget, std::move(fn), buttons));
+}
+
+void OverstrikeLabel::paintEvent(QPaintEvent* e) {
+    const QFontInfo info(font());
+    const bool bOverstrike = font().bold() && !QFontDatabase::isSmoothlyScalable(info.family()) &&
+                             !QFontDatabase::bold(info.family(), info.styleName());
+    if (!bOverstrike) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const QRect r = contentsRect();
+    // The second copy lies one pixel to the right; a right-aligned caption
+    // starts one pixel further left so that it ends where it would.
+    const int iShift = (alignment() & Qt::AlignRight) ? -1 : 0;
+    for (int dx : {0, 1}) p.drawText(r.translated(iShift + dx, 0), static_cast<int>(alignment()), text());
 }
 
 void WrapCheckBox::paintEvent(QPaintEvent*) {

@@ -70,6 +70,17 @@ QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w,
 // once the widget has handled the release itself.
 void onMouseRelease(QWidget* pWidget, std::function<void()> fn, Qt::MouseButtons buttons = Qt::AllButtons);
 
+// A label whose bold caption is drawn twice, one pixel apart, when its face
+// has no bold style and cannot be emboldened by the toolkit (the classic
+// bitmap faces): the way the classic dialogs make such a face bold.
+class OverstrikeLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
 // A check box whose caption wraps inside its rectangle, as a narrow check box
 // of the classic dialogs does; the whole rectangle takes clicks.
 class WrapCheckBox : public QCheckBox {
