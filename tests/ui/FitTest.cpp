@@ -25,6 +25,7 @@
 #include "MainWindowHost.h"
 #include "Platform.h"
 #include "Sample.h"
+#include "Widgets.h"
 #include "TempDir.h"
 
 namespace vln::ui {
@@ -220,6 +221,29 @@ TEST_F(SampleWindow, EveryTextFitsItsControlOnEveryTab) {
     EXPECT_GT(fit.iChecked, 60);
     for (const Misfit& m : fit.misfits) ADD_FAILURE() << m;
     if (!fit.misfits.empty()) ADD_FAILURE() << "faces: " << facesInUse();
+}
+
+// Each face the window names becomes that face or one drawn to its widths,
+// with the fonts that scripts/setup and the package bring.
+TEST(WindowFacesTest, EachNamedFaceResolvesToItselfOrItsWidths) {
+    struct Case {
+        const char* szFamily;
+        double dPoints;
+        bool bBold;
+        QStringList accepted;
+    } cases[] = {
+        {"Tahoma", 21.75, false, {"Tahoma"}},
+        {"Tahoma", 14.25, false, {"Tahoma"}},
+        {"Small Fonts", 6.75, false, {"Small Fonts"}},
+        {"MS Sans Serif", 8.25, true, {"MS Sans Serif"}},
+        {"Arial", 9, false, {"Arial", "Liberation Sans"}},
+        {"Arial", 9.75, true, {"Arial", "Liberation Sans"}},
+    };
+    for (const Case& c : cases) {
+        const QFontInfo info(fontOf(c.szFamily, c.dPoints, c.bBold));
+        EXPECT_TRUE(c.accepted.contains(info.family())) << c.szFamily << " " << c.dPoints << " became "
+                                                        << info.family().toStdString();
+    }
 }
 
 // The checker itself: a text that is too wide for its control is caught.
