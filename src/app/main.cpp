@@ -1,6 +1,7 @@
 // The program: reads its few options, then starts the window through Main.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,22 +21,26 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: vorlane [--home DIR]\n"
+    "Usage: vorlane [--home DIR] [--game DIR]\n"
     "A toolbox for players of Unreal Tournament 2003: settings profiles, demos\n"
     "and the download cache.\n"
     "\n"
     "Options:\n"
     "  --home DIR   use DIR as the program folder (it holds VLN.cfg and Data)\n"
+    "  --game DIR   use DIR as the game folder, and keep it in VLN.cfg\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n"
     "\n"
     "Environment:\n"
-    "  WINEPREFIX      the Wine prefix whose registry names the game folder\n"
+    "  WINEPREFIX      the Wine prefix whose registry names the game folder and\n"
+    "                  in which the game starts (default: the one kept in\n"
+    "                  VLN.cfg when the game was found, else ~/.wine)\n"
     "  VLN_STATE_FILE  a file that receives the pressed tab and the focused\n"
     "                  control after startup and after every tab switch\n";
 
 struct Options {
     std::string sHome;
+    std::string sGame;
     bool bHelp = false;
     bool bVersion = false;
     std::string sError;
@@ -60,6 +65,21 @@ Options parseOptions(int argc, char** argv) {
         } else if (std::strncmp(a, "--home=", 7) == 0) {
             o.sHome = a + 7;
             if (o.sHome.empty()) o.sError = "--home needs a folder";
+        } else if (std::strcmp(a, "--game") == 0 || std::strncmp(a, "--game=", 7) == 0) {
+            const bool bJoined = a[6] == '=';
+            if (!bJoined && (i + 1 >= argc || argv[i + 1][0] == '\0')) {
+                o.sError = "--game needs a folder";
+            } else {
+                o.sGame = bJoined ? a + 7 : argv[++i];
+                std::error_code ec;
+                if (o.sGame.empty()) {
+                    o.sError = "--game needs a folder";
+                } else if (!std::filesystem::is_directory(o.sGame, ec)) {
+                    o.sError = "--game: there is no folder " + o.sGame;
+                } else {
+                    o.sGame = std::filesystem::absolute(o.sGame, ec).lexically_normal().string();
+                }
+            }
         } else if (std::strncmp(a, "--", 2) == 0) {
             o.sError = std::string("unknown option ") + a;
         } else {
@@ -122,6 +142,6 @@ int main(int argc, char** argv) {
     vln::ui::MainWindowHost frm(ctx, dialogs, vln::ui::moduleActions(ctx),
                                 QString::fromLocal8Bit(qgetenv("VLN_STATE_FILE")));
     if (pServer) pServer->onWake = [&frm] { frm.bringToFront(); };
-    vln::Main(ctx, frm);
+    vln::Main(ctx, frm, opt.sGame);
     return QApplication::exec();
 }

@@ -71,7 +71,7 @@ bool readsAsOne(const std::string& sValue) {
 
 std::string cfgFilePath(IPlatform& platform) { return pathAddSlash(platform.programFolder()) + kCfgFileName; }
 
-void Main(AppContext& ctx, IMainWindow& frm) {
+void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder) {
     CCfgIO& cfg = ctx.gCfg;
 
     if (isOrdinaryFile(cfgFilePath(ctx.platform))) {
@@ -84,6 +84,14 @@ void Main(AppContext& ctx, IMainWindow& frm) {
         ctx.dialogs.msgBox("Default configuration initialized.", "VLN: First Run", MsgButtons::Ok,
                            MsgIcon::Information);
     }
+
+    if (!sGameFolder.empty()) {
+        cfg.valueSet(kPaths, "UPath", sGameFolder);
+        const std::string sGame = pathAddSlash(sGameFolder);
+        if (fileExists(sGame + kNativeGameExec) && !fileExists(sGame + "System\\UT2003.exe"))
+            cfg.valueSet(kPaths, "UExec", kNativeGameExec);
+    }
+    ctx.platform.winePrefixUse(cfg.valueGet(kPaths, kWinePrefixKey));
 
     slashSetting(cfg, "VLNPath");
     slashSetting(cfg, "UPath");

@@ -46,7 +46,13 @@ std::string cfgFilePath(IPlatform& platform);
 
 // Loads the settings or, when the program folder has no settings file, builds
 // the defaults and says so; then prepares and shows the window.
-void Main(AppContext& ctx, IMainWindow& frm);
+//
+// sGameFolder, when not empty, is a game folder named on the command line: it
+// replaces "UPath" (and is saved with the settings); when it holds the native
+// version's game program and no Windows one, that program becomes "UExec".
+// A Wine prefix kept in the settings is used from then on unless the
+// environment names one.
+void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder = {});
 
 // Deletes a leftover exec file of demo playback, saves the settings and
 // unloads the window. A failure of either file step is shown in a message

@@ -2,6 +2,9 @@
 
 #include "CfgDefaults.h"
 #include "FakePlatform.h"
+#include "TempDir.h"
+
+#include <optional>
 
 namespace vln {
 namespace {
@@ -47,6 +50,50 @@ TEST(CfgDefaults, FillsTheTwelveFieldsInOrderWithTheGameFolderAsText) {
         CCfgIO gCfg;
         cfgDefaults(gCfg, platform);
         EXPECT_EQ(gCfg.toText(), defaultsText(c.sUPath)) << c.szName;
+    }
+}
+
+// Where the registry names no game, the native version's folders are looked
+// in, in order; a registry find keeps the Wine prefix it came from.
+TEST(CfgDefaults, NativeFoldersWhenTheRegistryNamesNoGameAndThePrefixOfARegistryFind) {
+    test::TempDir dir;
+    const std::string sFull = dir.str() + "/ut2003";
+    const std::string sDemo = dir.str() + "/ut2003_demo";
+    const std::string sEmpty = dir.str() + "/empty";
+    dir.write("ut2003/System/ut2003-bin", "");
+    dir.write("ut2003_demo/System/ut2003-bin", "");
+    dir.write("empty/System/UT2003.ini", "");
+    struct Case {
+        const char* szName;
+        std::optional<std::string> registryFolder;
+        std::vector<std::string> nativeFolders;
+        std::string sUPath;
+        std::string sUExec;
+        std::string sPrefix;  // "" for no WinePrefix field
+    } cases[] = {
+        {"registry first, native folders not looked in", std::string("C:\\UT2003"), {sFull}, "C:\\UT2003",
+         "System\\UT2003.exe", "/home/p/.wine"},
+        {"full version", std::nullopt, {sFull, sDemo}, sFull, "System\\ut2003-bin", ""},
+        {"demo when the full version is missing", std::nullopt, {dir.str() + "/none", sDemo}, sDemo,
+         "System\\ut2003-bin", ""},
+        {"a folder without the game program", std::nullopt, {sEmpty}, "", "System\\UT2003.exe", ""},
+        {"nothing anywhere", std::nullopt, {}, "", "System\\UT2003.exe", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        test::FakePlatform platform;
+        platform.sProgramFolder = "C:\\Tools";
+        platform.sWinePrefix = "/home/p/.wine";
+        platform.nativeFolders = c.nativeFolders;
+        if (c.registryFolder) platform.registry[kFolderKey] = *c.registryFolder;
+        CCfgIO gCfg;
+        cfgDefaults(gCfg, platform);
+        std::string sExpected = defaultsText(c.sUPath);
+        if (c.sUExec != "System\\UT2003.exe")
+            sExpected.replace(sExpected.find("System\\UT2003.exe"), 17, c.sUExec);
+        if (!c.sPrefix.empty())
+            sExpected.insert(sExpected.find("\r\n\r\n") + 2, "WinePrefix=" + c.sPrefix + "\r\n");
+        EXPECT_EQ(gCfg.toText(), sExpected);
     }
 }
 

@@ -314,3 +314,41 @@ TEST(DynLibPosix, LoadsBindsAndReportsFailure) {
 
 }  // namespace
 }  // namespace vln
+
+namespace vln {
+namespace {
+
+// A prefix kept in the settings is used when the environment names none; an
+// explicit WINEPREFIX wins, and an empty text changes nothing.
+TEST(PosixWinePrefix, KeptPrefixUsedUnlessTheEnvironmentNamesOne) {
+    struct Case {
+        const char* szName;
+        const char* szEnv;  // nullptr: WINEPREFIX unset
+        std::string sKept;
+        std::string sPrefix;  // what the platform then uses
+    } cases[] = {
+        {"kept prefix, no WINEPREFIX", nullptr, "/games/wine", "/games/wine"},
+        {"empty WINEPREFIX counts as unset", "", "/games/wine", "/games/wine"},
+        {"WINEPREFIX wins", "/mine/wine", "/games/wine", "/mine/wine"},
+        {"nothing kept", "/mine/wine", "", "/mine/wine"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        test::EnvSet env("WINEPREFIX", c.szEnv);
+        test::EnvSet home("HOME", "/home/someone");
+        auto platform = makeSystemPlatform("/tmp");
+        platform->winePrefixUse(c.sKept);
+        EXPECT_EQ(platform->winePrefix(), c.sPrefix);
+    }
+    test::EnvSet env("WINEPREFIX", nullptr);
+    test::EnvSet home("HOME", "/home/someone");
+    EXPECT_EQ(makeSystemPlatform("/tmp")->winePrefix(), "/home/someone/.wine");
+}
+
+TEST(PosixWinePrefix, NativeGameFoldersAreTheInstallersDefaults) {
+    const std::vector<std::string> expected = {"/usr/local/games/ut2003", "/usr/local/games/ut2003_demo"};
+    EXPECT_EQ(makeSystemPlatform("/tmp")->nativeGameFolders(), expected);
+}
+
+}  // namespace
+}  // namespace vln

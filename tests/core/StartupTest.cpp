@@ -191,6 +191,37 @@ TEST(Startup, SettingsAtStartAndAfterClosing) {
     }
 }
 
+// A game folder from the command line replaces the saved one and is saved;
+// a native game program there becomes the game program. The Wine prefix kept
+// in the settings is handed to the platform (which lets WINEPREFIX win).
+TEST(Startup, GameFolderOptionAndKeptWinePrefix) {
+    struct Case {
+        const char* szName;
+        std::vector<std::string> files;  // under the game folder given
+        std::string sUExec;
+    } cases[] = {
+        {"native game", {"System/ut2003-bin"}, "System\\ut2003-bin"},
+        {"Windows game", {"System/UT2003.exe"}, "System\\UT2003.exe"},
+        {"both: the Windows game stays", {"System/UT2003.exe", "System/ut2003-bin"}, "System\\UT2003.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        ProgramRun run;
+        for (const std::string& f : c.files) run.dir.write("game/" + f, "");
+        const std::string sGame = run.dir.str() + "/game";
+        run.dir.write("VLN.cfg", crlf({"[VLN.Paths]", "UPath=C:\\Old\\", "UExec=System\\UT2003.exe",
+                                       "VLNPath=" + run.dir.str() + "\\", "WinePrefix=/p/wine", "",
+                                       "[VLN.Default]", "Profile=0", "Config=0"}));
+        Main(*run.ctx, *run.frm, sGame);
+        EXPECT_TRUE(run.dialogs.msgs.empty());
+        EXPECT_EQ(run.platform.prefixesUsed, std::vector<std::string>{"/p/wine"});
+        run.frm->closeBox();
+        EXPECT_EQ(run.saved(), crlf({"[VLN.Paths]", "UPath=" + sGame + "\\", "UExec=" + c.sUExec,
+                                     "VLNPath=" + run.dir.str() + "\\", "WinePrefix=/p/wine", "", "[VLN.Default]",
+                                     "Profile=0", "Config=0"}));
+    }
+}
+
 TEST(Startup, StepsRunInOrder) {
     ProgramRun run;
     run.platform.ver = {0, 2, 44};

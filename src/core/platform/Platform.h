@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace vln {
 
@@ -50,6 +51,18 @@ public:
 
     // The system's digit-grouping separator for numbers (for example ",").
     virtual std::string groupingSeparator() = 0;
+
+    // The folders where a native version of the game installs itself, best
+    // first; none where the game has no native version (Windows).
+    virtual std::vector<std::string> nativeGameFolders() { return {}; }
+
+    // The Wine prefix whose registry regValueGet reads and in which Windows
+    // programs start; "" where there is no Wine (Windows).
+    virtual std::string winePrefix() { return {}; }
+
+    // Makes sPrefix the Wine prefix of registry reads and program starts,
+    // unless the environment already names one, which wins. "" changes nothing.
+    virtual void winePrefixUse(const std::string& sPrefix) { (void)sPrefix; }
 };
 
 // The folder that holds the running program's executable, without a final

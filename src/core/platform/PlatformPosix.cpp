@@ -116,6 +116,19 @@ public:
         return (sz && *sz) ? std::string(sz) : std::string(",");
     }
 
+    // The native version's installer puts the full game and the demo here.
+    std::vector<std::string> nativeGameFolders() override {
+        return {"/usr/local/games/ut2003", "/usr/local/games/ut2003_demo"};
+    }
+
+    std::string winePrefix() override { return winePrefixPath(); }
+
+    void winePrefixUse(const std::string& sPrefix) override {
+        const char* sz = std::getenv("WINEPREFIX");
+        if (sPrefix.empty() || (sz && *sz)) return;
+        setenv("WINEPREFIX", sPrefix.c_str(), 1);
+    }
+
 private:
     std::string m_sHome;
 };
