@@ -2,7 +2,8 @@
 # Game detection on a first run under Linux: a Wine prefix whose registry
 # records the game (the sample installation in the prefix's drive C:) is
 # found, saved as "UPath", and its demos and cache are shown. Without any
-# prefix the first run still works, with an empty game folder.
+# prefix the first run still works, with an empty game folder. A folder given
+# with --game is taken, with its native game program.
 . "$(dirname "$0")/lib.sh"
 
 e2e_init detect
@@ -44,3 +45,22 @@ wait_exit || fail "the program ended with status $?"
 grep -qxF 'UPath=\'$'\r' "$home/VLN.cfg" || fail "without a prefix UPath is not empty: $(grep UPath "$home/VLN.cfg")"
 [ ! -e "$E2E_DIR/no-such-prefix" ] || fail "the first run created a Wine prefix"
 pass "without a Wine prefix the first run works with an empty game folder"
+
+# A game folder named on the command line, in no registry: taken, shown and
+# kept; the native game program there becomes the game program.
+export WINEPREFIX="$E2E_DIR/no-such-prefix"
+home=$(new_home)
+cp "$VLN_GAMESTUB" "$game/System/ut2003-bin" || fail "cannot put a native game program into the sample"
+start_vorlane "$home" --game "$game"
+dismiss_box "VLN: First Run"
+win=$(main_window)
+show_tab 2
+expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice"
+fail_on_unexpected_box
+close_window "$win"
+wait_exit || fail "the program ended with status $?"
+grep -qxF "UPath=$game\\"$'\r' "$home/VLN.cfg" || fail "--game was not saved as UPath: $(grep UPath "$home/VLN.cfg")"
+grep -qxF 'UExec=System\ut2003-bin'$'\r' "$home/VLN.cfg" || fail "the native game program was not chosen: $(grep UExec "$home/VLN.cfg")"
+"$VLN_EXE" --game "$E2E_DIR/no-such-folder" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--game with a missing folder did not end with status 2"
+pass "--game names the game folder, which is kept in VLN.cfg"
