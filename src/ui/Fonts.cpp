@@ -26,18 +26,8 @@ QStringList wineFontFolders() {
             QStringLiteral("/usr/local/share/wine/fonts"), QStringLiteral("/opt/wine-stable/share/wine/fonts")};
 }
 
-}  // namespace
-
-QStringList fontFallbacks(const QString& sFamily) {
-    // Liberation Sans is drawn to Arial's widths; DejaVu Sans is on every
-    // Debian machine with a window system, and is the last resort.
-    QStringList l{sFamily};
-    for (const QString& s : {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}) {
-        if (s.compare(sFamily, Qt::CaseInsensitive) != 0) l << s;
-    }
-    return l;
-}
-
+// Registers each classic face that the system lacks from the first of the
+// folders that holds it; returns the files registered.
 QStringList registerClassicFontsFrom(const QStringList& folders) {
     QStringList registered;
     for (const ClassicFace& face : kClassicFaces) {
@@ -56,6 +46,18 @@ QStringList registerClassicFontsFrom(const QStringList& folders) {
         }
     }
     return registered;
+}
+
+}  // namespace
+
+QStringList fontFallbacks(const QString& sFamily) {
+    // Liberation Sans is drawn to Arial's widths; DejaVu Sans, the usual
+    // default face of a Debian desktop, is the last resort.
+    QStringList l{sFamily};
+    for (const QString& s : {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}) {
+        if (s.compare(sFamily, Qt::CaseInsensitive) != 0) l << s;
+    }
+    return l;
 }
 
 QStringList registerClassicFonts() {

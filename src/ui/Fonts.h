@@ -18,7 +18,4 @@ QStringList fontFallbacks(const QString& sFamily);
 // were registered.
 QStringList registerClassicFonts();
 
-// The same search over other folders, for the tests.
-QStringList registerClassicFontsFrom(const QStringList& folders);
-
 }  // namespace vln::ui
