@@ -342,7 +342,8 @@ TEST(PosixWinePrefix, KeptPrefixUsedUnlessTheEnvironmentNamesOne) {
     }
     test::EnvSet env("WINEPREFIX", nullptr);
     test::EnvSet home("HOME", "/home/someone");
-    EXPECT_EQ(makeSystemPlatform("/tmp")->winePrefix(), "/home/someone/.wine");
+    // The default prefix is found again by every start: nothing to keep.
+    EXPECT_EQ(makeSystemPlatform("/tmp")->winePrefix(), "");
 }
 
 TEST(PosixWinePrefix, NativeGameFoldersAreTheInstallersDefaults) {

@@ -57,7 +57,9 @@ public:
     virtual std::vector<std::string> nativeGameFolders() { return {}; }
 
     // The Wine prefix whose registry regValueGet reads and in which Windows
-    // programs start; "" where there is no Wine (Windows).
+    // programs start, when the environment names one; "" for the default
+    // prefix (which every later start finds by itself) and where there is no
+    // Wine (Windows). The first run keeps it in the settings.
     virtual std::string winePrefix() { return {}; }
 
     // Makes sPrefix the Wine prefix of registry reads and program starts,

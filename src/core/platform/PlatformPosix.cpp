@@ -121,7 +121,10 @@ public:
         return {"/usr/local/games/ut2003", "/usr/local/games/ut2003_demo"};
     }
 
-    std::string winePrefix() override { return winePrefixPath(); }
+    std::string winePrefix() override {
+        const char* sz = std::getenv("WINEPREFIX");
+        return (sz && *sz) ? winePrefixPath() : std::string();
+    }
 
     void winePrefixUse(const std::string& sPrefix) override {
         const char* sz = std::getenv("WINEPREFIX");
