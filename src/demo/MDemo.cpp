@@ -12,7 +12,7 @@
 
 #include "FileProbe.h"
 #include "MCore.h"
-#include "MProfiles.h"
+#include "ProfilePaths.h"
 #include "NativePath.h"
 #include "Startup.h"
 #include "ZerlindLib.h"

@@ -15,12 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDefaultEntry = "<default>";
-
 // Everything in which the two sets differ.
 struct SetTraits {
-    const char* szPrefix;          // start of a copy's file name, "user." / "ut2003."
-    const char* szOwnFile;         // the game's own file, below the game folder
+    ProfileSet eSet;
     const char* szKey;             // remembered position in "VLN.Default"
     const char* szPrompt;          // input box of copy and rename
     const char* szCopyTitle;
@@ -32,8 +29,7 @@ struct SetTraits {
 };
 
 constexpr SetTraits kUser{
-    "user.",
-    "System\\User.ini",
+    ProfileSet::User,
     "Profile",
     "Insert the new 'User.ini' profile name",
     "Vorlane Profile Copy",
@@ -45,8 +41,7 @@ constexpr SetTraits kUser{
 };
 
 constexpr SetTraits kConfig{
-    "ut2003.",
-    "System\\UT2003.ini",
+    ProfileSet::Config,
     "Config",
     "Insert the new 'UT2003.ini' profile name",
     "Vorlane Config Copy",
@@ -65,7 +60,6 @@ constexpr const char* kNoGameFolder =
 const SetTraits& traits(ProfileSet eSet) { return eSet == ProfileSet::User ? kUser : kConfig; }
 
 constexpr const char* kDefaults = "VLN.Default";
-constexpr const char* kCopyExt = ".ini";
 
 std::string lowerAscii(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -73,14 +67,6 @@ std::string lowerAscii(std::string s) {
 }
 
 bool equalNoCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
-
-// The data folder as text: the program folder followed by "Data".
-std::string dataFolder(AppContext& ctx) { return dataFolderBaseGet(ctx) + "Data"; }
-
-// The full path of the copy of a set that a name stands for.
-std::string copyPath(AppContext& ctx, const SetTraits& t, const std::string& sName) {
-    return dataFolder(ctx) + "\\" + t.szPrefix + sName + kCopyExt;
-}
 
 struct Copy {
     std::string sFile;   // file name as found
@@ -91,10 +77,10 @@ struct Copy {
 // any case (a copy made on Windows may read "User.Clan.INI").
 std::vector<Copy> copiesFind(AppContext& ctx, const SetTraits& t) {
     std::vector<Copy> v;
-    const std::string sPrefix = t.szPrefix;
-    const std::string sExt = kCopyExt;
+    const std::string sPrefix = profilePrefix(t.eSet);
+    const std::string sExt = kProfileCopyExt;
     std::error_code ec;
-    for (fs::directory_iterator it(fsPath(dataFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(fsPath(profileDataFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code ecType;
         if (!it->is_regular_file(ecType)) continue;
         const std::string sName = fsString(it->path().filename());
@@ -191,7 +177,7 @@ void commandCopy(AppContext& ctx, IList& list, ProfileSet eSet, const std::strin
         if (!sProblem.empty()) {
             warn(ctx, sProblem);
         } else {
-            const std::string sDst = copyPath(ctx, t, sName);
+            const std::string sDst = profileCopyPath(ctx, eSet, sName);
             std::error_code ec;
             if (!fileCopy(sSrc, sDst, ec))
                 warn(ctx, "The file \"" + sSrc + "\" could not be copied to \"" + sDst + "\": " + reasonText(ec) + ".");
@@ -202,7 +188,7 @@ void commandCopy(AppContext& ctx, IList& list, ProfileSet eSet, const std::strin
 
 void commandDelete(AppContext& ctx, IList& list, ProfileSet eSet, const std::string& sEntry, const std::string& sSrc) {
     const SetTraits& t = traits(eSet);
-    if (sEntry == kDefaultEntry) {
+    if (sEntry == kProfileDefaultEntry) {
         warn(ctx, t.szDeleteWarning);
         return;
     }
@@ -223,7 +209,7 @@ void commandDelete(AppContext& ctx, IList& list, ProfileSet eSet, const std::str
 // source itself does not count, so that a rename may change letter case only.
 bool otherFileExists(AppContext& ctx, const std::string& sFile, const fs::path& pSrc) {
     std::error_code ec;
-    for (fs::directory_iterator it(fsPath(dataFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(fsPath(profileDataFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
         if (!equalNoCase(fsString(it->path().filename()), sFile)) continue;
         std::error_code ecSame;
         if (!fs::equivalent(it->path(), pSrc, ecSame)) return true;
@@ -233,15 +219,15 @@ bool otherFileExists(AppContext& ctx, const std::string& sFile, const fs::path& 
 
 void commandRename(AppContext& ctx, IList& list, ProfileSet eSet, const std::string& sEntry, const std::string& sSrc) {
     const SetTraits& t = traits(eSet);
-    if (sEntry == kDefaultEntry) {
+    if (sEntry == kProfileDefaultEntry) {
         warn(ctx, t.szRenameWarning);
         return;
     }
     const std::string sName = ctx.dialogs.inputBox(t.szPrompt, t.szRenameTitle, sEntry, TwipOffset{});
     if (!sName.empty() && sName != sEntry) {
         const std::string sProblem = nameProblem(sName);
-        const std::string sFile = t.szPrefix + sName + kCopyExt;
-        const std::string sDst = copyPath(ctx, t, sName);
+        const std::string sFile = profilePrefix(eSet) + sName + kProfileCopyExt;
+        const std::string sDst = profileCopyPath(ctx, eSet, sName);
         const fs::path pSrc = fsPath(sSrc);
         std::error_code ec;
         if (!sProblem.empty()) {
@@ -281,7 +267,7 @@ void profileListFill(AppContext& ctx, IList& list, ProfileSet eSet) {
         dataFolderCreate(ctx);
         vCopies = copiesFind(ctx, t);
     }
-    list.add(kDefaultEntry);
+    list.add(kProfileDefaultEntry);
     for (const Copy& c : vCopies) list.add(c.sEntry);
 
     // Restore the remembered position; one beyond the end, or below 0, leaves
@@ -291,21 +277,9 @@ void profileListFill(AppContext& ctx, IList& list, ProfileSet eSet) {
     if (iPos >= 0 && iPos <= list.count() - 1) list.select(static_cast<int32_t>(iPos));
 }
 
-std::string profilePathGet(AppContext& ctx, const IList& list, ProfileSet eSet) {
-    const SetTraits& t = traits(eSet);
-    const int32_t iCur = list.currentIndex();
-    const std::string sEntry = iCur >= 0 ? list.text(iCur) : std::string();
-    if (sEntry == kDefaultEntry) {
-        // Without a game folder the game's own file is nowhere.
-        const std::string sGame = gameFolderGet(ctx);
-        return sGame.empty() ? std::string() : sGame + t.szOwnFile;
-    }
-    return copyPath(ctx, t, sEntry);
-}
-
 void dataFolderCreate(AppContext& ctx) {
     std::error_code ec;
-    fs::create_directory(fsPath(dataFolder(ctx)), ec);  // exists already, or cannot be made: both ignored
+    fs::create_directory(fsPath(profileDataFolder(ctx)), ec);  // exists already, or cannot be made: both ignored
 }
 
 void profileListClick(AppContext& ctx, const IList& list, ProfileSet eSet) {

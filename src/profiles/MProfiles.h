@@ -8,13 +8,11 @@
 
 #include "AppContext.h"
 #include "IList.h"
+#include "ProfilePaths.h"
 
 namespace vln {
 
-enum class ProfileSet { User, Config };  // lstProfiles / lstConfig
-
 void profileListFill(AppContext& ctx, IList& list, ProfileSet eSet);
-std::string profilePathGet(AppContext& ctx, const IList& list, ProfileSet eSet);
 void dataFolderCreate(AppContext& ctx);
 
 // Click of lstProfiles / lstConfig: remembers the list's current position.
