@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AsciiText.h"
 #include "MCore.h"
 #include "NativePath.h"
 #include "SafeCopy.h"
@@ -79,13 +80,6 @@ std::string errText(const std::error_code& ec) {
     std::string s = ec.message();
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.')) s.pop_back();
     return s.empty() ? "error " + std::to_string(ec.value()) : s;
-}
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string asciiLowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), asciiLower);
-    return s;
 }
 
 // Native paths of the files that one extraction touches, by the rules of

@@ -10,9 +10,7 @@
 
 namespace vln {
 
-using cfg::equalNoCase;
 using cfg::hashNoCase;
-using cfg::lowerAscii;
 
 namespace {
 
@@ -21,7 +19,7 @@ constexpr size_t kReadChunk = 1 << 16;
 
 std::string lowered(std::string_view s) {
     std::string r(s);
-    for (char& c : r) c = lowerAscii(c);
+    for (char& c : r) c = asciiLower(c);
     return r;
 }
 
@@ -74,7 +72,7 @@ int32_t CCfgIO::sectionFind(std::string_view sSection) {
     if (m_sections.empty()) return 0;
     // The empty name never takes the shortcut: a new store remembers "" with
     // position 0, which would hide an empty-named section.
-    if (!sSection.empty() && m_iRemembered != 0 && equalNoCase(sSection, m_sRemembered)) return m_iRemembered;
+    if (!sSection.empty() && m_iRemembered != 0 && equalsNoCase(sSection, m_sRemembered)) return m_iRemembered;
     int32_t iSec = m_sectionIndex.find(sSection, hashNoCase(sSection),
                                        [this](int32_t i) -> std::string_view { return m_sections[i - 1].sName; });
     if (iSec != 0) {

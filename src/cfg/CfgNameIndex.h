@@ -8,24 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "AsciiText.h"
+
 namespace vln::cfg {
-
-// ASCII A-Z to a-z; every other byte, 0x80-0xFF included, unchanged.
-constexpr char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// True when both texts are equal once lowercased.
-inline bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
 
 // FNV-1a of the lowercased text.
 inline uint32_t hashNoCase(std::string_view s) {
     uint32_t h = 2166136261u;
     for (char c : s) {
-        h ^= static_cast<unsigned char>(lowerAscii(c));
+        h ^= static_cast<unsigned char>(asciiLower(c));
         h *= 16777619u;
     }
     return h;
@@ -42,7 +33,7 @@ public:
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& s = m_slots[i];
             if (s.pos == 0) return 0;
-            if (s.hash == hash && equalNoCase(nameAt(s.pos), sKey)) return s.pos;
+            if (s.hash == hash && equalsNoCase(nameAt(s.pos), sKey)) return s.pos;
         }
     }
 

@@ -1,5 +1,6 @@
 #include "DynLib.h"
 
+#include "AsciiText.h"
 #include "Platform.h"
 
 #ifdef _WIN32
@@ -64,9 +65,7 @@ std::string DynLib::fileName(const std::string& sBase) {
 #ifdef _WIN32
     return sBase + ".dll";
 #else
-    std::string s;
-    for (char c : sBase) s += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return "lib" + s + ".so";
+    return "lib" + asciiLowered(sBase) + ".so";
 #endif
 }
 

@@ -8,22 +8,14 @@
 
 #include <algorithm>
 #include <vector>
+
+#include "AsciiText.h"
 #endif
 
 namespace vln {
 
 #ifndef _WIN32
 namespace {
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsNoCase(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size(); ++i) {
-        if (b[i] == '\0' || asciiLower(a[i]) != asciiLower(b[i])) return false;
-    }
-    return b[i] == '\0';
-}
 
 bool entryExists(const std::string& sPath) {
     struct stat st;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AsciiText.h"
 #include "CommandLine.h"
 #include "NativePath.h"
 #include "WinePrefix.h"
@@ -23,20 +24,6 @@ namespace {
 
 constexpr const char* kWine = "wine";
 constexpr const char* kOpener = "xdg-open";
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool startsWithNoCase(const std::string& s, const std::string& sPrefix) {
-    if (s.size() < sPrefix.size()) return false;
-    for (size_t i = 0; i < sPrefix.size(); ++i) {
-        if (asciiLower(s[i]) != asciiLower(sPrefix[i])) return false;
-    }
-    return true;
-}
-
-bool endsWithNoCase(const std::string& s, const std::string& sSuffix) {
-    return s.size() >= sSuffix.size() && startsWithNoCase(s.substr(s.size() - sSuffix.size()), sSuffix);
-}
 
 bool isAddress(const std::string& s) {
     return startsWithNoCase(s, "mailto:") || startsWithNoCase(s, "http:") || startsWithNoCase(s, "https:");

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <vector>
 
+#include "AsciiText.h"
+
 namespace fs = std::filesystem;
 
 namespace vln {
@@ -12,15 +14,13 @@ namespace {
 
 bool isSep(char c) { return c == '\\' || c == '/'; }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool isDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The folder that a drive link of the prefix points to, resolved; empty when
 // the prefix has no such drive.
 fs::path driveTarget(const std::string& sPrefix, char cDrive) {
     const fs::path dosdevices = fs::path(sPrefix) / "dosdevices";
-    const std::string sLower{lowerAscii(cDrive), ':'};
+    const std::string sLower{asciiLower(cDrive), ':'};
     std::string sUpper = sLower;
     sUpper[0] = static_cast<char>(sLower[0] - 'a' + 'A');
     for (const auto& sName : {sLower, sUpper}) {

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AsciiText.h"
 #include "MCore.h"
 #include "NativePath.h"
 
@@ -61,13 +62,6 @@ const SetTraits& traits(ProfileSet eSet) { return eSet == ProfileSet::User ? kUs
 
 constexpr const char* kDefaults = "VLN.Default";
 
-std::string lowerAscii(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool equalNoCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
-
 struct Copy {
     std::string sFile;   // file name as found
     std::string sEntry;  // the text between its first and second period
@@ -85,7 +79,7 @@ std::vector<Copy> copiesFind(AppContext& ctx, const SetTraits& t) {
         if (!it->is_regular_file(ecType)) continue;
         const std::string sName = fsString(it->path().filename());
         if (sName.size() < sPrefix.size() + sExt.size()) continue;  // "user.ini" has no second period
-        const std::string sLower = lowerAscii(sName);
+        const std::string sLower = asciiLowered(sName);
         if (sLower.compare(0, sPrefix.size(), sPrefix) != 0) continue;
         if (sLower.compare(sLower.size() - sExt.size(), sExt.size(), sExt) != 0) continue;
         const size_t iSecond = sName.find('.', sPrefix.size());
@@ -94,7 +88,7 @@ std::vector<Copy> copiesFind(AppContext& ctx, const SetTraits& t) {
     // Folder enumeration has no fixed order on every platform; a stable order
     // keeps a remembered position meaning the same entry from run to run.
     std::sort(v.begin(), v.end(), [](const Copy& a, const Copy& b) {
-        const std::string sA = lowerAscii(a.sEntry), sB = lowerAscii(b.sEntry);
+        const std::string sA = asciiLowered(a.sEntry), sB = asciiLowered(b.sEntry);
         if (sA != sB) return sA < sB;
         if (a.sEntry != b.sEntry) return a.sEntry < b.sEntry;
         return a.sFile < b.sFile;
@@ -210,7 +204,7 @@ void commandDelete(AppContext& ctx, IList& list, ProfileSet eSet, const std::str
 bool otherFileExists(AppContext& ctx, const std::string& sFile, const fs::path& pSrc) {
     std::error_code ec;
     for (fs::directory_iterator it(fsPath(profileDataFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
-        if (!equalNoCase(fsString(it->path().filename()), sFile)) continue;
+        if (!equalsNoCase(fsString(it->path().filename()), sFile)) continue;
         std::error_code ecSame;
         if (!fs::equivalent(it->path(), pSrc, ecSame)) return true;
     }

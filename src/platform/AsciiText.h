@@ -1,0 +1,36 @@
+// Letter case the way Windows file names and the settings file compare it:
+// only ASCII A-Z and a-z are letters. Bytes 0x80-0xFF stay as they are,
+// whatever the locale, so that a UTF-8 or code-page name never changes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vln {
+
+// ASCII A-Z to a-z; every other byte unchanged.
+constexpr char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The text with ASCII A-Z lowered.
+inline std::string asciiLowered(std::string s) {
+    for (char& c : s) c = asciiLower(c);
+    return s;
+}
+
+// True when both texts are equal once ASCII-lowered.
+constexpr bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    return true;
+}
+
+constexpr bool startsWithNoCase(std::string_view s, std::string_view sPrefix) {
+    return s.size() >= sPrefix.size() && equalsNoCase(s.substr(0, sPrefix.size()), sPrefix);
+}
+
+constexpr bool endsWithNoCase(std::string_view s, std::string_view sSuffix) {
+    return s.size() >= sSuffix.size() && equalsNoCase(s.substr(s.size() - sSuffix.size()), sSuffix);
+}
+
+}  // namespace vln
