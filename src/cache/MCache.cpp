@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AsciiText.h"
+#include "CfgNames.h"
 #include "MCore.h"
 #include "NativePath.h"
 #include "SafeCopy.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-constexpr const char* kExtSection = "VLN.Cache.Extensions";
+constexpr const char* kExtSection = cfgnames::kCacheExtensions;
 constexpr const char* kCacheSection = "Cache";
 constexpr const char* kIndexFile = "Cache.ini";
 constexpr const char* kCacheFileExt = ".uxx";

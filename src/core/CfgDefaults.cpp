@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "CfgNames.h"
 #include "MCore.h"
 
 namespace vln {
@@ -19,6 +20,7 @@ std::string regValueText(const RegValue& value) {
 }  // namespace
 
 void cfgDefaults(CCfgIO& gCfg, IPlatform& platform) {
+    using namespace cfgnames;
     std::string sGameFolder = regValueText(
         platform.regValueGet(RegRoot::LocalMachine, "SOFTWARE\\Unreal Technology\\Installed Apps\\UT2003", "Folder"));
     std::string sExec = "System\\UT2003.exe";
@@ -38,19 +40,19 @@ void cfgDefaults(CCfgIO& gCfg, IPlatform& platform) {
     }
 
     // The order of these calls is the order of sections and fields in the file.
-    gCfg.valueSet("VLN.Paths", "UPath", sGameFolder);
-    gCfg.valueSet("VLN.Paths", "UExec", sExec);
-    gCfg.valueSet("VLN.Paths", "UEdExec", "System\\UnrealEd.exe");
-    gCfg.valueSet("VLN.Paths", "UParms", "-log");
-    gCfg.valueSet("VLN.Paths", "VLNPath", platform.programFolder());
-    if (!sWinePrefix.empty()) gCfg.valueSet("VLN.Paths", kWinePrefixKey, sWinePrefix);
-    gCfg.valueSet("VLN.Cache.Extensions", "u", "System\\");
-    gCfg.valueSet("VLN.Cache.Extensions", "int", "System\\");
-    gCfg.valueSet("VLN.Cache.Extensions", "ut2", "Maps\\");
-    gCfg.valueSet("VLN.Cache.Extensions", "utx", "Textures\\");
-    gCfg.valueSet("VLN.Cache.Extensions", "ogg", "Music\\");
-    gCfg.valueSet("VLN.Cache.Extensions", "uax", "Sounds\\");
-    gCfg.valueSet("VLN.Cache.Extensions", "usx", "StaticMeshes\\");
+    gCfg.valueSet(kPaths, kGameFolder, sGameFolder);
+    gCfg.valueSet(kPaths, kGameExec, sExec);
+    gCfg.valueSet(kPaths, kEditorExec, "System\\UnrealEd.exe");
+    gCfg.valueSet(kPaths, kGameParms, "-log");
+    gCfg.valueSet(kPaths, kDataFolderBase, platform.programFolder());
+    if (!sWinePrefix.empty()) gCfg.valueSet(kPaths, kWinePrefix, sWinePrefix);
+    gCfg.valueSet(kCacheExtensions, "u", "System\\");
+    gCfg.valueSet(kCacheExtensions, "int", "System\\");
+    gCfg.valueSet(kCacheExtensions, "ut2", "Maps\\");
+    gCfg.valueSet(kCacheExtensions, "utx", "Textures\\");
+    gCfg.valueSet(kCacheExtensions, "ogg", "Music\\");
+    gCfg.valueSet(kCacheExtensions, "uax", "Sounds\\");
+    gCfg.valueSet(kCacheExtensions, "usx", "StaticMeshes\\");
 }
 
 }  // namespace vln

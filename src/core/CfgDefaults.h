@@ -9,10 +9,6 @@ namespace vln {
 // The native version's game program, relative to the game folder.
 inline constexpr const char* kNativeGameExec = "System\\ut2003-bin";
 
-// The field of "VLN.Paths" that keeps the Wine prefix in which the game was
-// found, for later starts without WINEPREFIX.
-inline constexpr const char* kWinePrefixKey = "WinePrefix";
-
 // Fills the empty settings store with the defaults: the game folder as the
 // game's installer recorded it in the registry ("" when it cannot be read),
 // else the first of the native version's folders that holds its game program

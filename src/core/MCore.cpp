@@ -1,6 +1,7 @@
 #include "MCore.h"
 
 #include "AppContext.h"
+#include "CfgNames.h"
 #include "FileProbe.h"
 #include "NativePath.h"
 
@@ -21,10 +22,10 @@ std::string folderSetting(const std::string& sValue) {
 
 }  // namespace
 
-std::string gameFolderGet(AppContext& ctx) { return folderSetting(ctx.gCfg.valueGet("VLN.Paths", "UPath")); }
+std::string gameFolderGet(AppContext& ctx) { return folderSetting(ctx.gCfg.valueGet(cfgnames::kPaths, cfgnames::kGameFolder)); }
 
 std::string dataFolderBaseGet(AppContext& ctx) {
-    const std::string sFolder = folderSetting(ctx.gCfg.valueGet("VLN.Paths", "VLNPath"));
+    const std::string sFolder = folderSetting(ctx.gCfg.valueGet(cfgnames::kPaths, cfgnames::kDataFolderBase));
     if (!sFolder.empty()) return sFolder;
     return folderSetting(ctx.platform.programFolder());
 }

@@ -7,16 +7,15 @@
 #include <system_error>
 
 #include "CfgDefaults.h"
+#include "CfgNames.h"
 #include "MCore.h"
 #include "NativePath.h"
 
 namespace vln {
 namespace {
 
-constexpr const char* kPaths = "VLN.Paths";
-constexpr const char* kDefault = "VLN.Default";
-constexpr std::array<const char*, 4> kDemoOptionKeys = {"DemoNoFrameCap", "DemoTimeDemo", "Demo3rdPerson",
-                                                       "DemoLoop"};
+using cfgnames::kDefault;
+using cfgnames::kPaths;
 
 // Only an ordinary file counts as the settings file (not a folder, not a
 // device or a pipe).
@@ -69,7 +68,7 @@ bool readsAsOne(const std::string& sValue) {
     return bDigits && bOne && !bNeg;
 }
 
-std::string cfgFilePath(IPlatform& platform) { return pathAddSlash(platform.programFolder()) + kCfgFileName; }
+std::string cfgFilePath(IPlatform& platform) { return pathAddSlash(platform.programFolder()) + cfgnames::kFile; }
 
 void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder) {
     CCfgIO& cfg = ctx.gCfg;
@@ -78,7 +77,7 @@ void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder) {
         // A file that cannot be read leaves what was read; nothing is added.
         // Startup goes on without a message, but shutdown must not replace
         // the user's settings with the little that was read.
-        if (!cfg.readCfg(kCfgFileName, "")) ctx.bCfgUnreadable = true;
+        if (!cfg.readCfg(cfgnames::kFile, "")) ctx.bCfgUnreadable = true;
     } else {
         cfgDefaults(cfg, ctx.platform);
         ctx.dialogs.msgBox("Default configuration initialized.", "VLN: First Run", MsgButtons::Ok,
@@ -86,21 +85,21 @@ void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder) {
     }
 
     if (!sGameFolder.empty()) {
-        cfg.valueSet(kPaths, "UPath", sGameFolder);
+        cfg.valueSet(kPaths, cfgnames::kGameFolder, sGameFolder);
         const std::string sGame = pathAddSlash(sGameFolder);
         if (fileExists(sGame + kNativeGameExec) && !fileExists(sGame + "System\\UT2003.exe"))
-            cfg.valueSet(kPaths, "UExec", kNativeGameExec);
+            cfg.valueSet(kPaths, cfgnames::kGameExec, kNativeGameExec);
     }
-    ctx.platform.winePrefixUse(cfg.valueGet(kPaths, kWinePrefixKey));
+    ctx.platform.winePrefixUse(cfg.valueGet(kPaths, cfgnames::kWinePrefix));
 
-    slashSetting(cfg, "VLNPath");
-    slashSetting(cfg, "UPath");
+    slashSetting(cfg, cfgnames::kDataFolderBase);
+    slashSetting(cfg, cfgnames::kGameFolder);
 
     frm.load();
     frm.setVersionCaption(versionCaption(ctx.platform.version()));
     frm.optTabClick(0);
-    for (size_t i = 0; i < kDemoOptionKeys.size(); ++i) {
-        frm.setChkDemo(static_cast<int16_t>(i), readsAsOne(cfg.valueGet(kDefault, kDemoOptionKeys[i])));
+    for (size_t i = 0; i < cfgnames::kDemoOptions.size(); ++i) {
+        frm.setChkDemo(static_cast<int16_t>(i), readsAsOne(cfg.valueGet(kDefault, cfgnames::kDemoOptions[i])));
     }
     frm.show();
 }
@@ -111,7 +110,7 @@ void appExit(AppContext& ctx, IMainWindow& frm) {
 
     const std::string sFolder = pathAddSlash(ctx.platform.programFolder());
 
-    const std::string sExec = sFolder + kTempExecName;
+    const std::string sExec = sFolder + cfgnames::kTempExecFile;
     if (fileExists(sExec)) {
         std::error_code ec;
         if (!std::filesystem::remove(fsPath(sExec), ec) || ec) {
@@ -123,13 +122,13 @@ void appExit(AppContext& ctx, IMainWindow& frm) {
 
     errno = 0;
     if (ctx.bCfgUnreadable) {
-        ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + kCfgFileName +
+        ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + cfgnames::kFile +
                                "\": the file could not be read when the program started, and saving would "
                                "replace it.",
                            "", MsgButtons::Ok, MsgIcon::Exclamation);
-    } else if (!ctx.gCfg.writeCfg(kCfgFileName, "")) {
+    } else if (!ctx.gCfg.writeCfg(cfgnames::kFile, "")) {
         const int iErr = errno;
-        ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + kCfgFileName +
+        ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + cfgnames::kFile +
                                "\": " + errnoText(iErr, "the file could not be written") + ".",
                            "", MsgButtons::Ok, MsgIcon::Exclamation);
     }

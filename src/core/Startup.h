@@ -11,9 +11,6 @@
 
 namespace vln {
 
-inline constexpr const char* kCfgFileName = "VLN.cfg";
-inline constexpr const char* kTempExecName = "Vorlane.temp.exec";
-
 // The main window as startup and shutdown use it.
 class IMainWindow {
 public:

@@ -10,10 +10,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "CfgNames.h"
 #include "FileProbe.h"
 #include "MCore.h"
-#include "ProfilePaths.h"
 #include "NativePath.h"
+#include "ProfilePaths.h"
 #include "Startup.h"
 #include "ZerlindLib.h"
 
@@ -25,18 +26,9 @@ namespace {
 // The game folders that hold packages, searched in this order.
 constexpr const char* kPackFolders[] = {"System", "Textures", "Maps", "StaticMeshes", "Sounds", "Cache", "Animations"};
 
-// The option boxes: their keys in "VLN.Default" and the texts they add to the
-// demo's name.
-struct DemoOption {
-    const char* szKey;
-    const char* szText;
-};
-constexpr DemoOption kOptions[] = {
-    {"DemoNoFrameCap", "?noframecap"},
-    {"DemoTimeDemo", "?timebased"},
-    {"Demo3rdPerson", "?3rdperson"},
-    {"DemoLoop", "?loop"},
-};
+// The texts that the option boxes add to the demo's name, in the order of the
+// boxes (their keys are cfgnames::kDemoOptions).
+constexpr const char* kOptionTexts[] = {"?noframecap", "?timebased", "?3rdperson", "?loop"};
 
 std::string upper(std::string s) {
     for (char& c : s)
@@ -280,7 +272,7 @@ void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo) {
 
 void demoOptionClick(AppContext& ctx, int16_t iIdx, int iValue) {
     if (iIdx < 0 || iIdx > 3) return;
-    ctx.gCfg.valueSet("VLN.Default", kOptions[iIdx].szKey, iValue != 0 ? "1" : "0");
+    ctx.gCfg.valueSet(cfgnames::kDefault, cfgnames::kDemoOptions[static_cast<size_t>(iIdx)], iValue != 0 ? "1" : "0");
 }
 
 void demoPlayClick(AppContext& ctx, const IList& lstDemos, const IList& lstProfiles, const IList& lstConfig,
@@ -310,14 +302,14 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
 
     std::string sT = sDemo;
     for (size_t i = 0; i < aOptions.size(); ++i)
-        if (aOptions[i] != 0) sT += kOptions[i].szText;
+        if (aOptions[i] != 0) sT += kOptionTexts[i];
     const std::string sContent =
         "say [VLN] Starting demo '" + sT + "'...\r\n" + "demoPlay " + sT + ".dem\r\n";
 
     // The program folder itself, not the "VLNPath" setting: shutdown deletes
     // the file from there, and a moved program folder keeps an old setting.
     const std::string sFolder = pathAddSlash(ctx.platform.programFolder());
-    const std::string sExec = sFolder + kTempExecName;
+    const std::string sExec = sFolder + cfgnames::kTempExecFile;
     const std::string sNative = nativePath(sExec);
 
     std::error_code ec;
@@ -344,7 +336,7 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     // native game needs); without one, a backslash joins the two.
     const std::string sShort = ctx.platform.shortPath(sFolder);
     const std::string sExtra =
-        " -exec=\"" + sShort + (endsWithSeparator(sShort) ? "" : "\\") + kTempExecName + "\"";
+        " -exec=\"" + sShort + (endsWithSeparator(sShort) ? "" : "\\") + cfgnames::kTempExecFile + "\"";
 
     gameRun(ctx, sIni, sUserIni, 0, sExtra);
     return true;

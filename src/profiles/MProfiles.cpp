@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AsciiText.h"
+#include "CfgNames.h"
 #include "MCore.h"
 #include "NativePath.h"
 
@@ -31,7 +32,7 @@ struct SetTraits {
 
 constexpr SetTraits kUser{
     ProfileSet::User,
-    "Profile",
+    cfgnames::kProfilePosition,
     "Insert the new 'User.ini' profile name",
     "Vorlane Profile Copy",
     "Vorlane Profile Rename",
@@ -43,7 +44,7 @@ constexpr SetTraits kUser{
 
 constexpr SetTraits kConfig{
     ProfileSet::Config,
-    "Config",
+    cfgnames::kConfigPosition,
     "Insert the new 'UT2003.ini' profile name",
     "Vorlane Config Copy",
     "Vorlane Config Rename",
@@ -60,7 +61,6 @@ constexpr const char* kNoGameFolder =
 
 const SetTraits& traits(ProfileSet eSet) { return eSet == ProfileSet::User ? kUser : kConfig; }
 
-constexpr const char* kDefaults = "VLN.Default";
 
 struct Copy {
     std::string sFile;   // file name as found
@@ -267,7 +267,7 @@ void profileListFill(AppContext& ctx, IList& list, ProfileSet eSet) {
     // Restore the remembered position; one beyond the end, or below 0, leaves
     // the list without a selection. Selecting raises the list's Click, which
     // stores the position again.
-    const long iPos = positionParse(ctx.gCfg.valueGet(kDefaults, t.szKey));
+    const long iPos = positionParse(ctx.gCfg.valueGet(cfgnames::kDefault, t.szKey));
     if (iPos >= 0 && iPos <= list.count() - 1) list.select(static_cast<int32_t>(iPos));
 }
 
@@ -277,7 +277,7 @@ void dataFolderCreate(AppContext& ctx) {
 }
 
 void profileListClick(AppContext& ctx, const IList& list, ProfileSet eSet) {
-    ctx.gCfg.valueSet(kDefaults, traits(eSet).szKey, std::to_string(list.currentIndex()));
+    ctx.gCfg.valueSet(cfgnames::kDefault, traits(eSet).szKey, std::to_string(list.currentIndex()));
 }
 
 void profileCommand(AppContext& ctx, IList& list, ProfileSet eSet, int16_t iIdx) {
