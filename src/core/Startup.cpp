@@ -9,6 +9,7 @@
 #include "CfgDefaults.h"
 #include "CfgNames.h"
 #include "MCore.h"
+#include "Messages.h"
 #include "NativePath.h"
 
 namespace vln {
@@ -26,10 +27,6 @@ bool isOrdinaryFile(const std::string& sPath) {
 
 void slashSetting(CCfgIO& cfg, const char* szKey) {
     cfg.valueSet(kPaths, szKey, pathAddSlash(cfg.valueGet(kPaths, szKey)));
-}
-
-std::string errnoText(int iErr, const char* szFallback) {
-    return iErr != 0 ? std::string(std::strerror(iErr)) : std::string(szFallback);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "CfgNames.h"
 #include "FileProbe.h"
 #include "MCore.h"
+#include "Messages.h"
 #include "NativePath.h"
 #include "ProfilePaths.h"
 #include "Startup.h"
@@ -74,13 +75,6 @@ std::pair<std::string, std::string> splitLeaf(const std::string& sNative) {
 // A path taken exactly as written: no part is matched against what exists,
 // so a new file gets exactly the name given.
 fs::path literalPath(const std::string& sNative) { return fs::path(sNative); }
-
-void warn(AppContext& ctx, const std::string& sText) {
-    ctx.dialogs.msgBox(sText, "", MsgButtons::Ok, MsgIcon::Exclamation);
-}
-
-// The reason text of an error, as the system words it.
-std::string reasonText(const std::error_code& ec) { return ec.message(); }
 
 // What a demo name typed by the user may not hold: anything that makes it a
 // path, or a character that a file name cannot hold (on every system: "|"
@@ -148,7 +142,7 @@ std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPack
         lstPacks.clear();
         std::error_code ecExists;
         if (!fs::exists(path, ecExists) && !ecExists) return show("File not found");
-        return show(reasonText(ec));
+        return show(systemText(ec));
     }
     const auto tSys = std::chrono::file_clock::to_sys(tChanged);
     const int64_t iUnix = std::chrono::floor<std::chrono::seconds>(tSys).time_since_epoch().count();
@@ -324,7 +318,7 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     }
     if (ec) {
         warn(ctx, "The exec file for the demo could not be written, so the game was not started:\r\n" + sExec +
-                      "\r\n" + reasonText(ec));
+                      "\r\n" + systemText(ec));
         return false;
     }
 
@@ -353,7 +347,7 @@ void demoDelete(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
     const std::string sPath = nativePath(demoPath(ctx, sDemo));
     std::error_code ec;
     if (!fs::remove(literalPath(sPath), ec) && !ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    if (ec) warn(ctx, "The demo could not be deleted:\r\n" + sPath + "\r\n" + reasonText(ec));
+    if (ec) warn(ctx, "The demo could not be deleted:\r\n" + sPath + "\r\n" + systemText(ec));
     demosFill(ctx, lstDemos);
 }
 
@@ -411,7 +405,7 @@ void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
         } else if (nameTaken(sFolder, sNew + ".dem", sSelf)) {
             warn(ctx, "A demo named \"" + sNew + "\" already exists.\r\nThe demo was not renamed.");
         } else if (fileRename(sFrom, sTo, ec); ec) {
-            warn(ctx, "The demo could not be renamed:\r\n" + sFrom + "\r\n" + reasonText(ec));
+            warn(ctx, "The demo could not be renamed:\r\n" + sFrom + "\r\n" + systemText(ec));
         }
     }
     demosFill(ctx, lstDemos);

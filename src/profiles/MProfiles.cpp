@@ -1,7 +1,6 @@
 #include "MProfiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include "AsciiText.h"
 #include "CfgNames.h"
 #include "MCore.h"
+#include "Messages.h"
 #include "NativePath.h"
 
 namespace vln {
@@ -104,18 +104,6 @@ long positionParse(const std::string& s) {
     const long i = std::strtol(szBegin, &szEnd, 10);
     if (szEnd == szBegin) return 0;
     return i;  // out of range saturates, which selects nothing either way
-}
-
-// The system's reason for a failure, as one sentence without a final period.
-std::string reasonText(const std::error_code& ec) {
-    std::string s = ec.message();
-    while (!s.empty() && (s.back() == '.' || std::isspace(static_cast<unsigned char>(s.back())))) s.pop_back();
-    if (s.empty()) s = "Unknown error " + std::to_string(ec.value());
-    return s;
-}
-
-void warn(AppContext& ctx, const std::string& sText) {
-    ctx.dialogs.msgBox(sText, "", MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 // Why a typed name cannot name a copy, or "" when it can. The name ends up in
