@@ -222,13 +222,23 @@ ssize_t copyChunk(int in, int out, std::size_t n, bool& bKernel, std::vector<cha
 
 #ifdef _WIN32
 
-bool SourceFile::open(const fs::path& p) {
+bool SourceFile::open(const fs::path& p, std::error_code& ec) {
     close();
+    ec.clear();
     HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    if (h == INVALID_HANDLE_VALUE) {
+        ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+        return false;
+    }
     LARGE_INTEGER size{};
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    if (!GetFileSizeEx(h, &size)) {
+        ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
         CloseHandle(h);
         return false;
     }
@@ -236,6 +246,11 @@ bool SourceFile::open(const fs::path& p) {
     m_iSize = static_cast<std::uintmax_t>(size.QuadPart);
     m_path = p;
     return true;
+}
+
+bool SourceFile::open(const fs::path& p) {
+    std::error_code ec;
+    return open(p, ec);
 }
 
 void SourceFile::close() {
@@ -315,14 +330,24 @@ bool folderFlush(const fs::path&) { return true; }
 
 #else
 
-bool SourceFile::open(const fs::path& p) {
+bool SourceFile::open(const fs::path& p, std::error_code& ec) {
     close();
+    ec.clear();
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        ec = std::error_code(errno, std::generic_category());
         ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        ec = std::make_error_code(std::errc::invalid_argument);
         return false;
     }
     m_h = fd;
@@ -330,6 +355,11 @@ bool SourceFile::open(const fs::path& p) {
     m_iMode = static_cast<unsigned>(st.st_mode & 0777);
     m_path = p;
     return true;
+}
+
+bool SourceFile::open(const fs::path& p) {
+    std::error_code ec;
+    return open(p, ec);
 }
 
 void SourceFile::close() {

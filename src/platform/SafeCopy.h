@@ -41,6 +41,8 @@ public:
     // Opens p for reading (Windows: shared reading) when it is a regular
     // file; a folder or FIFO gives false at once. Closes what was open.
     bool open(const std::filesystem::path& p);
+    // The same, with the system's reason in ec when it gives false.
+    bool open(const std::filesystem::path& p, std::error_code& ec);
     void close();
     bool isOpen() const { return m_h != kNone; }
     const std::filesystem::path& path() const { return m_path; }

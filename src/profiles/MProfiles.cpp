@@ -11,6 +11,7 @@
 #include "MCore.h"
 #include "Messages.h"
 #include "NativePath.h"
+#include "SafeCopy.h"
 
 namespace vln {
 namespace {
@@ -126,8 +127,9 @@ std::string nameProblem(const std::string& sName) {
     return {};
 }
 
-// Copies sSrc to sDst, replacing sDst. The data goes to a temporary file
-// first, so that a failed copy never leaves a half-written copy behind.
+// Copies sSrc to sDst, replacing sDst. The data goes to a temporary file of
+// its own beside sDst first (created exclusively, never through a link), so
+// that a failed copy never leaves a half-written copy behind.
 bool fileCopy(const std::string& sSrc, const std::string& sDst, std::error_code& ec) {
     const fs::path pSrc = fsPath(sSrc);
     const fs::path pDst = fsPath(sDst);
@@ -137,18 +139,12 @@ bool fileCopy(const std::string& sSrc, const std::string& sDst, std::error_code&
         if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
         return false;
     }
-    const fs::path pTmp = fsPath(sDst + ".vlntmp");
-    std::error_code ecIgnore;
-    if (!fs::copy_file(pSrc, pTmp, fs::copy_options::overwrite_existing, ec)) {
-        fs::remove(pTmp, ecIgnore);
-        return false;
-    }
-    fs::rename(pTmp, pDst, ec);
-    if (ec) {
-        fs::remove(pTmp, ecIgnore);
-        return false;
-    }
-    return true;
+    SourceFile in;
+    if (!in.open(pSrc, ec)) return false;
+    const CopyError err = fileCopyReplacing(in, pDst, false);
+    ec = err.ec;
+    if (err && !ec) ec = std::make_error_code(std::errc::io_error);
+    return !err;
 }
 
 void commandCopy(AppContext& ctx, IList& list, ProfileSet eSet, const std::string& sSrc) {
