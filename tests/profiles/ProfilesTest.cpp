@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -292,6 +294,26 @@ TEST_F(Profiles, CopyReplacesExistingCopyWithoutAsking) {
     EXPECT_TRUE(dialogs.msgs.empty());
     EXPECT_EQ(copyRead("user.clan.ini"), "from match");
     EXPECT_EQ(dataFiles(), (std::set<std::string>{"user.clan.ini", "user.match.ini"}));
+}
+
+// A link planted beside the copy under a name a temporary file could have
+// is never written through: the file it points to keeps its bytes.
+TEST_F(Profiles, CopyNeverWritesThroughAPlantedLink) {
+    copyWrite("user.match.ini", "from match");
+    const fs::path outside = prog.path() / "outside.txt";
+    { std::ofstream(outside, std::ios::binary) << "keep"; }
+    std::error_code ec;
+    fs::create_symlink(outside, data() / "user.clan.ini.vlntmp", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    fill(ProfileSet::User);
+    lstProfiles.select(1);  // match
+    dialogs.inputAnswers = {"clan"};
+    profileCommand(ctx, lstProfiles, ProfileSet::User, 0);
+
+    EXPECT_TRUE(dialogs.msgs.empty());
+    EXPECT_EQ(copyRead("user.clan.ini"), "from match");
+    std::ifstream in(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
 }
 
 TEST_F(Profiles, CopyOntoItselfKeepsTheFile) {
