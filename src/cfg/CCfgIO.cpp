@@ -251,7 +251,13 @@ std::string CCfgIO::toText() const {
 }
 
 bool CCfgIO::writeCfg(const std::string& sFile, const std::string& sPath) {
-    return writeFileAtomic(fsPath(cfgPath(sFile, sPath)), toText());
+    std::error_code ec;
+    return writeCfg(sFile, sPath, ec);
+}
+
+bool CCfgIO::writeCfg(const std::string& sFile, const std::string& sPath, std::error_code& ec) {
+    ec = writeFileAtomic(fsPath(cfgPath(sFile, sPath)), toText());
+    return !ec;
 }
 
 }  // namespace vln

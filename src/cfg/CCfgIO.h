@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "CfgNameIndex.h"
@@ -24,6 +25,8 @@ public:
     // Replaces the file with the whole store. False when the file cannot be
     // written; the old file is then left as it was.
     bool        writeCfg(const std::string& sFile, const std::string& sPath);
+    // The same, with the reason of a failure in ec, on every system.
+    bool        writeCfg(const std::string& sFile, const std::string& sPath, std::error_code& ec);
     // Adds the file's sections and fields to the store. False when the file
     // cannot be read; the store is then unchanged.
     bool        readCfg(const std::string& sFile, const std::string& sPath);

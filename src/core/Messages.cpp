@@ -1,7 +1,6 @@
 #include "Messages.h"
 
 #include <cctype>
-#include <cstring>
 
 namespace vln {
 
@@ -17,9 +16,5 @@ std::string reasonText(const std::error_code& ec) {
 }
 
 std::string systemText(const std::error_code& ec) { return ec.message(); }
-
-std::string errnoText(int iErr, const char* szFallback) {
-    return iErr != 0 ? std::string(std::strerror(iErr)) : std::string(szFallback);
-}
 
 }  // namespace vln

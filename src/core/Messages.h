@@ -20,8 +20,4 @@ std::string reasonText(const std::error_code& ec);
 // The system's text for an error exactly as the system words it.
 std::string systemText(const std::error_code& ec);
 
-// The C library's text for an errno value, or szFallback when iErr is 0
-// (nothing said why).
-std::string errnoText(int iErr, const char* szFallback);
-
 }  // namespace vln

@@ -1,7 +1,6 @@
 #include "Startup.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -117,16 +116,15 @@ void appExit(AppContext& ctx, IMainWindow& frm) {
         }
     }
 
-    errno = 0;
+    std::error_code ecSave;
     if (ctx.bCfgUnreadable) {
         ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + cfgnames::kFile +
                                "\": the file could not be read when the program started, and saving would "
                                "replace it.",
                            "", MsgButtons::Ok, MsgIcon::Exclamation);
-    } else if (!ctx.gCfg.writeCfg(cfgnames::kFile, "")) {
-        const int iErr = errno;
+    } else if (!ctx.gCfg.writeCfg(cfgnames::kFile, "", ecSave)) {
         ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + cfgnames::kFile +
-                               "\": " + errnoText(iErr, "the file could not be written") + ".",
+                               "\": " + reasonText(ecSave) + ".",
                            "", MsgButtons::Ok, MsgIcon::Exclamation);
     }
 

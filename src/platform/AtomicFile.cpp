@@ -47,6 +47,9 @@ const FileHandle kNoFile = INVALID_HANDLE_VALUE;
 
 unsigned long currentPid() { return GetCurrentProcessId(); }
 
+// The system's code for the step that just failed.
+std::error_code lastError() { return std::error_code(static_cast<int>(GetLastError()), std::system_category()); }
+
 bool processRunning(unsigned long ulPid) {
     HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(ulPid));
     if (!h) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to look at
@@ -100,6 +103,9 @@ using FileHandle = int;
 const FileHandle kNoFile = -1;
 
 unsigned long currentPid() { return static_cast<unsigned long>(getpid()); }
+
+// The system's code for the step that just failed.
+std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
 
 bool processRunning(unsigned long ulPid) {
     if (ulPid == 0 || ulPid > static_cast<unsigned long>(INT32_MAX)) return false;
@@ -172,21 +178,25 @@ void syncFolder(const fs::path& folder) {
 // ---- the same on every system ------------------------------------------
 
 // The file a save replaces: the target, or the file that the target's chain
-// of symbolic links ends at (which need not exist yet). False (errno ELOOP)
-// for a chain without end.
-bool linkEnd(fs::path& p) {
+// of symbolic links ends at (which need not exist yet). An error (too many
+// link levels) for a chain without end.
+std::error_code linkEnd(fs::path& p) {
     for (int i = 0; i < kMaxLinkHops; ++i) {
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) return true;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec) return {};
         const fs::path next = fs::read_symlink(p, ec);
-        if (ec) {
-            errno = ec.value();
-            return false;
-        }
+        if (ec) return ec;
         p = next.is_absolute() ? next : p.parent_path() / next;
     }
-    errno = ELOOP;
-    return false;
+    return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+}
+
+// The system's code for a failed step; an input/output error when the system
+// gave none (a write that wrote nothing), so that a failure never reads as
+// success.
+std::error_code failure() {
+    const std::error_code ec = lastError();
+    return ec ? ec : std::make_error_code(std::errc::io_error);
 }
 
 // The part of a temporary name after "<target name>.".
@@ -284,17 +294,12 @@ void leftoversRemove(const fs::path& target) {
 
 }  // namespace
 
-bool writeFileAtomic(const fs::path& targetGiven, std::string_view sBytes) {
-    if (targetGiven.empty() || targetGiven.filename().empty()) {
-        errno = ENOENT;
-        return false;
-    }
+std::error_code writeFileAtomic(const fs::path& targetGiven, std::string_view sBytes) {
+    if (targetGiven.empty() || targetGiven.filename().empty())
+        return std::make_error_code(std::errc::no_such_file_or_directory);
     fs::path target = targetGiven;
-    if (!linkEnd(target)) return false;
-    if (refusesWriting(target)) {
-        errno = EACCES;
-        return false;
-    }
+    if (const std::error_code ecLink = linkEnd(target)) return ecLink;
+    if (refusesWriting(target)) return std::make_error_code(std::errc::permission_denied);
     const Replaced old = replacedOf(target);
 
     leftoversRemove(target);
@@ -305,28 +310,24 @@ bool writeFileAtomic(const fs::path& targetGiven, std::string_view sBytes) {
         temp = tempNameFor(target);
         bool bNameTaken = false;
         h = createExclusive(temp, old, bNameTaken);
-        if (h == kNoFile && !bNameTaken) return false;
+        if (h == kNoFile && !bNameTaken) return failure();
     }
-    if (h == kNoFile) return false;
+    if (h == kNoFile) return std::make_error_code(std::errc::file_exists);
 
-    bool ok = writeAll(h, sBytes);
-    if (ok) {
-        ok = finishTemp(h, old);
-    } else {
-        const int iErr = errno;
+    std::error_code ecFail;
+    if (!writeAll(h, sBytes)) {
+        ecFail = failure();
         closeQuietly(h);
-        errno = iErr;
+    } else if (!finishTemp(h, old) || !replaceWith(temp, target)) {
+        ecFail = failure();
     }
-    ok = ok && replaceWith(temp, target);
-    if (!ok) {
-        const int iErr = errno;
-        std::error_code ec;
-        fs::remove(temp, ec);
-        errno = iErr;
-        return false;
+    if (ecFail) {
+        std::error_code ecIgnore;
+        fs::remove(temp, ecIgnore);
+        return ecFail;
     }
     syncFolder(target.parent_path());
-    return true;
+    return {};
 }
 
 }  // namespace vln

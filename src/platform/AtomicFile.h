@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace vln {
 
@@ -19,9 +20,12 @@ namespace vln {
 //   beside the target (their process is gone) are removed by the first save
 //   of this process into that folder; nothing else is.
 //
-// Returns false when any step fails, with errno telling why where the system
-// says (EACCES for a refused read-only file); the target is then left as it
-// was and the temporary file is removed. Pass a native path (see fsPath).
-bool writeFileAtomic(const std::filesystem::path& target, std::string_view sBytes);
+// Returns no error when the target holds sBytes. Otherwise the error says why,
+// on every system (permission_denied for a refused read-only file,
+// no_such_file_or_directory for an empty path, too_many_symbolic_link_levels
+// for a chain of links without end, else the system's own code); the target
+// is then left as it was and the temporary file is removed. Pass a native
+// path (see fsPath).
+std::error_code writeFileAtomic(const std::filesystem::path& target, std::string_view sBytes);
 
 }  // namespace vln

@@ -35,9 +35,9 @@ std::set<std::string> entries(const fs::path& folder) {
 TEST(AtomicFile, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     TempDir dir;
     const fs::path p = dir.write("VLN.cfg", "old");
-    ASSERT_TRUE(writeFileAtomic(p, "new"));
+    ASSERT_EQ(writeFileAtomic(p, "new"), std::error_code());
     EXPECT_EQ(TempDir::read(p), "new");
-    ASSERT_TRUE(writeFileAtomic(dir.path() / "Fresh.ini", "made"));
+    ASSERT_EQ(writeFileAtomic(dir.path() / "Fresh.ini", "made"), std::error_code());
     EXPECT_EQ(TempDir::read(dir.path() / "Fresh.ini"), "made");
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"Fresh.ini", "VLN.cfg"}));
 }
@@ -65,7 +65,7 @@ TEST(AtomicFile, WritesThroughSymbolicLinks) {
         const fs::path link = dir.path() / "prog" / "VLN.cfg";
         MAKE_LINK_OR_SKIP(c.szLinkTarget, link);
 
-        ASSERT_TRUE(writeFileAtomic(link, "new"));
+        ASSERT_EQ(writeFileAtomic(link, "new"), std::error_code());
 
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link), fs::path(c.szLinkTarget));
@@ -79,13 +79,13 @@ TEST(AtomicFile, AChainOfLinksIsFollowedAndALoopRefused) {
     const fs::path real = dir.write("real.cfg", "old");
     MAKE_LINK_OR_SKIP(real, dir.path() / "one");
     MAKE_LINK_OR_SKIP(dir.path() / "one", dir.path() / "two");
-    ASSERT_TRUE(writeFileAtomic(dir.path() / "two", "new"));
+    ASSERT_EQ(writeFileAtomic(dir.path() / "two", "new"), std::error_code());
     EXPECT_EQ(TempDir::read(real), "new");
     EXPECT_TRUE(fs::is_symlink(dir.path() / "two"));
 
     MAKE_LINK_OR_SKIP("loop.b", dir.path() / "loop.a");
     MAKE_LINK_OR_SKIP("loop.a", dir.path() / "loop.b");
-    EXPECT_FALSE(writeFileAtomic(dir.path() / "loop.a", "x"));
+    EXPECT_EQ(writeFileAtomic(dir.path() / "loop.a", "x"), std::errc::too_many_symbolic_link_levels);
     EXPECT_TRUE(fs::is_symlink(dir.path() / "loop.a"));
 }
 
@@ -97,14 +97,12 @@ TEST(AtomicFile, RefusesAReadOnlyFile) {
     fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 
-    errno = 0;
-    EXPECT_FALSE(writeFileAtomic(p, "new"));
-    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(writeFileAtomic(p, "new"), std::errc::permission_denied);
     EXPECT_EQ(TempDir::read(p), "the user's");
     EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"VLN.cfg"}));
 
     fs::permissions(p, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_TRUE(writeFileAtomic(p, "new"));
+    EXPECT_EQ(writeFileAtomic(p, "new"), std::error_code());
     EXPECT_EQ(TempDir::read(p), "new");
 }
 
@@ -113,7 +111,7 @@ TEST(AtomicFile, RefusesAReadOnlyFile) {
 TEST(AtomicFile, RefusesAnEmptyPath) {
     TempDir cwd;
     test::CurrentDir inCwd(cwd.path());
-    EXPECT_FALSE(writeFileAtomic(fs::path(), "x"));
+    EXPECT_EQ(writeFileAtomic(fs::path(), "x"), std::errc::no_such_file_or_directory);
     EXPECT_TRUE(entries(cwd.path()).empty());
 }
 
@@ -147,7 +145,7 @@ TEST(AtomicFile, RemovesItsOwnLeftoversAndNothingElse) {
     fs::create_directories(dir.path() / sFolder);
     kept.insert(sFolder);
 
-    ASSERT_TRUE(writeFileAtomic(dir.path() / "Cache.ini", "[Cache]\r\n"));
+    ASSERT_EQ(writeFileAtomic(dir.path() / "Cache.ini", "[Cache]\r\n"), std::error_code());
 
     EXPECT_EQ(entries(dir.path()), kept);
     EXPECT_EQ(TempDir::read(dir.path() / "Cache.ini"), "[Cache]\r\n");
@@ -159,7 +157,7 @@ TEST(AtomicFile, LeftoversBehindALinkAreRemovedInTheTargetsFolder) {
     dir.write("store/VLN.cfg.4194305.00000000000000aa.vln.tmp", "left");
     fs::create_directories(dir.path() / "prog");
     MAKE_LINK_OR_SKIP(real, dir.path() / "prog" / "VLN.cfg");
-    ASSERT_TRUE(writeFileAtomic(dir.path() / "prog" / "VLN.cfg", "new"));
+    ASSERT_EQ(writeFileAtomic(dir.path() / "prog" / "VLN.cfg", "new"), std::error_code());
     EXPECT_EQ(entries(dir.path() / "store"), (std::set<std::string>{"VLN.cfg"}));
 }
 

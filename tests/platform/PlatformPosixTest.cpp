@@ -293,7 +293,7 @@ TEST(AtomicFilePosix, TemporaryFileOfARunningProcessIsKept) {
     const std::string sDead = "VLN.cfg.4194305.0123456789abcdef.vln.tmp";
     dir.write(sLive, "in use");
     dir.write(sDead, "left");
-    ASSERT_TRUE(writeFileAtomic(dir.path() / "VLN.cfg", "x"));
+    ASSERT_EQ(writeFileAtomic(dir.path() / "VLN.cfg", "x"), std::error_code());
     EXPECT_TRUE(fs::exists(dir.path() / sLive));
     EXPECT_FALSE(fs::exists(dir.path() / sDead));
 }
