@@ -1,15 +1,14 @@
 #include "MDemo.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
 
+#include "AtomicFile.h"
 #include "CfgNames.h"
 #include "FileProbe.h"
 #include "MCore.h"
@@ -304,18 +303,10 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     // the file from there, and a moved program folder keeps an old setting.
     const std::string sFolder = pathAddSlash(ctx.platform.programFolder());
     const std::string sExec = sFolder + cfgnames::kTempExecFile;
-    const std::string sNative = nativePath(sExec);
 
-    std::error_code ec;
-    if (std::FILE* f = std::fopen(sNative.c_str(), "wb")) {
-        const bool bWritten = std::fwrite(sContent.data(), 1, sContent.size(), f) == sContent.size();
-        if (!bWritten) ec.assign(errno, std::generic_category());
-        if (std::fclose(f) != 0 && !ec) ec.assign(errno, std::generic_category());
-        if (!bWritten && !ec) ec = std::make_error_code(std::errc::io_error);
-        if (ec) std::remove(sNative.c_str());  // no half-written commands for the game
-    } else {
-        ec.assign(errno, std::generic_category());
-    }
+    // Written whole or not at all, through a temporary file of its own: the
+    // game never reads half the commands.
+    const std::error_code ec = writeFileAtomic(fsPath(sExec), sContent);
     if (ec) {
         warn(ctx, "The exec file for the demo could not be written, so the game was not started:\r\n" + sExec +
                       "\r\n" + systemText(ec));
