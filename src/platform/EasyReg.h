@@ -60,8 +60,4 @@ int32_t regValueQuery(const RegKey& key, const std::string& sValue, RegValue& va
 // as nothing when no drive of the prefix covers it.
 RegValue regValueGet(RegRoot eRoot, const std::string& sKey, const std::string& sValue);
 
-// The same as regValueGet, under a name that the platform classes can call
-// from their own regValueGet.
-RegValue easyRegValueGet(RegRoot eRoot, const std::string& sKey, const std::string& sValue);
-
 }  // namespace vln

@@ -405,8 +405,4 @@ RegValue regValueGet(RegRoot eRoot, const std::string& sKey, const std::string& 
     return wineRegValueGet(winePrefixPath(), eRoot, sKey, sValue);
 }
 
-RegValue easyRegValueGet(RegRoot eRoot, const std::string& sKey, const std::string& sValue) {
-    return regValueGet(eRoot, sKey, sValue);
-}
-
 }  // namespace vln

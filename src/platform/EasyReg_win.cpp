@@ -85,8 +85,4 @@ RegValue regValueGet(RegRoot eRoot, const std::string& sKey, const std::string& 
     return value;
 }
 
-RegValue easyRegValueGet(RegRoot eRoot, const std::string& sKey, const std::string& sValue) {
-    return regValueGet(eRoot, sKey, sValue);
-}
-
 }  // namespace vln

@@ -52,7 +52,7 @@ public:
     explicit WinPlatform(std::string sHome) : m_sHome(std::move(sHome)) {}
 
     RegValue regValueGet(RegRoot eRoot, const std::string& sKey, const std::string& sValue) override {
-        return easyRegValueGet(eRoot, sKey, sValue);
+        return vln::regValueGet(eRoot, sKey, sValue);  // the free function, not this member
     }
 
     int16_t shellOpen(const std::string& sTarget, const std::string& sParams) override {

@@ -147,7 +147,7 @@ TEST_F(EasyRegTest, GetReadsThePrefixOfTheEnvironment) {
     RegValue folder, name;
     {
         test::EnvSet env("WINEPREFIX", prefix);
-        folder = easyRegValueGet(RegRoot::LocalMachine, kGameKey, "Folder");
+        folder = regValueGet(RegRoot::LocalMachine, kGameKey, "Folder");
         name = regValueGet(RegRoot::CurrentUser, "Software\\Vorlane", "Name");
     }
     EXPECT_EQ(text(folder), text(prefix + "/drive_c/UT2003"));

@@ -118,7 +118,6 @@ TEST_F(EasyRegWinTest, GetFindsTheKeyOfAThirtyTwoBitInstaller) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text(regValueGet(RegRoot::LocalMachine, c.sKey, "Folder")), text(c.expected)) << c.sKey;
-        EXPECT_EQ(text(easyRegValueGet(RegRoot::LocalMachine, c.sKey, "Folder")), text(c.expected)) << c.sKey;
     }
     if (sizeof(void*) == 8) {
         // A 64-bit program sees the installer's key in the 32-bit view only.
