@@ -1,20 +1,29 @@
 # Small helpers shared by every folder of the project.
 
-# Adds a folder when it holds a CMakeLists.txt, so that parts of the tree can
-# grow independently.
+# Adds a folder of the project; a folder without a CMakeLists.txt is an
+# error, never skipped in silence.
 function(vln_add_folder dir)
-  if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
-    add_subdirectory(${dir})
+  if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+    message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} has no CMakeLists.txt")
   endif()
+  add_subdirectory(${dir})
 endfunction()
+
+# The warnings of the project's own targets; the configure presets set them
+# (preset "warnings"). Headers of Qt, GoogleTest and the system come in as
+# system headers, so their warnings stay out.
+set(VLN_WARNINGS "-Wall;-Wextra;-Wpedantic" CACHE STRING "Warning options for the own C and C++ targets")
+set(VLN_CXX_WARNINGS "" CACHE STRING "Warning options for the own C++ sources only")
+set(VLN_DEBUG_DEFINITIONS "" CACHE STRING "Definitions for the own targets in Debug builds")
 
 # Warnings on and clean, on our own targets only.
 function(vln_warnings target)
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4)
   else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    target_compile_options(${target} PRIVATE ${VLN_WARNINGS} "$<$<COMPILE_LANGUAGE:CXX>:${VLN_CXX_WARNINGS}>")
   endif()
+  target_compile_definitions(${target} PRIVATE "$<$<CONFIG:Debug>:${VLN_DEBUG_DEFINITIONS}>")
 endfunction()
 
 # Windows programs are linked statically against the compiler's runtime, so

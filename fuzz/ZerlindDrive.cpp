@@ -85,7 +85,8 @@ public:
             for (int i = 0; i < 3; ++i) {
                 std::uint8_t w[4] = {0, 0, 0, 0};
                 bShort |= read(w, 4) < 4;
-                size = w[0] | (w[1] << 8) | (w[2] << 16) | (static_cast<std::uint32_t>(w[3]) << 24);
+                size = static_cast<std::uint32_t>(w[0] | (w[1] << 8) | (w[2] << 16)) |
+                       (static_cast<std::uint32_t>(w[3]) << 24);
             }
             if (bShort)
                 return Outcome::EndOfFile;

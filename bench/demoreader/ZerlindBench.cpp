@@ -96,7 +96,7 @@ const char* kDemos[] = {"game.dem", "lines.dem"};
 
 void BM_ReadBaseline(benchmark::State& state)
 {
-    const std::string path = fixture().folder + kDemos[state.range(0)];
+    const std::string path = fixture().folder + kDemos[static_cast<std::size_t>(state.range(0))];
     std::vector<char> buf(64 * 1024);
     std::size_t total = 0;
     for (auto _ : state) {
@@ -108,13 +108,13 @@ void BM_ReadBaseline(benchmark::State& state)
         ::close(fd);
         benchmark::DoNotOptimize(total);
     }
-    state.SetLabel(kDemos[state.range(0)]);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total));
+    state.SetLabel(kDemos[static_cast<std::size_t>(state.range(0))]);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(total));
 }
 
 void BM_Enumerate(benchmark::State& state)
 {
-    const std::string name = kDemos[state.range(0)];
+    const std::string name = kDemos[static_cast<std::size_t>(state.range(0))];
     const std::string& folder = fixture().folder;
     char guid[64], pkg[255], fname[255];
     PackEntry e{guid, pkg, 0, 0, 0, fname};
@@ -132,12 +132,12 @@ void BM_Enumerate(benchmark::State& state)
     }
     state.SetLabel(name);
     state.counters["entries"] = static_cast<double>(entries);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(folder + name)));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(folder + name)));
 }
 
 void BM_Dump(benchmark::State& state)
 {
-    const std::string name = kDemos[state.range(0)];
+    const std::string name = kDemos[static_cast<std::size_t>(state.range(0))];
     const std::string& folder = fixture().folder;
     for (auto _ : state) {
         if (kv_GetFileInfo(name.c_str(), folder.c_str()) != 0)
@@ -146,7 +146,7 @@ void BM_Dump(benchmark::State& state)
     state.SetLabel(name);
     state.counters["dump_MiB"] =
         static_cast<double>(std::filesystem::file_size(folder + name + "packs.txt")) / (1 << 20);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * std::filesystem::file_size(folder + name)));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(folder + name)));
 }
 
 BENCHMARK(BM_ReadBaseline)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);

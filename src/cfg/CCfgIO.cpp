@@ -14,6 +14,9 @@ using cfg::hashNoCase;
 
 namespace {
 
+// The vector slot of a 1-based position (section, field).
+constexpr size_t slot(int32_t iPos) { return static_cast<size_t>(iPos - 1); }
+
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr size_t kReadChunk = 1 << 16;
 
@@ -74,7 +77,7 @@ int32_t CCfgIO::sectionFind(std::string_view sSection) {
     // position 0, which would hide an empty-named section.
     if (!sSection.empty() && m_iRemembered != 0 && equalsNoCase(sSection, m_sRemembered)) return m_iRemembered;
     int32_t iSec = m_sectionIndex.find(sSection, hashNoCase(sSection),
-                                       [this](int32_t i) -> std::string_view { return m_sections[i - 1].sName; });
+                                       [this](int32_t i) -> std::string_view { return m_sections[slot(i)].sName; });
     if (iSec != 0) {
         m_sRemembered = lowered(sSection);
         m_iRemembered = iSec;
@@ -92,8 +95,8 @@ int32_t CCfgIO::sectionAddView(std::string_view sSection) {
 }
 
 int32_t CCfgIO::fieldIn(int32_t iSec, std::string_view sField, uint32_t hash) const {
-    const CfgSection& sec = m_sections[iSec - 1];
-    return sec.index.find(sField, hash, [&sec](int32_t i) -> std::string_view { return sec.fieldNames[i - 1]; });
+    const CfgSection& sec = m_sections[slot(iSec)];
+    return sec.index.find(sField, hash, [&sec](int32_t i) -> std::string_view { return sec.fieldNames[slot(i)]; });
 }
 
 int32_t CCfgIO::fieldFind(std::string_view sSection, std::string_view sField, uint32_t hash, int32_t& iSec) {
@@ -107,9 +110,9 @@ int32_t CCfgIO::valueSetView(std::string_view sSection, std::string_view sField,
     int32_t iSec = 0;
     const uint32_t hash = hashNoCase(sField);
     int32_t iField = fieldFind(sSection, sField, hash, iSec);
-    CfgSection& sec = m_sections[iSec - 1];
+    CfgSection& sec = m_sections[slot(iSec)];
     if (iField != 0) {
-        sec.values[iField - 1].assign(sValue);
+        sec.values[slot(iField)].assign(sValue);
         return iField;
     }
     sec.fieldNames.emplace_back(sField);
@@ -126,7 +129,7 @@ std::string CCfgIO::valueGet(const std::string& sSection, const std::string& sFi
     int32_t iSec = 0;
     int32_t iField = fieldFind(sSection, sField, hashNoCase(sField), iSec);  // creates a missing section
     if (iFound == 0 || iField == 0) return {};
-    return m_sections[iSec - 1].values[iField - 1];
+    return m_sections[slot(iSec)].values[slot(iField)];
 }
 
 int32_t CCfgIO::valueSet(const std::string& sSection, const std::string& sField, const std::string& sValue) {
@@ -136,23 +139,23 @@ int32_t CCfgIO::valueSet(const std::string& sSection, const std::string& sField,
 std::string CCfgIO::fieldGetIdx(const std::string& sSection, int32_t iIdx) {
     int32_t iSec = sectionFind(sSection);
     if (iSec == 0) return {};
-    const CfgSection& sec = m_sections[iSec - 1];
+    const CfgSection& sec = m_sections[slot(iSec)];
     if (iIdx < 1 || static_cast<size_t>(iIdx) > sec.fieldNames.size()) return {};
-    return sec.fieldNames[iIdx - 1];
+    return sec.fieldNames[slot(iIdx)];
 }
 
 std::string CCfgIO::valueGetIdx(const std::string& sSection, int32_t iIdx) {
     int32_t iSec = sectionFind(sSection);
     if (iSec == 0) return {};
-    const CfgSection& sec = m_sections[iSec - 1];
+    const CfgSection& sec = m_sections[slot(iSec)];
     if (iIdx < 1 || static_cast<size_t>(iIdx) > sec.values.size()) return {};
-    return sec.values[iIdx - 1];
+    return sec.values[slot(iIdx)];
 }
 
 bool CCfgIO::valueDel(const std::string& sSection, const std::string& sField) {
     int32_t iSec = sectionFind(sSection);
     if (iSec == 0) return false;
-    CfgSection& sec = m_sections[iSec - 1];
+    CfgSection& sec = m_sections[slot(iSec)];
     if (sec.fieldNames.empty()) return false;
     int32_t iField = fieldIn(iSec, sField, hashNoCase(sField));
     if (iField == 0) return false;
@@ -165,7 +168,7 @@ bool CCfgIO::valueDel(const std::string& sSection, const std::string& sField) {
 int32_t CCfgIO::sectionLen(const std::string& sSection) {
     int32_t iSec = sectionFind(sSection);
     if (iSec == 0) return 0;
-    return static_cast<int32_t>(m_sections[iSec - 1].fieldNames.size());
+    return static_cast<int32_t>(m_sections[slot(iSec)].fieldNames.size());
 }
 
 int32_t CCfgIO::sectionAdd(const std::string& sSection) { return sectionAddView(sSection); }
@@ -184,7 +187,7 @@ bool CCfgIO::splitEqual(std::string& sPar, std::string& sVal, const std::string&
 
 std::string CCfgIO::sectionNameIdx(int32_t iIdx) const {
     if (iIdx < 1 || iIdx > sectionCount()) return {};
-    return m_sections[iIdx - 1].sName;
+    return m_sections[slot(iIdx)].sName;
 }
 
 // ---- file ----------------------------------------------------------------

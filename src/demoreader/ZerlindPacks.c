@@ -35,10 +35,11 @@ static struct {
 
 /* ---- messages and paths ---- */
 
-static void zlMessagePath(const char* szFormat, const char* szPath, unsigned int uType)
+/* "<szWhat>.\n\nFullPath: <szPath>" */
+static void zlMessagePath(const char* szWhat, const char* szPath, unsigned int uType)
 {
     char szText[ZL_MESSAGE_BUF];
-    snprintf(szText, sizeof szText, szFormat, szPath);
+    snprintf(szText, sizeof szText, "%s.\n\nFullPath: %s", szWhat, szPath);
     zlMessage(szText, kCaption, uType);
 }
 
@@ -84,7 +85,7 @@ static ZlFile zlOpenDemo(char* szFullPath, const char* szFileName, const char* s
     }
     f = zlOpenRead(szFullPath);
     if (f == ZL_NO_FILE)
-        zlMessagePath("Unable to open specified file.\n\nFullPath: %s", szFullPath, ZL_MB_ICONWARNING);
+        zlMessagePath("Unable to open specified file", szFullPath, ZL_MB_ICONWARNING);
     return f;
 }
 
@@ -311,7 +312,7 @@ ZERLIND_API int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const ch
     gDumpOut.hFile = zlCreateWrite(szOutPath);
     if (gDumpOut.hFile == ZL_NO_FILE) {
         zlClose(hDemo);
-        zlMessagePath("Unable to create output file.\n\nFullPath: %s", szOutPath, ZL_MB_ICONWARNING);
+        zlMessagePath("Unable to create output file", szOutPath, ZL_MB_ICONWARNING);
         return -2;
     }
     gDumpOut.iUsed = 0;
@@ -336,7 +337,7 @@ ZERLIND_API int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const ch
     if (gDumpOut.bFailed) {
         /* A dump cut short by a full disk would pass for a whole one. */
         zlRemove(szOutPath);
-        zlMessagePath("Unable to write output file.\n\nFullPath: %s", szOutPath, ZL_MB_ICONWARNING);
+        zlMessagePath("Unable to write output file", szOutPath, ZL_MB_ICONWARNING);
         return -2;
     }
     if (o == ZL_END_OF_FILE)

@@ -96,7 +96,7 @@ static void zlShiftCopy(unsigned char* restrict pDst, const unsigned char* restr
     }
 #endif
     for (; i < n; ++i)
-        pDst[i] = (unsigned char)((pSrc[i] << iUp) | ((i > 0 ? pSrc[i - 1] : 0u) >> iDown));
+        pDst[i] = (unsigned char)(((unsigned int)pSrc[i] << iUp) | ((i > 0 ? pSrc[i - 1] : 0u) >> iDown));
 }
 
 ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded)

@@ -251,7 +251,8 @@ unsigned long leftoverPid(const fs::path::string_type& sName, const fs::path::st
     auto digits = [](const std::string& s, bool bHex) {
         if (s.empty()) return false;
         for (char c : s)
-            if (!(bHex ? isHexDigit(c) : isDigit(c))) return false;
+            if (!(bHex ? isHexDigit(static_cast<fs::path::value_type>(c)) : isDigit(static_cast<fs::path::value_type>(c))))
+                return false;
         return true;
     };
     const bool bCurrent = fields.size() == 4 && digits(fields[0], false) && fields[1].size() == kTempHexDigits &&

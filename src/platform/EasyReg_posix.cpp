@@ -161,7 +161,7 @@ bool readEscaped(std::string_view s, size_t& i, char cEnd, std::u32string& out) 
             case 'x': {
                 char32_t v = 0;
                 int n = 0;
-                for (; n < 4 && i < s.size() && hexDigit(s[i]) >= 0; ++n, ++i) v = v * 16 + hexDigit(s[i]);
+                for (; n < 4 && i < s.size() && hexDigit(s[i]) >= 0; ++n, ++i) v = v * 16 + static_cast<char32_t>(hexDigit(s[i]));
                 out += n ? v : U'x';
                 break;
             }

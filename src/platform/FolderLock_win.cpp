@@ -27,8 +27,8 @@ std::string folderIdentity(const std::string& sFolder) {
 // FNV-1a, 64 bits.
 unsigned long long textHash(const std::string& s) {
     unsigned long long h = 1469598103934665603ULL;
-    for (unsigned char c : s) {
-        h ^= c;
+    for (const char c : s) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ULL;
     }
     return h;

@@ -105,8 +105,13 @@ public:
         UserLocale loc(LC_TIME_MASK);
         char buf[256];
         size_t n = 0;
+        // The locale's own date and time forms; how many digits of the year
+        // the date shows is the locale's choice.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-y2k"
         if (loc.get() != static_cast<locale_t>(0)) n = strftime_l(buf, sizeof buf, "%x %X", &tmLocal, loc.get());
         else n = strftime(buf, sizeof buf, "%x %X", &tmLocal);
+#pragma GCC diagnostic pop
         return std::string(buf, n);
     }
 

@@ -16,7 +16,7 @@ bool isTrail(unsigned char c) { return (c & 0xC0) == 0x80; }
 // (a stray or overlong byte, a surrogate, a code point past U+10FFFF, a
 // sequence cut short).
 size_t utf8SequenceAt(const std::string& s, size_t i) {
-    const auto at = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(i + k < s.size() ? s[i + k] : 0); };
     const unsigned char c = at(0);
     if (c < 0x80) return 1;
     if (c >= 0xC2 && c <= 0xDF) return isTrail(at(1)) ? 2 : 0;

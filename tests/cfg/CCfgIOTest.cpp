@@ -156,7 +156,7 @@ const StoreCase kStoreCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cfg, StoreCases, ::testing::ValuesIn(kStoreCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---- store without a file --------------------------------------------------
 
@@ -238,7 +238,7 @@ TEST(CfgStore, IndexesAgreeWithLinearScans) {
             Sec* sec = findSec(s);
             if (!sec) model.push_back({s, {}}), sec = &model.back();
             int32_t i = findField(*sec, f);
-            if (i) sec->fields[i - 1].second = v;
+            if (i) sec->fields[static_cast<size_t>(i - 1)].second = v;
             else sec->fields.emplace_back(f, v), i = static_cast<int32_t>(sec->fields.size());
             ASSERT_EQ(cfg.valueSet(s, f, v), i) << step;
             break;
@@ -259,7 +259,7 @@ TEST(CfgStore, IndexesAgreeWithLinearScans) {
             Sec* sec = findSec(s);
             std::string v;
             if (sec) {
-                if (int32_t i = findField(*sec, f)) v = sec->fields[i - 1].second;
+                if (int32_t i = findField(*sec, f)) v = sec->fields[static_cast<size_t>(i - 1)].second;
             } else {
                 model.push_back({s, {}});
             }
@@ -300,7 +300,7 @@ TEST_P(RoundTrip, WritesExactBytes) {
 INSTANTIATE_TEST_SUITE_P(Cfg, RoundTrip,
                          ::testing::Values(RoundTripCase{"HandEditedFile", "messy.cfg", "messy.expected.cfg"},
                                            RoundTripCase{"EightBitText", "cp1252.cfg", "cp1252.cfg"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CfgFile, EightBitNamesMatchExactlyApartFromAsciiCase) {
     CCfgIO cfg;

@@ -66,8 +66,8 @@ TEST_P(GameRunTest, BuildsProgramAndParameterText) {
     EXPECT_TRUE(dialogs.msgs.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GameRunTest, ::testing::ValuesIn(kLaunches), [](const auto& info) {
-    std::string s = info.param.szName;
+INSTANTIATE_TEST_SUITE_P(Cases, GameRunTest, ::testing::ValuesIn(kLaunches), [](const auto& p) {
+    std::string s = p.param.szName;
     for (char& ch : s)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return s;

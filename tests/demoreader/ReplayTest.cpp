@@ -82,8 +82,8 @@ TEST_P(ZerlindReplay, RunsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Regression, ZerlindReplay, ::testing::ValuesIn(regressionFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return caseName(info.param);
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                             return caseName(p.param);
                          });
 
 // An empty or missing folder would leave the suite above without a case.

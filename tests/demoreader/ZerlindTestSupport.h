@@ -52,7 +52,7 @@ public:
     std::string take();
 
 private:
-    bool m_bTaken = false;
+    [[maybe_unused]] bool m_bTaken = false;  // used where the messages go to standard error
 };
 
 // Writes the demo into the folder; returns the file name (not the path).

@@ -16,8 +16,8 @@ std::string guidOf(const std::string& s)
 {
     // A stable 32-digit hex text per name (FNV-1a, widened).
     std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s)
-        h = (h ^ c) * 1099511628211ull;
+    for (const char c : s)
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%016llX%016llX", static_cast<unsigned long long>(h),
                   static_cast<unsigned long long>(h * 0x9E3779B97F4A7C15ull));

@@ -31,7 +31,7 @@ Package pkg(const std::string& sName, const std::string& sFile, int32_t iSize, i
     // A GUID of 32 hex digits derived from the name, so that the sample is the
     // same every time.
     uint32_t h = 2166136261u;
-    for (unsigned char c : sName) h = (h ^ c) * 16777619u;
+    for (const char c : sName) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     char sz[33];
     for (int i = 0; i < 32; ++i) {
         h = h * 1103515245u + 12345u;
