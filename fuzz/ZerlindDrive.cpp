@@ -17,22 +17,31 @@ namespace {
 OnFailure gOnFailure = OnFailure::Abort;
 }  // namespace
 
-void setOnFailure(OnFailure eMode)
-{
-    gOnFailure = eMode;
-}
+void setOnFailure(OnFailure eMode) { gOnFailure = eMode; }
 
-bool carryLoop(std::vector<std::uint8_t>& b)
-{
+bool carryLoop(std::vector<std::uint8_t>& b) {
     int s = 0;
     switch (b.back()) {
-    case 4: s = 14; break;
-    case 8: s = 13; break;
-    case 16: s = 12; break;
-    case 32: s = 11; break;
-    case 64: s = 10; break;
-    case 128: s = 9; break;
-    default: return false;
+        case 4:
+            s = 14;
+            break;
+        case 8:
+            s = 13;
+            break;
+        case 16:
+            s = 12;
+            break;
+        case 32:
+            s = 11;
+            break;
+        case 64:
+            s = 10;
+            break;
+        case 128:
+            s = 9;
+            break;
+        default:
+            return false;
     }
     std::int32_t carry = 0;
     for (auto& x : b) {
@@ -45,22 +54,17 @@ bool carryLoop(std::vector<std::uint8_t>& b)
 
 namespace {
 
-[[noreturn]] void fail(const std::string& sWhat)
-{
+[[noreturn]] void fail(const std::string& sWhat) {
     const std::string sText = "zerlind contract broken: " + sWhat;
-    if (gOnFailure == OnFailure::Throw)
-        throw ContractBroken(sText);
+    if (gOnFailure == OnFailure::Throw) throw ContractBroken(sText);
     std::fprintf(stderr, "%s\n", sText.c_str());
     std::abort();
 }
 
-void expectSame(const std::string& sGot, const std::string& sWant, const char* sWhat)
-{
-    if (sGot == sWant)
-        return;
+void expectSame(const std::string& sGot, const std::string& sWant, const char* sWhat) {
+    if (sGot == sWant) return;
     std::size_t i = 0;
-    while (i < sGot.size() && i < sWant.size() && sGot[i] == sWant[i])
-        ++i;
+    while (i < sGot.size() && i < sWant.size() && sGot[i] == sWant[i]) ++i;
     char szWhere[128];
     std::snprintf(szWhere, sizeof szWhere, "\nfirst difference at byte %zu of %zu (model %zu)\n", i, sGot.size(),
                   sWant.size());
@@ -77,8 +81,7 @@ public:
     Frames(const std::uint8_t* pData, std::size_t n) : m_p(pData), m_n(n) {}
 
     // The next packet of a frame, realigned; frames of length 0 pass.
-    Outcome next(std::vector<std::uint8_t>& packet)
-    {
+    Outcome next(std::vector<std::uint8_t>& packet) {
         for (;;) {
             bool bShort = false;
             std::uint32_t size = 0;
@@ -88,15 +91,11 @@ public:
                 size = static_cast<std::uint32_t>(w[0] | (w[1] << 8) | (w[2] << 16)) |
                        (static_cast<std::uint32_t>(w[3]) << 24);
             }
-            if (bShort)
-                return Outcome::EndOfFile;
-            if (size >= 512)
-                return Outcome::TooLarge;
-            if (size == 0)
-                continue;
+            if (bShort) return Outcome::EndOfFile;
+            if (size >= 512) return Outcome::TooLarge;
+            if (size == 0) continue;
             packet.assign(size, 0);
-            if (read(packet.data(), size) < size)
-                return Outcome::EndOfFile;
+            if (read(packet.data(), size) < size) return Outcome::EndOfFile;
             return carryLoop(packet) ? Outcome::Ready : Outcome::Undecodable;
         }
     }
@@ -104,8 +103,7 @@ public:
     long readed() const { return m_readed; }
 
 private:
-    std::size_t read(std::uint8_t* pDst, std::size_t want)
-    {
+    std::size_t read(std::uint8_t* pDst, std::size_t want) {
         const std::size_t k = std::min(want, m_n - m_pos);
         std::copy(m_p + m_pos, m_p + m_pos + k, pDst);
         m_pos += k;
@@ -121,8 +119,7 @@ private:
 
 // The lines of a realigned packet: from offset 7, a two-byte prefix and a
 // text up to its NUL, while the prefix lies in the packet and is not NUL.
-std::vector<std::string> linesOf(std::vector<std::uint8_t> packet)
-{
+std::vector<std::string> linesOf(std::vector<std::uint8_t> packet) {
     const std::size_t L = packet.size();
     packet.push_back(0);
     std::vector<std::string> lines;
@@ -135,8 +132,7 @@ std::vector<std::string> linesOf(std::vector<std::uint8_t> packet)
     return lines;
 }
 
-std::vector<std::string> tokensOf(const std::string& sLine)
-{
+std::vector<std::string> tokensOf(const std::string& sLine) {
     std::vector<std::string> tokens;
     std::size_t i = 0;
     while (i < sLine.size()) {
@@ -151,23 +147,18 @@ std::vector<std::string> tokensOf(const std::string& sLine)
     return tokens;
 }
 
-std::string keyOf(const std::string& sToken)
-{
+std::string keyOf(const std::string& sToken) {
     std::string k = sToken.substr(0, 3);
     for (char& c : k)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return k;
 }
 
-std::int32_t toInt(const std::string& s)
-{
+std::int32_t toInt(const std::string& s) {
     std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')))
-        ++i;
+    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
     bool bNeg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        bNeg = s[i++] == '-';
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) bNeg = s[i++] == '-';
     std::int64_t v = 0;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
         v = std::min<std::int64_t>(v * 10 + (s[i] - '0'), std::int64_t{INT32_MAX} + 1);
@@ -175,16 +166,12 @@ std::int32_t toInt(const std::string& s)
 }
 
 std::string entryText(const std::string& sGuid, const std::string& sPkg, std::int32_t flags, std::int32_t size,
-                      std::int32_t gen, const std::string& sFname)
-{
-    return sPkg + "|" + sGuid + "|" + std::to_string(flags) + "|" + std::to_string(size) + "|" +
-           std::to_string(gen) + "|" + sFname + "\n";
+                      std::int32_t gen, const std::string& sFname) {
+    return sPkg + "|" + sGuid + "|" + std::to_string(flags) + "|" + std::to_string(size) + "|" + std::to_string(gen) +
+           "|" + sFname + "\n";
 }
 
-std::string lettiOf(long dwReaded)
-{
-    return "Letti: " + std::to_string(dwReaded);
-}
+std::string lettiOf(long dwReaded) { return "Letti: " + std::to_string(dwReaded); }
 
 const char kTooLarge[] = "Zerlind: Dimensione pacchetto troppo grande.\n";
 
@@ -194,8 +181,7 @@ struct Enumeration {
     std::string messages;
 };
 
-Enumeration enumerateModel(const std::uint8_t* pData, std::size_t n)
-{
+Enumeration enumerateModel(const std::uint8_t* pData, std::size_t n) {
     Enumeration out;
     Frames frames(pData, n);
     std::vector<std::string> lines;
@@ -207,21 +193,21 @@ Enumeration enumerateModel(const std::uint8_t* pData, std::size_t n)
         while (result == 1 && iNext == lines.size()) {
             std::vector<std::uint8_t> packet;
             switch (frames.next(packet)) {
-            case Outcome::EndOfFile:
-                out.messages += "Zerlind: " + lettiOf(frames.readed()) + "\n";
-                result = -3;
-                break;
-            case Outcome::TooLarge:
-                out.messages += kTooLarge;
-                result = 0;
-                break;
-            case Outcome::Undecodable:
-                result = 0;
-                break;
-            case Outcome::Ready:
-                lines = linesOf(packet);
-                iNext = 0;
-                break;
+                case Outcome::EndOfFile:
+                    out.messages += "Zerlind: " + lettiOf(frames.readed()) + "\n";
+                    result = -3;
+                    break;
+                case Outcome::TooLarge:
+                    out.messages += kTooLarge;
+                    result = 0;
+                    break;
+                case Outcome::Undecodable:
+                    result = 0;
+                    break;
+                case Outcome::Ready:
+                    lines = linesOf(packet);
+                    iNext = 0;
+                    break;
             }
         }
         if (result == 1) {
@@ -232,8 +218,7 @@ Enumeration enumerateModel(const std::uint8_t* pData, std::size_t n)
                     result = 0;
                     break;
                 }
-                if (eq == std::string::npos)
-                    continue;
+                if (eq == std::string::npos) continue;
                 const std::string val = tok.substr(eq + 1);
                 if (key == "GUI")
                     guid = val.substr(0, ZERLIND_GUID_LEN - 1);
@@ -248,12 +233,10 @@ Enumeration enumerateModel(const std::uint8_t* pData, std::size_t n)
                 else if (key == "FNA")
                     fname = val.substr(0, ZERLIND_FNAME_LEN - 1);
             }
-            if (result == 1)
-                ++iNext;
+            if (result == 1) ++iNext;
         }
         out.steps += std::to_string(result) + " " + entryText(guid, pkg, flags, size, gen, fname);
-        if (result != 1)
-            return out;
+        if (result != 1) return out;
     }
 }
 
@@ -263,47 +246,41 @@ struct Dump {
     std::string messages;
 };
 
-Dump dumpModel(const std::uint8_t* pData, std::size_t n)
-{
+Dump dumpModel(const std::uint8_t* pData, std::size_t n) {
     Dump out;
     Frames frames(pData, n);
     for (;;) {
         std::vector<std::uint8_t> packet;
         switch (frames.next(packet)) {
-        case Outcome::EndOfFile:
-            out.messages += "FINE...: " + lettiOf(frames.readed()) + "\n";
-            return out;
-        case Outcome::TooLarge:
-            out.messages += kTooLarge;
-            return out;
-        case Outcome::Undecodable:
-            return out;
-        case Outcome::Ready:
-            for (const std::string& line : linesOf(packet)) {
-                for (const std::string& tok : tokensOf(line))
-                    out.bytes += tok + "\r\n";
-                out.bytes += std::string(50, '-') + "\r\n";
-            }
-            break;
+            case Outcome::EndOfFile:
+                out.messages += "FINE...: " + lettiOf(frames.readed()) + "\n";
+                return out;
+            case Outcome::TooLarge:
+                out.messages += kTooLarge;
+                return out;
+            case Outcome::Undecodable:
+                return out;
+            case Outcome::Ready:
+                for (const std::string& line : linesOf(packet)) {
+                    for (const std::string& tok : tokensOf(line)) out.bytes += tok + "\r\n";
+                    out.bytes += std::string(50, '-') + "\r\n";
+                }
+                break;
         }
     }
 }
 
-void checkDecode(const std::uint8_t* pData, std::size_t n)
-{
+void checkDecode(const std::uint8_t* pData, std::size_t n) {
     const std::size_t len = n < 600 ? n : 600;
     std::vector<std::uint8_t> buf(pData, pData + len);
     buf.push_back(0x5A);  // must stay untouched
     std::vector<std::uint8_t> ref(pData, pData + len);
     const int r = kv_DecodeSinglePacket(buf.data(), static_cast<std::int32_t>(len));
     const bool ok = len > 0 && carryLoop(ref);
-    if (r != (ok ? 0 : -2))
-        fail("kv_DecodeSinglePacket result");
-    if (buf.back() != 0x5A)
-        fail("kv_DecodeSinglePacket wrote past the packet");
+    if (r != (ok ? 0 : -2)) fail("kv_DecodeSinglePacket result");
+    if (buf.back() != 0x5A) fail("kv_DecodeSinglePacket wrote past the packet");
     buf.pop_back();
-    if (ok ? buf != ref : std::memcmp(buf.data(), pData, len) != 0)
-        fail("kv_DecodeSinglePacket bytes");
+    if (ok ? buf != ref : std::memcmp(buf.data(), pData, len) != 0) fail("kv_DecodeSinglePacket bytes");
 }
 
 struct GuardedEntry {
@@ -312,15 +289,13 @@ struct GuardedEntry {
     char fname[ZERLIND_FNAME_LEN + 8];
     PackEntry e;
 
-    GuardedEntry()
-    {
+    GuardedEntry() {
         std::memset(guid, 0x5A, sizeof guid);
         std::memset(pkg, 0x5A, sizeof pkg);
         std::memset(fname, 0x5A, sizeof fname);
         e = PackEntry{guid, pkg, 0, 0, 0, fname};
     }
-    void check() const
-    {
+    void check() const {
         for (int i = 0; i < 8; ++i)
             if (guid[ZERLIND_GUID_LEN + i] != 0x5A || pkg[ZERLIND_PKG_LEN + i] != 0x5A ||
                 fname[ZERLIND_FNAME_LEN + i] != 0x5A)
@@ -333,14 +308,11 @@ struct GuardedEntry {
 
 }  // namespace
 
-void drive(const std::uint8_t* pData, std::size_t n, const std::string& sFolder, MessageLog& log)
-{
+void drive(const std::uint8_t* pData, std::size_t n, const std::string& sFolder, MessageLog& log) {
     const std::string path = sFolder + "in.dem";
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        fail("cannot write the input file");
-    if (n > 0 && std::fwrite(pData, 1, n, f) != n)
-        fail("cannot write the input file");
+    if (f == nullptr) fail("cannot write the input file");
+    if (n > 0 && std::fwrite(pData, 1, n, f) != n) fail("cannot write the input file");
     std::fclose(f);
 
     GuardedEntry g;
@@ -355,17 +327,14 @@ void drive(const std::uint8_t* pData, std::size_t n, const std::string& sFolder,
         g.check();
         steps += std::to_string(r) + " " + entryText(g.guid, g.pkg, g.e.flags, g.e.size, g.e.gen, g.fname);
     }
-    if (r != 0 && r != -3)
-        fail("FindNextPack result");
-    if (FindClosePack() != 1 || FindClosePack() != 1)
-        fail("FindClosePack result");
+    if (r != 0 && r != -3) fail("FindNextPack result");
+    if (FindClosePack() != 1 || FindClosePack() != 1) fail("FindClosePack result");
     const Enumeration want = enumerateModel(pData, n);
     expectSame(steps, want.steps, "the enumeration differs from the model's");
     expectSame(log.take(), want.messages, "the enumeration's messages differ from the model's");
 
     log.begin();
-    if (kv_GetFileInfo("in.dem", sFolder.c_str()) != 0)
-        fail("kv_GetFileInfo result");
+    if (kv_GetFileInfo("in.dem", sFolder.c_str()) != 0) fail("kv_GetFileInfo result");
     const Dump wantDump = dumpModel(pData, n);
     expectSame(log.take(), wantDump.messages, "the dump's messages differ from the model's");
     std::ifstream in(path + "packs.txt", std::ios::binary);

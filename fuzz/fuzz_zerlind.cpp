@@ -13,8 +13,7 @@ std::string gMessages;
 
 // The library shows its messages through this hook; they are kept for the
 // driver's comparison with its model.
-extern "C" int ZerlindHostMessageBox(const char* szText, const char* szCaption, unsigned int)
-{
+extern "C" int ZerlindHostMessageBox(const char* szText, const char* szCaption, unsigned int) {
     gMessages += std::string(szCaption) + ": " + szText + "\n";
     return 1;
 }
@@ -27,12 +26,11 @@ public:
     std::string take() override { return std::move(gMessages); }
 };
 
-const std::string& folder()
-{
+const std::string& folder() {
     static const std::string dir = [] {
         const char* tmp = std::getenv("TMPDIR");
-        std::filesystem::path p = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
-                                  ("zerlind-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::path p =
+            std::filesystem::path(tmp && *tmp ? tmp : "/tmp") / ("zerlind-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         return p.string() + "/";
     }();
@@ -41,8 +39,7 @@ const std::string& folder()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t n)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t n) {
     HookLog log;
     zerlind_drive::drive(pData, n, folder(), log);
     return 0;

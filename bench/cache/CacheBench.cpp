@@ -86,8 +86,9 @@ public:
         fs::create_directories(root / "Cache");
         platform.sHome = root.string();
         cfg.valueSet("VLN.Paths", "UPath", vln::fsString(root) + static_cast<char>(fs::path::preferred_separator));
-        const char* table[][2] = {{"u", "System\\"}, {"int", "System\\"}, {"ut2", "Maps\\"}, {"utx", "Textures\\"},
-                                  {"ogg", "Music\\"}, {"uax", "Sounds\\"}, {"usx", "StaticMeshes\\"}};
+        const char* table[][2] = {{"u", "System\\"},        {"int", "System\\"}, {"ut2", "Maps\\"},
+                                  {"utx", "Textures\\"},    {"ogg", "Music\\"},  {"uax", "Sounds\\"},
+                                  {"usx", "StaticMeshes\\"}};
         for (const auto& row : table) cfg.valueSet("VLN.Cache.Extensions", row[0], row[1]);
         writeBytes(root / "Cache" / "Cache.ini", indexText(nEntries));
     }

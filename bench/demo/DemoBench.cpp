@@ -48,8 +48,8 @@ struct Game {
                 vPackages.push_back("PACK" + std::to_string(i % 7) + "_" + std::to_string(i * 31) + ".U");
             else
                 vPackages.push_back("Missing" + std::to_string(i) + ".u");
-            vDemoPacks.push_back({"0123456789ABCDEF0123456789ABCDEF", "P" + std::to_string(i), 1, 100000 + i, 1,
-                                  vPackages.back()});
+            vDemoPacks.push_back(
+                {"0123456789ABCDEF0123456789ABCDEF", "P" + std::to_string(i), 1, 100000 + i, 1, vPackages.back()});
         }
         vln::demowriter::writeDemo((dir.path() / "System" / "Packs300.dem").string(), vDemoPacks, "DM-Bench");
     }

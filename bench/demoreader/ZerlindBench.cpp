@@ -18,10 +18,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int ZerlindHostMessageBox(const char*, const char*, unsigned int)
-{
-    return 1;
-}
+extern "C" int ZerlindHostMessageBox(const char*, const char*, unsigned int) { return 1; }
 
 namespace {
 
@@ -34,8 +31,7 @@ struct Fixture {
     std::filesystem::path dir;
     std::string folder;
 
-    Fixture()
-    {
+    Fixture() {
         dir = std::filesystem::temp_directory_path() / ("zerlind-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         folder = dir.string() + "/";
@@ -44,19 +40,18 @@ struct Fixture {
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
 
-    static std::vector<std::string> packages(int n)
-    {
+    static std::vector<std::string> packages(int n) {
         std::vector<std::string> lines;
         for (int i = 0; i < n; ++i) {
-            vln::demowriter::Package p{"0123456789ABCDEF0123456789ABCDEF", "Package" + std::to_string(i), 1,
-                                       1000 + i, 1, "Package" + std::to_string(i) + ".u"};
+            vln::demowriter::Package p{
+                "0123456789ABCDEF0123456789ABCDEF",  "Package" + std::to_string(i), 1, 1000 + i, 1,
+                "Package" + std::to_string(i) + ".u"};
             lines.push_back(vln::demowriter::packageLine(p));
         }
         return lines;
     }
 
-    void writeGame() const
-    {
+    void writeGame() const {
         std::mt19937 rng(35);
         DemoWriter w;
         w.lines(packages(200), 1);
@@ -65,37 +60,31 @@ struct Fixture {
             // A game packet: no line at offset 7, the rest random.
             const std::size_t len = 40 + rng() % 472;
             plain.assign(len, 0);
-            for (std::size_t i = 8; i + 1 < len; ++i)
-                plain[i] = static_cast<std::uint8_t>(rng());
+            for (std::size_t i = 8; i + 1 < len; ++i) plain[i] = static_cast<std::uint8_t>(rng());
             w.packet(plain, 2 + static_cast<int>(rng() % 6));
-            if (rng() % 4 == 0)
-                w.emptyFrames(1);
+            if (rng() % 4 == 0) w.emptyFrames(1);
         }
         w.lines({vln::demowriter::welcomeLine("CTF-Citadel")});
         w.save(folder + "game.dem");
     }
 
-    void writeLines() const
-    {
+    void writeLines() const {
         DemoWriter w;
         const auto lines = packages(64);
-        while (w.size() < kDemoSize)
-            w.lines(lines, 1);
+        while (w.size() < kDemoSize) w.lines(lines, 1);
         w.lines({vln::demowriter::welcomeLine("CTF-Citadel")});
         w.save(folder + "lines.dem");
     }
 };
 
-Fixture& fixture()
-{
+Fixture& fixture() {
     static Fixture f;
     return f;
 }
 
 const char* kDemos[] = {"game.dem", "lines.dem"};
 
-void BM_ReadBaseline(benchmark::State& state)
-{
+void BM_ReadBaseline(benchmark::State& state) {
     const std::string path = fixture().folder + kDemos[static_cast<std::size_t>(state.range(0))];
     std::vector<char> buf(64 * 1024);
     std::size_t total = 0;
@@ -103,8 +92,7 @@ void BM_ReadBaseline(benchmark::State& state)
         const int fd = ::open(path.c_str(), O_RDONLY);
         ssize_t n;
         total = 0;
-        while ((n = ::read(fd, buf.data(), buf.size())) > 0)
-            total += static_cast<std::size_t>(n);
+        while ((n = ::read(fd, buf.data(), buf.size())) > 0) total += static_cast<std::size_t>(n);
         ::close(fd);
         benchmark::DoNotOptimize(total);
     }
@@ -112,8 +100,7 @@ void BM_ReadBaseline(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(total));
 }
 
-void BM_Enumerate(benchmark::State& state)
-{
+void BM_Enumerate(benchmark::State& state) {
     const std::string name = kDemos[static_cast<std::size_t>(state.range(0))];
     const std::string& folder = fixture().folder;
     char guid[64], pkg[255], fname[255];
@@ -127,21 +114,18 @@ void BM_Enumerate(benchmark::State& state)
             r = FindNextPack(&e);
         }
         FindClosePack();
-        if (r != 0)
-            state.SkipWithError("the enumeration did not end at the level line");
+        if (r != 0) state.SkipWithError("the enumeration did not end at the level line");
     }
     state.SetLabel(name);
     state.counters["entries"] = static_cast<double>(entries);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(folder + name)));
 }
 
-void BM_Dump(benchmark::State& state)
-{
+void BM_Dump(benchmark::State& state) {
     const std::string name = kDemos[static_cast<std::size_t>(state.range(0))];
     const std::string& folder = fixture().folder;
     for (auto _ : state) {
-        if (kv_GetFileInfo(name.c_str(), folder.c_str()) != 0)
-            state.SkipWithError("the dump failed");
+        if (kv_GetFileInfo(name.c_str(), folder.c_str()) != 0) state.SkipWithError("the dump failed");
     }
     state.SetLabel(name);
     state.counters["dump_MiB"] =

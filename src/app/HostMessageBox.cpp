@@ -32,11 +32,20 @@ extern "C" VLN_HOST_EXPORT int ZerlindHostMessageBox(const char* szText, const c
     }
     QMessageBox::Icon eIcon = QMessageBox::NoIcon;
     switch (uType & kIconMask) {
-        case kIconError: eIcon = QMessageBox::Critical; break;
-        case kIconQuestion: eIcon = QMessageBox::Question; break;
-        case kIconWarning: eIcon = QMessageBox::Warning; break;
-        case kIconInformation: eIcon = QMessageBox::Information; break;
-        default: break;
+        case kIconError:
+            eIcon = QMessageBox::Critical;
+            break;
+        case kIconQuestion:
+            eIcon = QMessageBox::Question;
+            break;
+        case kIconWarning:
+            eIcon = QMessageBox::Warning;
+            break;
+        case kIconInformation:
+            eIcon = QMessageBox::Information;
+            break;
+        default:
+            break;
     }
     QMessageBox box(eIcon, sCaption, sText, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);

@@ -124,8 +124,10 @@ int main(int argc, char** argv) {
     // settings.
     std::unique_ptr<vln::FolderLock> pLock;
     switch (vln::ui::claimOrWake(platform->programFolder(), pLock)) {
-        case vln::ui::StartClaim::Go: break;
-        case vln::ui::StartClaim::Woken: return 0;
+        case vln::ui::StartClaim::Go:
+            break;
+        case vln::ui::StartClaim::Woken:
+            return 0;
         case vln::ui::StartClaim::NoAnswer:
             std::fprintf(stderr, "vorlane: Vorlane is already running on the program folder %s but does not answer\n",
                          platform->programFolder().c_str());

@@ -263,23 +263,30 @@ std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const 
     bOnDisk = false;
     std::error_code ec;
     if (!run.paths.folderMake(sDstFolder, ec)) {
-        return "the folder " + inQuotes(fsString(run.paths.folderPath(sDstFolder))) + " cannot be created: " +
-               errText(ec);
+        return "the folder " + inQuotes(fsString(run.paths.folderPath(sDstFolder))) +
+               " cannot be created: " + errText(ec);
     }
-    const CopyError err = fileCopyReplacing(src, dst, bFlush, [&](std::uintmax_t iCopied) {
-        run.step(sName, static_cast<int64_t>(iCopied / 1024));
-    });
+    const CopyError err = fileCopyReplacing(
+        src, dst, bFlush, [&](std::uintmax_t iCopied) { run.step(sName, static_cast<int64_t>(iCopied / 1024)); });
     bOnDisk = err.eStep == CopyStep::None;
     const std::string sWhere = inQuotes(fsString(err.where));
     switch (err.eStep) {
-        case CopyStep::None: return {};
-        case CopyStep::OpenSource: return "the cache file " + sWhere + " cannot be read: " + errText(err.ec);
-        case CopyStep::ReadSource: return "reading the cache file " + sWhere + " failed: " + errText(err.ec);
-        case CopyStep::CreateTemp: return sWhere + " cannot be created: " + errText(err.ec);
-        case CopyStep::WriteTemp: return "writing " + sWhere + " failed: " + errText(err.ec);
-        case CopyStep::Incomplete: return "the copy " + sWhere + " is incomplete";
-        case CopyStep::Replace: return sWhere + " cannot be replaced: " + errText(err.ec);
-        case CopyStep::FolderFlush: return {};  // the copy is in place; bOnDisk tells the rest
+        case CopyStep::None:
+            return {};
+        case CopyStep::OpenSource:
+            return "the cache file " + sWhere + " cannot be read: " + errText(err.ec);
+        case CopyStep::ReadSource:
+            return "reading the cache file " + sWhere + " failed: " + errText(err.ec);
+        case CopyStep::CreateTemp:
+            return sWhere + " cannot be created: " + errText(err.ec);
+        case CopyStep::WriteTemp:
+            return "writing " + sWhere + " failed: " + errText(err.ec);
+        case CopyStep::Incomplete:
+            return "the copy " + sWhere + " is incomplete";
+        case CopyStep::Replace:
+            return sWhere + " cannot be replaced: " + errText(err.ec);
+        case CopyStep::FolderFlush:
+            return {};  // the copy is in place; bOnDisk tells the rest
     }
     return "failed";
 }
@@ -358,10 +365,10 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
 
     if (!bHave) {
         // Removing an entry touches no file, so it is offered whatever the name.
-        const MsgAnswer eAnswer = ctx.dialogs.msgBox(
-            "The file '" + sName + "' specified in the cache doesn't exists" + kCrLf + kCrLf +
-                "Remove the unreferenced entry from the cache.ini list?",
-            "", MsgButtons::YesNo, MsgIcon::Information);
+        const MsgAnswer eAnswer =
+            ctx.dialogs.msgBox("The file '" + sName + "' specified in the cache doesn't exists" + kCrLf + kCrLf +
+                                   "Remove the unreferenced entry from the cache.ini list?",
+                               "", MsgButtons::YesNo, MsgIcon::Information);
         if (eAnswer != MsgAnswer::Yes) return kCacheUnchanged;
         if (!entryRemove(ctx, run, sName, iPos)) return kCacheRemoveFailed;
         return kCacheDropped;
@@ -390,8 +397,8 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
     // later ones keep their cache files and entries.
     const std::string sDstKey = asciiLowered(fsString(dst));
     if (run.written.count(sDstKey) != 0) {
-        run.fail(sName, "skipped: another cached file of this name was just extracted to " +
-                            inQuotes(fsString(dst)) + "; this one keeps its cache file and its entry");
+        run.fail(sName, "skipped: another cached file of this name was just extracted to " + inQuotes(fsString(dst)) +
+                            "; this one keeps its cache file and its entry");
         return kCacheUnchanged;
     }
 
@@ -429,8 +436,9 @@ int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_
         run.movedInto.insert(run.paths.folderPath(sDstFolder));
     } else {
         if (!bOnDisk) {
-            run.fail(sName, "copied, but the copy's folder entry could not be put on the disk; the cache file "
-                            "keeps its entry");
+            run.fail(sName,
+                     "copied, but the copy's folder entry could not be put on the disk; the cache file "
+                     "keeps its entry");
             return kCacheCopied;
         }
         // The cache file goes first: when it cannot be deleted (in use), it

@@ -24,31 +24,31 @@ public:
 
     // Replaces the file with the whole store. False when the file cannot be
     // written; the old file is then left as it was.
-    bool        writeCfg(const std::string& sFile, const std::string& sPath);
+    bool writeCfg(const std::string& sFile, const std::string& sPath);
     // The same, with the reason of a failure in ec, on every system.
-    bool        writeCfg(const std::string& sFile, const std::string& sPath, std::error_code& ec);
+    bool writeCfg(const std::string& sFile, const std::string& sPath, std::error_code& ec);
     // Adds the file's sections and fields to the store. False when the file
     // cannot be read; the store is then unchanged.
-    bool        readCfg(const std::string& sFile, const std::string& sPath);
+    bool readCfg(const std::string& sFile, const std::string& sPath);
     // The field's value, or "". A section that is missing is created, empty.
     std::string valueGet(const std::string& sSection, const std::string& sField);
     // Sets (or appends) the field and returns its position in its section.
-    int32_t     valueSet(const std::string& sSection, const std::string& sField, const std::string& sValue);
+    int32_t valueSet(const std::string& sSection, const std::string& sField, const std::string& sValue);
     // The field name or value at a position of a section, or "".
     std::string fieldGetIdx(const std::string& sSection, int32_t iIdx);
     std::string valueGetIdx(const std::string& sSection, int32_t iIdx);
     // Removes a field, closing the gap. False when there was no such field.
-    bool        valueDel(const std::string& sSection, const std::string& sField);
+    bool valueDel(const std::string& sSection, const std::string& sField);
     // The section's field count; 0 when it does not exist.
-    int32_t     sectionLen(const std::string& sSection);
+    int32_t sectionLen(const std::string& sSection);
     // The section's position, adding it at the end when it does not exist.
-    int32_t     sectionAdd(const std::string& sSection);
+    int32_t sectionAdd(const std::string& sSection);
     // Splits sIn at the first sChar into sPar and sVal; false (and both left
     // as they were) when sIn holds no sChar.
-    bool        splitEqual(std::string& sPar, std::string& sVal, const std::string& sIn, const std::string& sChar);
+    bool splitEqual(std::string& sPar, std::string& sVal, const std::string& sIn, const std::string& sChar);
 
     // The number of sections.
-    int32_t     sectionCount() const { return static_cast<int32_t>(m_sections.size()); }
+    int32_t sectionCount() const { return static_cast<int32_t>(m_sections.size()); }
     // The name of the section at a position (from 1), or "".
     std::string sectionNameIdx(int32_t iIdx) const;
 
@@ -74,7 +74,7 @@ private:
     // the section's position.
     int32_t fieldFind(std::string_view sSection, std::string_view sField, uint32_t hash, int32_t& iSec);
     int32_t valueSetView(std::string_view sSection, std::string_view sField, std::string_view sValue);
-    void    parse(std::string_view sText);
+    void parse(std::string_view sText);
 
     std::string m_sProgramFolder;
     std::vector<CfgSection> m_sections;

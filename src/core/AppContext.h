@@ -13,7 +13,7 @@ namespace vln {
 class ZerlindLib;  // the demo reader library, loaded on first use (demo module)
 
 struct AppContext {
-    CCfgIO& gCfg;          // the settings, bound to "VLN.cfg" in the program folder
+    CCfgIO& gCfg;  // the settings, bound to "VLN.cfg" in the program folder
     IPlatform& platform;
     IDialogs& dialogs;
 

@@ -19,9 +19,10 @@ int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string&
                 const std::string& sExtra) {
     const std::string sUPath = gameFolderGet(ctx);
     if (sUPath.empty()) return kShellFileNotFound;
-    const std::string sExec = ctx.gCfg.valueGet(cfgnames::kPaths, iEditor != 0 ? cfgnames::kEditorExec : cfgnames::kGameExec);
-    const std::string sParms = ctx.gCfg.valueGet(cfgnames::kPaths, cfgnames::kGameParms) + " -ini=\"" + sIniPath + "\" -userini=\"" +
-                               sUserIniPath + "\" " + sExtra;
+    const std::string sExec =
+        ctx.gCfg.valueGet(cfgnames::kPaths, iEditor != 0 ? cfgnames::kEditorExec : cfgnames::kGameExec);
+    const std::string sParms = ctx.gCfg.valueGet(cfgnames::kPaths, cfgnames::kGameParms) + " -ini=\"" + sIniPath +
+                               "\" -userini=\"" + sUserIniPath + "\" " + sExtra;
     return ctx.platform.shellOpen(sUPath + sExec, sParms);
 }
 

@@ -22,7 +22,9 @@ std::string folderSetting(const std::string& sValue) {
 
 }  // namespace
 
-std::string gameFolderGet(AppContext& ctx) { return folderSetting(ctx.gCfg.valueGet(cfgnames::kPaths, cfgnames::kGameFolder)); }
+std::string gameFolderGet(AppContext& ctx) {
+    return folderSetting(ctx.gCfg.valueGet(cfgnames::kPaths, cfgnames::kGameFolder));
+}
 
 std::string dataFolderBaseGet(AppContext& ctx) {
     const std::string sFolder = folderSetting(ctx.gCfg.valueGet(cfgnames::kPaths, cfgnames::kDataFolderBase));
@@ -30,8 +32,6 @@ std::string dataFolderBaseGet(AppContext& ctx) {
     return folderSetting(ctx.platform.programFolder());
 }
 
-bool fileExists(const std::string& sPath) {
-    return canOpenForReading(nativePath(sPath));
-}
+bool fileExists(const std::string& sPath) { return canOpenForReading(nativePath(sPath)); }
 
 }  // namespace vln

@@ -123,9 +123,9 @@ void appExit(AppContext& ctx, IMainWindow& frm) {
                                "replace it.",
                            "", MsgButtons::Ok, MsgIcon::Exclamation);
     } else if (!ctx.gCfg.writeCfg(cfgnames::kFile, "", ecSave)) {
-        ctx.dialogs.msgBox("The settings could not be saved to \"" + sFolder + cfgnames::kFile +
-                               "\": " + reasonText(ecSave) + ".",
-                           "", MsgButtons::Ok, MsgIcon::Exclamation);
+        ctx.dialogs.msgBox(
+            "The settings could not be saved to \"" + sFolder + cfgnames::kFile + "\": " + reasonText(ecSave) + ".", "",
+            MsgButtons::Ok, MsgIcon::Exclamation);
     }
 
     frm.unload();

@@ -195,8 +195,7 @@ std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vF
     std::string sKey;
     for (const char* szFolder : kPackFolders) {
         std::error_code ec;
-        for (fs::directory_iterator it(fsPath(sUPath + szFolder + "\\"), ec), end; !ec && it != end;
-             it.increment(ec)) {
+        for (fs::directory_iterator it(fsPath(sUPath + szFolder + "\\"), ec), end; !ec && it != end; it.increment(ec)) {
             const fs::path& p = it->path();
             sKey = fsString(p.filename());
             if (sKey.size() > iMaxLen) continue;
@@ -288,7 +287,8 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     // the game commands of its own. Windows names never hold them.
     if (const size_t iBad = sDemo.find_first_of("|\""); iBad != std::string::npos) {
         warn(ctx, "The demo \"" + sDemo + "\" cannot be played: its name holds the character " +
-                      std::string(1, sDemo[iBad]) + ", which the game's console would take as part of a command.\r\n"
+                      std::string(1, sDemo[iBad]) +
+                      ", which the game's console would take as part of a command.\r\n"
                       "Rename the demo file, then play it.");
         return false;
     }
@@ -296,8 +296,7 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     std::string sT = sDemo;
     for (size_t i = 0; i < aOptions.size(); ++i)
         if (aOptions[i] != 0) sT += kOptionTexts[i];
-    const std::string sContent =
-        "say [VLN] Starting demo '" + sT + "'...\r\n" + "demoPlay " + sT + ".dem\r\n";
+    const std::string sContent = "say [VLN] Starting demo '" + sT + "'...\r\n" + "demoPlay " + sT + ".dem\r\n";
 
     // The program folder itself, not the "VLNPath" setting: shutdown deletes
     // the file from there, and a moved program folder keeps an old setting.
@@ -308,8 +307,8 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     // game never reads half the commands.
     const std::error_code ec = writeFileAtomic(fsPath(sExec), sContent);
     if (ec) {
-        warn(ctx, "The exec file for the demo could not be written, so the game was not started:\r\n" + sExec +
-                      "\r\n" + systemText(ec));
+        warn(ctx, "The exec file for the demo could not be written, so the game was not started:\r\n" + sExec + "\r\n" +
+                      systemText(ec));
         return false;
     }
 
@@ -332,8 +331,8 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
 namespace {
 
 void demoDelete(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
-    if (ctx.dialogs.msgBox("Are you sure to delete:\r\n" + sDemo + "\r\n", "", MsgButtons::OkCancel,
-                           MsgIcon::None) != MsgAnswer::Ok)
+    if (ctx.dialogs.msgBox("Are you sure to delete:\r\n" + sDemo + "\r\n", "", MsgButtons::OkCancel, MsgIcon::None) !=
+        MsgAnswer::Ok)
         return;
     const std::string sPath = nativePath(demoPath(ctx, sDemo));
     std::error_code ec;
@@ -382,8 +381,8 @@ void fileRename(const std::string& sFrom, const std::string& sTo, std::error_cod
 }
 
 void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
-    const std::string sNew = ctx.dialogs.inputBox("Insert the new demo name", "Vorlane Demo Rename", sDemo,
-                                                  TwipOffset{30, 330});
+    const std::string sNew =
+        ctx.dialogs.inputBox("Insert the new demo name", "Vorlane Demo Rename", sDemo, TwipOffset{30, 330});
     if (!sNew.empty() && sNew != sDemo) {
         const std::string sFrom = nativePath(demoPath(ctx, sDemo));
         const auto [sFolder, sSelf] = splitLeaf(sFrom);

@@ -16,11 +16,11 @@ static const char kTooLarge[] = "Dimensione pacchetto troppo grande.";
 static const char kSeparator[] = "--------------------------------------------------\r\n";
 
 /* The enumeration: one per process. */
-static ZlReader gDemo;                         /* the open demo, hFile ZL_NO_FILE when none */
-static unsigned char gPacket[ZL_PACKET_BUF];   /* the realigned packet, NUL after it */
-static uint32_t gPacketLen;                    /* its length L; 0 when no line is pending */
-static char gLine[ZL_PACKET_BUF];              /* copy of the line being split */
-static uint32_t gCursor;                       /* position of the next line's prefix */
+static ZlReader gDemo;                       /* the open demo, hFile ZL_NO_FILE when none */
+static unsigned char gPacket[ZL_PACKET_BUF]; /* the realigned packet, NUL after it */
+static uint32_t gPacketLen;                  /* its length L; 0 when no line is pending */
+static char gLine[ZL_PACKET_BUF];            /* copy of the line being split */
+static uint32_t gCursor;                     /* position of the next line's prefix */
 
 /* The dump's own buffers, apart from the enumeration's. */
 static ZlReader gDumpDemo;
@@ -36,15 +36,13 @@ static struct {
 /* ---- messages and paths ---- */
 
 /* "<szWhat>.\n\nFullPath: <szPath>" */
-static void zlMessagePath(const char* szWhat, const char* szPath, unsigned int uType)
-{
+static void zlMessagePath(const char* szWhat, const char* szPath, unsigned int uType) {
     char szText[ZL_MESSAGE_BUF];
     snprintf(szText, sizeof szText, "%s.\n\nFullPath: %s", szWhat, szPath);
     zlMessage(szText, kCaption, uType);
 }
 
-static void zlMessageCount(const char* szCaption, long dwReaded)
-{
+static void zlMessageCount(const char* szCaption, long dwReaded) {
     char szText[64];
     snprintf(szText, sizeof szText, "Letti: %ld", dwReaded);
     zlMessage(szText, szCaption, ZL_MB_ICONINFORMATION);
@@ -52,12 +50,10 @@ static void zlMessageCount(const char* szCaption, long dwReaded)
 
 /* Joins the pieces as they stand into szFullPath (ZL_PATH_BUF bytes); 0 when
  * they do not fit, with szFullPath left empty. */
-static int zlPathJoin(char* szFullPath, const char* a, const char* b, const char* c)
-{
+static int zlPathJoin(char* szFullPath, const char* a, const char* b, const char* c) {
     size_t na = strlen(a), nb = strlen(b), nc = strlen(c);
     szFullPath[0] = '\0';
-    if (na >= ZL_PATH_BUF || nb >= ZL_PATH_BUF - na || nc >= ZL_PATH_BUF - na - nb)
-        return 0;
+    if (na >= ZL_PATH_BUF || nb >= ZL_PATH_BUF - na || nc >= ZL_PATH_BUF - na - nb) return 0;
     memcpy(szFullPath, a, na);
     memcpy(szFullPath + na, b, nb);
     memcpy(szFullPath + na + nb, c, nc);
@@ -66,8 +62,7 @@ static int zlPathJoin(char* szFullPath, const char* a, const char* b, const char
 }
 
 /* The message for a path too long for the path buffer; names the whole path. */
-static void zlMessagePathTooLong(const char* szWhat, const char* a, const char* b, const char* c)
-{
+static void zlMessagePathTooLong(const char* szWhat, const char* a, const char* b, const char* c) {
     char szText[ZL_MESSAGE_BUF];
     snprintf(szText, sizeof szText, "%s: the path is longer than %d characters.\n\nFullPath: %s%s%s", szWhat,
              ZL_PATH_BUF - 1, a, b, c);
@@ -76,16 +71,14 @@ static void zlMessagePathTooLong(const char* szWhat, const char* a, const char* 
 
 /* Opens folder + file name; shows the library's message and returns ZL_NO_FILE
  * on failure. szFullPath receives the joined path. */
-static ZlFile zlOpenDemo(char* szFullPath, const char* szFileName, const char* szFolder)
-{
+static ZlFile zlOpenDemo(char* szFullPath, const char* szFileName, const char* szFolder) {
     ZlFile f;
     if (!zlPathJoin(szFullPath, szFolder, szFileName, "")) {
         zlMessagePathTooLong("Unable to open specified file", szFolder, szFileName, "");
         return ZL_NO_FILE;
     }
     f = zlOpenRead(szFullPath);
-    if (f == ZL_NO_FILE)
-        zlMessagePath("Unable to open specified file", szFullPath, ZL_MB_ICONWARNING);
+    if (f == ZL_NO_FILE) zlMessagePath("Unable to open specified file", szFullPath, ZL_MB_ICONWARNING);
     return f;
 }
 
@@ -93,15 +86,11 @@ static ZlFile zlOpenDemo(char* szFullPath, const char* szFileName, const char* s
 
 /* A line exists at c when its two prefix bytes lie within the packet and the
  * first is not NUL; the length is tested first, so nothing past L is read. */
-static int zlLineAt(const unsigned char* pPacket, uint32_t L, uint32_t c)
-{
-    return c + 2 <= L && pPacket[c] != 0;
-}
+static int zlLineAt(const unsigned char* pPacket, uint32_t L, uint32_t c) { return c + 2 <= L && pPacket[c] != 0; }
 
 /* Copies the NUL-terminated text at pSrc into pDst (ZL_PACKET_BUF bytes);
  * returns its length. The packet's own NUL bounds the text. */
-static size_t zlLineCopy(char* pDst, const unsigned char* pSrc)
-{
+static size_t zlLineCopy(char* pDst, const unsigned char* pSrc) {
     size_t n = strlen((const char*)pSrc);
     memcpy(pDst, pSrc, n + 1);
     return n;
@@ -109,37 +98,27 @@ static size_t zlLineCopy(char* pDst, const unsigned char* pSrc)
 
 /* The next token of a line split on spaces (runs count as one); NULL when the
  * line has no more. *pLen receives the token's length, *ppNext where to go on. */
-static const char* zlToken(const char* p, size_t* pLen, const char** ppNext)
-{
+static const char* zlToken(const char* p, size_t* pLen, const char** ppNext) {
     const char* pEnd;
-    while (*p == ' ')
-        ++p;
-    if (*p == '\0')
-        return NULL;
+    while (*p == ' ') ++p;
+    if (*p == '\0') return NULL;
     pEnd = p;
-    while (*pEnd != ' ' && *pEnd != '\0')
-        ++pEnd;
+    while (*pEnd != ' ' && *pEnd != '\0') ++pEnd;
     *pLen = (size_t)(pEnd - p);
     *ppNext = pEnd;
     return p;
 }
 
-static char zlUpper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c;
-}
+static char zlUpper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
 
 /* Whether the token's first three characters are sKey, in any case. */
-static int zlKeyIs(const char* pTok, size_t n, const char* sKey)
-{
+static int zlKeyIs(const char* pTok, size_t n, const char* sKey) {
     return n >= 3 && zlUpper(pTok[0]) == sKey[0] && zlUpper(pTok[1]) == sKey[1] && zlUpper(pTok[2]) == sKey[2];
 }
 
 /* Copies a value into a caller's text field of iCap bytes, cut to fit. */
-static void zlCopyValue(char* pField, size_t iCap, const char* pVal, size_t n)
-{
-    if (n > iCap - 1)
-        n = iCap - 1;
+static void zlCopyValue(char* pField, size_t iCap, const char* pVal, size_t n) {
+    if (n > iCap - 1) n = iCap - 1;
     memcpy(pField, pVal, n);
     pField[n] = '\0';
 }
@@ -147,38 +126,32 @@ static void zlCopyValue(char* pField, size_t iCap, const char* pVal, size_t n)
 /* Decimal conversion: leading white space, an optional sign, digits up to the
  * first other character; no digits give 0. Values beyond 32 bits are held at
  * the nearest limit. */
-static int32_t zlToInt(const char* p, size_t n)
-{
+static int32_t zlToInt(const char* p, size_t n) {
     const char* pEnd = p + n;
     int bNeg = 0;
     int64_t v = 0;
-    while (p < pEnd && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
-        ++p;
+    while (p < pEnd && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) ++p;
     if (p < pEnd && (*p == '+' || *p == '-')) {
         bNeg = *p == '-';
         ++p;
     }
     for (; p < pEnd && *p >= '0' && *p <= '9'; ++p) {
         v = v * 10 + (*p - '0');
-        if (v > (int64_t)INT32_MAX + 1)
-            v = (int64_t)INT32_MAX + 1;
+        if (v > (int64_t)INT32_MAX + 1) v = (int64_t)INT32_MAX + 1;
     }
-    if (bNeg)
-        return (int32_t)-v;
+    if (bNeg) return (int32_t)-v;
     return v > INT32_MAX ? INT32_MAX : (int32_t)v;
 }
 
 /* ---- the enumeration ---- */
 
-static void zlNoLinePending(void)
-{
+static void zlNoLinePending(void) {
     gPacket[0] = 0;
     gPacketLen = 0;
     gCursor = 0;
 }
 
-static void zlEntryReset(PackEntry* e)
-{
+static void zlEntryReset(PackEntry* e) {
     e->guid[0] = '\0';
     e->pkg[0] = '\0';
     e->fname[0] = '\0';
@@ -187,22 +160,19 @@ static void zlEntryReset(PackEntry* e)
     e->gen = 0;
 }
 
-ZERLIND_API int32_t ZERLIND_CALL FindFirstPack(const char* szFileName, const char* szFolder, PackEntry* pEntry)
-{
+ZERLIND_API int32_t ZERLIND_CALL FindFirstPack(const char* szFileName, const char* szFolder, PackEntry* pEntry) {
     char szFullPath[ZL_PATH_BUF];
     ZlFile f;
     /* An enumeration that was never closed would leak its file. */
     FindClosePack();
     f = zlOpenDemo(szFullPath, szFileName, szFolder);
-    if (f == ZL_NO_FILE)
-        return -2;
+    if (f == ZL_NO_FILE) return -2;
     zlReaderStart(&gDemo, f);
     zlNoLinePending();
     return FindNextPack(pEntry);
 }
 
-ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry)
-{
+ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry) {
     const char* p;
     const char* pTok;
     size_t n;
@@ -221,8 +191,7 @@ ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry)
             zlMessage(kTooLarge, kCaption, ZL_MB_ICONINFORMATION);
             return 0;
         }
-        if (o == ZL_UNDECODABLE)
-            return 0;
+        if (o == ZL_UNDECODABLE) return 0;
     }
 
     gCursor += 2;
@@ -232,10 +201,8 @@ ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry)
         const char* pEq = memchr(pTok, '=', n);
         const char* pVal = pEq ? pEq + 1 : NULL;
         size_t nVal = pEq ? n - (size_t)(pVal - pTok) : 0;
-        if (zlKeyIs(pTok, n, "LEV"))
-            return 0; /* the line stays unconsumed */
-        if (pVal == NULL)
-            continue;
+        if (zlKeyIs(pTok, n, "LEV")) return 0; /* the line stays unconsumed */
+        if (pVal == NULL) continue;
         if (zlKeyIs(pTok, n, "GUI"))
             zlCopyValue(pEntry->guid, ZERLIND_GUID_LEN, pVal, nVal);
         else if (zlKeyIs(pTok, n, "PKG"))
@@ -253,8 +220,7 @@ ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry)
     return 1;
 }
 
-ZERLIND_API int32_t ZERLIND_CALL FindClosePack(void)
-{
+ZERLIND_API int32_t ZERLIND_CALL FindClosePack(void) {
     zlClose(gDemo.hFile);
     zlReaderStart(&gDemo, ZL_NO_FILE);
     zlNoLinePending();
@@ -263,24 +229,20 @@ ZERLIND_API int32_t ZERLIND_CALL FindClosePack(void)
 
 /* ---- the dump ---- */
 
-static void zlDumpFlush(void)
-{
+static void zlDumpFlush(void) {
     if (gDumpOut.iUsed > 0 && !gDumpOut.bFailed)
         gDumpOut.bFailed = !zlWrite(gDumpOut.hFile, gDumpOut.block, gDumpOut.iUsed);
     gDumpOut.iUsed = 0;
 }
 
-static void zlDumpPut(const void* p, size_t n)
-{
-    if (gDumpOut.iUsed + n > sizeof gDumpOut.block)
-        zlDumpFlush();
+static void zlDumpPut(const void* p, size_t n) {
+    if (gDumpOut.iUsed + n > sizeof gDumpOut.block) zlDumpFlush();
     memcpy(gDumpOut.block + gDumpOut.iUsed, p, n);
     gDumpOut.iUsed += n;
 }
 
 /* Writes each token of the line followed by CR LF, then the separator. */
-static void zlDumpLine(const char* szLine)
-{
+static void zlDumpLine(const char* szLine) {
     const char* p = szLine;
     const char* pTok;
     size_t n;
@@ -291,8 +253,7 @@ static void zlDumpLine(const char* szLine)
     zlDumpPut(kSeparator, sizeof kSeparator - 1);
 }
 
-ZERLIND_API int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const char* szFolder)
-{
+ZERLIND_API int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const char* szFolder) {
     char szFullPath[ZL_PATH_BUF];
     char szOutPath[ZL_PATH_BUF];
     ZlFile hDemo;
@@ -301,8 +262,7 @@ ZERLIND_API int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const ch
     uint32_t L = 0;
 
     hDemo = zlOpenDemo(szFullPath, szFileName, szFolder);
-    if (hDemo == ZL_NO_FILE)
-        return -2;
+    if (hDemo == ZL_NO_FILE) return -2;
     /* The dump of a.dem lies beside it as a.dempacks.txt. */
     if (!zlPathJoin(szOutPath, szFullPath, "packs.txt", "")) {
         zlClose(hDemo);

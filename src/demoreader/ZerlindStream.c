@@ -10,8 +10,7 @@
 
 #include <string.h>
 
-void zlReaderStart(ZlReader* pReader, ZlFile hFile)
-{
+void zlReaderStart(ZlReader* pReader, ZlFile hFile) {
     pReader->hFile = hFile;
     pReader->iPos = 0;
     pReader->iEnd = 0;
@@ -34,23 +33,20 @@ void zlReaderStart(ZlReader* pReader, ZlFile hFile)
 /* Makes the read block hold at least ZL_FRAME_MAX bytes from iPos, unless the
  * file ends first: the bytes left are moved to the block's start and the rest
  * of the block is read. Returns the bytes available from iPos. */
-static size_t zlReaderFill(ZlReader* r)
-{
+static size_t zlReaderFill(ZlReader* r) {
     size_t iAvail = r->iEnd - r->iPos;
     memmove(r->block, r->block + r->iPos, iAvail);
     r->iPos = 0;
     r->iEnd = iAvail;
     while (r->iEnd < ZL_FRAME_MAX) {
         size_t iGot = zlRead(r->hFile, r->block + r->iEnd, sizeof r->block - r->iEnd);
-        if (iGot == 0)
-            break;
+        if (iGot == 0) break;
         r->iEnd += iGot;
     }
     return r->iEnd;
 }
 
-static uint32_t zlWordAt(const unsigned char* b)
-{
+static uint32_t zlWordAt(const unsigned char* b) {
     return (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
 }
 
@@ -63,8 +59,7 @@ static const unsigned char kMarkerShift[256] = {
 /* Realigns while copying: each byte moves up by iUp (1..6) and receives the
  * top bits of the byte before it; byte 0 receives zeros. Eight bytes at a time
  * as one little-endian word, whose low bits come from the word before it. */
-static void zlShiftCopy(unsigned char* restrict pDst, const unsigned char* restrict pSrc, size_t n, unsigned iUp)
-{
+static void zlShiftCopy(unsigned char* restrict pDst, const unsigned char* restrict pSrc, size_t n, unsigned iUp) {
     const unsigned iDown = 8u - iUp;
     size_t i = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -99,8 +94,7 @@ static void zlShiftCopy(unsigned char* restrict pDst, const unsigned char* restr
         pDst[i] = (unsigned char)(((unsigned int)pSrc[i] << iUp) | ((i > 0 ? pSrc[i - 1] : 0u) >> iDown));
 }
 
-ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded)
-{
+ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded) {
     const unsigned char* const pBlock = pReader->block;
     size_t iPos = pReader->iPos;
     size_t iEnd = pReader->iEnd;
@@ -150,8 +144,7 @@ ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLen
         iPos += ZL_FRAME_HEAD + dwPacketSize;
         /* The game records a frame of length 0 for every tick in which nothing
          * was sent: there is no packet to decode, so read on. */
-        if (dwPacketSize == 0)
-            continue;
+        if (dwPacketSize == 0) continue;
 
         iUp = kMarkerShift[pSrc[dwPacketSize - 1]];
         if (iUp == 0) {
@@ -177,8 +170,7 @@ ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLen
 
 /* Realigns p[0..n) in place, as zlShiftCopy does; works from the end, so
  * that each word still sees the original bytes before it. */
-static void zlShiftUp(unsigned char* p, size_t n, unsigned iUp)
-{
+static void zlShiftUp(unsigned char* p, size_t n, unsigned iUp) {
     const unsigned iDown = 8u - iUp;
     size_t i = n;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
@@ -198,16 +190,13 @@ static void zlShiftUp(unsigned char* p, size_t n, unsigned iUp)
     p[0] = (unsigned char)(p[0] << iUp);
 }
 
-ZERLIND_API int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, int32_t iLength)
-{
+ZERLIND_API int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, int32_t iLength) {
     unsigned iUp;
-    if (iLength < 1)
-        return -2;
+    if (iLength < 1) return -2;
     /* The byte-wise carry loop t = ((b << s) + carry) >> 8, with s = 9..14 for
      * the markers 128..4, equals a shift of the whole packet by s - 8. */
     iUp = kMarkerShift[pBuffer[iLength - 1]];
-    if (iUp == 0)
-        return -2;
+    if (iUp == 0) return -2;
     zlShiftUp(pBuffer, (size_t)iLength, iUp);
     return 0;
 }

@@ -159,9 +159,7 @@ bool finishTemp(int fd, const Replaced& old) {
     return ok;
 }
 
-bool replaceWith(const fs::path& temp, const fs::path& target) {
-    return ::rename(temp.c_str(), target.c_str()) == 0;
-}
+bool replaceWith(const fs::path& temp, const fs::path& target) { return ::rename(temp.c_str(), target.c_str()) == 0; }
 
 void closeQuietly(int fd) { ::close(fd); }
 
@@ -245,13 +243,16 @@ unsigned long leftoverPid(const fs::path::string_type& sName, const fs::path::st
     for (size_t i = sTarget.size() + 1; i < sName.size(); ++i) {
         const auto c = sName[i];
         if (c < 0x20 || c > 0x7E) return 0;
-        if (c == '.') fields.emplace_back();
-        else fields.back() += static_cast<char>(c);
+        if (c == '.')
+            fields.emplace_back();
+        else
+            fields.back() += static_cast<char>(c);
     }
     auto digits = [](const std::string& s, bool bHex) {
         if (s.empty()) return false;
         for (char c : s)
-            if (!(bHex ? isHexDigit(static_cast<fs::path::value_type>(c)) : isDigit(static_cast<fs::path::value_type>(c))))
+            if (!(bHex ? isHexDigit(static_cast<fs::path::value_type>(c))
+                       : isDigit(static_cast<fs::path::value_type>(c))))
                 return false;
         return true;
     };

@@ -11,10 +11,10 @@
 namespace vln {
 
 // Status codes of regValueQuery besides 0 (read) and the platform's own codes.
-inline constexpr int32_t kRegTypeUnsupported = -1;   // neither a string nor a 32-bit number
-inline constexpr int32_t kRegFileNotFound = 2;       // ERROR_FILE_NOT_FOUND: no such value
-inline constexpr int32_t kRegInvalidHandle = 6;      // ERROR_INVALID_HANDLE: the key is not open
-inline constexpr int32_t kRegMoreData = 234;         // ERROR_MORE_DATA: the value is larger than its type
+inline constexpr int32_t kRegTypeUnsupported = -1;  // neither a string nor a 32-bit number
+inline constexpr int32_t kRegFileNotFound = 2;      // ERROR_FILE_NOT_FOUND: no such value
+inline constexpr int32_t kRegInvalidHandle = 6;     // ERROR_INVALID_HANDLE: the key is not open
+inline constexpr int32_t kRegMoreData = 234;        // ERROR_MORE_DATA: the value is larger than its type
 
 // Which view of the registry a key is opened in. The game's installer is a
 // 32-bit program, so on 64-bit Windows its keys stand in the 32-bit view

@@ -150,18 +150,35 @@ bool readEscaped(std::string_view s, size_t& i, char cEnd, std::u32string& out) 
         if (++i >= s.size()) return false;
         const char e = s[i++];
         switch (e) {
-            case 'a': out += U'\a'; break;
-            case 'b': out += U'\b'; break;
-            case 'e': out += char32_t{27}; break;
-            case 'f': out += U'\f'; break;
-            case 'n': out += U'\n'; break;
-            case 'r': out += U'\r'; break;
-            case 't': out += U'\t'; break;
-            case 'v': out += U'\v'; break;
+            case 'a':
+                out += U'\a';
+                break;
+            case 'b':
+                out += U'\b';
+                break;
+            case 'e':
+                out += char32_t{27};
+                break;
+            case 'f':
+                out += U'\f';
+                break;
+            case 'n':
+                out += U'\n';
+                break;
+            case 'r':
+                out += U'\r';
+                break;
+            case 't':
+                out += U'\t';
+                break;
+            case 'v':
+                out += U'\v';
+                break;
             case 'x': {
                 char32_t v = 0;
                 int n = 0;
-                for (; n < 4 && i < s.size() && hexDigit(s[i]) >= 0; ++n, ++i) v = v * 16 + static_cast<char32_t>(hexDigit(s[i]));
+                for (; n < 4 && i < s.size() && hexDigit(s[i]) >= 0; ++n, ++i)
+                    v = v * 16 + static_cast<char32_t>(hexDigit(s[i]));
                 out += n ? v : U'x';
                 break;
             }
@@ -219,7 +236,8 @@ bool parseData(std::string_view s, WineValue& v) {
         if (i < s.size() && s[i] == '(') {
             uint32_t t = 0;
             size_t j = i + 1;
-            for (; j < s.size() && hexDigit(s[j]) >= 0 && j < i + 9; ++j) t = t * 16 + static_cast<uint32_t>(hexDigit(s[j]));
+            for (; j < s.size() && hexDigit(s[j]) >= 0 && j < i + 9; ++j)
+                t = t * 16 + static_cast<uint32_t>(hexDigit(s[j]));
             if (j == i + 1 || j >= s.size() || s[j] != ')') return false;
             v.dwType = t;
             i = j + 1;
@@ -374,7 +392,8 @@ int32_t regValueQuery(const RegKey& key, const std::string& sValue, RegValue& va
     if (pv->dwType == kRegDword && !pv->bText) {
         if (pv->bytes.size() > 4) return kRegMoreData;
         uint32_t d = 0;
-        for (size_t i = 0; i < pv->bytes.size(); ++i) d |= static_cast<uint32_t>(static_cast<unsigned char>(pv->bytes[i])) << (8 * i);
+        for (size_t i = 0; i < pv->bytes.size(); ++i)
+            d |= static_cast<uint32_t>(static_cast<unsigned char>(pv->bytes[i])) << (8 * i);
         value = d;
         return 0;
     }

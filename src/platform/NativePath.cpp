@@ -127,8 +127,7 @@ std::string fsString(const std::filesystem::path& p) {
 #ifdef _WIN32
     const std::wstring& w = p.native();
     if (w.empty()) return {};
-    const int iLen =
-        WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    const int iLen = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
     if (iLen <= 0) return {};
     std::string s(static_cast<size_t>(iLen), '\0');
     WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), s.data(), iLen, nullptr, nullptr);

@@ -109,8 +109,10 @@ public:
         // the date shows is the locale's choice.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-y2k"
-        if (loc.get() != static_cast<locale_t>(0)) n = strftime_l(buf, sizeof buf, "%x %X", &tmLocal, loc.get());
-        else n = strftime(buf, sizeof buf, "%x %X", &tmLocal);
+        if (loc.get() != static_cast<locale_t>(0))
+            n = strftime_l(buf, sizeof buf, "%x %X", &tmLocal, loc.get());
+        else
+            n = strftime(buf, sizeof buf, "%x %X", &tmLocal);
 #pragma GCC diagnostic pop
         return std::string(buf, n);
     }

@@ -135,8 +135,6 @@ std::string executableFolder() {
     return i == std::string::npos ? std::string() : withoutFinalSlash(sModule.substr(0, i + 1));
 }
 
-std::unique_ptr<IPlatform> makeSystemPlatform(const std::string& sHome) {
-    return std::make_unique<WinPlatform>(sHome);
-}
+std::unique_ptr<IPlatform> makeSystemPlatform(const std::string& sHome) { return std::make_unique<WinPlatform>(sHome); }
 
 }  // namespace vln

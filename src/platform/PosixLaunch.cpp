@@ -105,7 +105,8 @@ int16_t errnoAnswer(int iErr) {
 void closeFrom(int iFirst, int iKeep, long lMax) {
 #ifdef SYS_close_range
     if (iKeep >= iFirst) {
-        if (iKeep > iFirst) syscall(SYS_close_range, static_cast<unsigned>(iFirst), static_cast<unsigned>(iKeep - 1), 0u);
+        if (iKeep > iFirst)
+            syscall(SYS_close_range, static_cast<unsigned>(iFirst), static_cast<unsigned>(iKeep - 1), 0u);
         if (syscall(SYS_close_range, static_cast<unsigned>(iKeep + 1), ~0u, 0u) == 0) return;
     } else if (syscall(SYS_close_range, static_cast<unsigned>(iFirst), ~0u, 0u) == 0) {
         return;

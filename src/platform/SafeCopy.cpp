@@ -404,9 +404,8 @@ CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, c
     while (iCopied < iSize) {
         const std::uintmax_t iLeft = iSize - iCopied;
         bool bReadFailed = false;
-        const ssize_t done =
-            copyChunk(in, out.get(), iLeft < kChunk ? static_cast<std::size_t>(iLeft) : kChunk, bKernel, buffer,
-                      bReadFailed);
+        const ssize_t done = copyChunk(in, out.get(), iLeft < kChunk ? static_cast<std::size_t>(iLeft) : kChunk,
+                                       bKernel, buffer, bReadFailed);
         if (done < 0) {
             err = bReadFailed ? CopyError{CopyStep::ReadSource, errnoCode(errno), src.path()}
                               : CopyError{CopyStep::WriteTemp, errnoCode(errno), tmp};

@@ -28,7 +28,6 @@ RegKey wineRegKeyOpen(const std::string& sPrefix, RegRoot eRoot, const std::stri
                       RegView eView = RegView::Default);
 
 // regValueGet against a given prefix (regValueGet uses winePrefixPath()).
-RegValue wineRegValueGet(const std::string& sPrefix, RegRoot eRoot, const std::string& sKey,
-                         const std::string& sValue);
+RegValue wineRegValueGet(const std::string& sPrefix, RegRoot eRoot, const std::string& sKey, const std::string& sValue);
 
 }  // namespace vln

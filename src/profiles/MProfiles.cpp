@@ -21,14 +21,14 @@ namespace fs = std::filesystem;
 // Everything in which the two sets differ.
 struct SetTraits {
     ProfileSet eSet;
-    const char* szKey;             // remembered position in "VLN.Default"
-    const char* szPrompt;          // input box of copy and rename
+    const char* szKey;     // remembered position in "VLN.Default"
+    const char* szPrompt;  // input box of copy and rename
     const char* szCopyTitle;
     const char* szRenameTitle;
-    const char* szDeleteWarning;   // on "<default>"
-    const char* szRenameWarning;   // on "<default>"
-    const char* szQuote;           // around the entry in the delete confirmation
-    const char* szChooseFirst;     // a command or launch while nothing is selected
+    const char* szDeleteWarning;  // on "<default>"
+    const char* szRenameWarning;  // on "<default>"
+    const char* szQuote;          // around the entry in the delete confirmation
+    const char* szChooseFirst;    // a command or launch while nothing is selected
 };
 
 constexpr SetTraits kUser{
@@ -61,7 +61,6 @@ constexpr const char* kNoGameFolder =
     "Write the game folder after UPath= in VLN.cfg.";
 
 const SetTraits& traits(ProfileSet eSet) { return eSet == ProfileSet::User ? kUser : kConfig; }
-
 
 struct Copy {
     std::string sFile;   // file name as found
@@ -114,8 +113,7 @@ std::string nameProblem(const std::string& sName) {
     static const std::string sReserved = "\\/:*?\"<>|";
     for (char c : sName) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            return "The name cannot be used, because it holds a control character.";
+        if (u < 0x20 || u == 0x7F) return "The name cannot be used, because it holds a control character.";
         if (sReserved.find(c) != std::string::npos)
             return "The name \"" + sName + "\" cannot be used, because a file name cannot hold the character " +
                    std::string(1, c) + ".\r\nPlease choose a name without \\ / : * ? \" < > |.";
@@ -229,7 +227,8 @@ void commandRename(AppContext& ctx, IList& list, ProfileSet eSet, const std::str
                 }
             }
             if (ec)
-                warn(ctx, "The file \"" + sSrc + "\" could not be renamed to \"" + sDst + "\": " + reasonText(ec) + ".");
+                warn(ctx,
+                     "The file \"" + sSrc + "\" could not be renamed to \"" + sDst + "\": " + reasonText(ec) + ".");
         }
     }
     profileListFill(ctx, list, eSet);
@@ -278,11 +277,20 @@ void profileCommand(AppContext& ctx, IList& list, ProfileSet eSet, int16_t iIdx)
         return;
     }
     switch (iIdx) {
-        case 0: commandCopy(ctx, list, eSet, sSrc); break;
-        case 1: commandDelete(ctx, list, eSet, sEntry, sSrc); break;
-        case 2: ctx.platform.shellOpen("notepad", sSrc); break;  // whether it starts is not examined
-        case 3: commandRename(ctx, list, eSet, sEntry, sSrc); break;
-        default: break;
+        case 0:
+            commandCopy(ctx, list, eSet, sSrc);
+            break;
+        case 1:
+            commandDelete(ctx, list, eSet, sEntry, sSrc);
+            break;
+        case 2:
+            ctx.platform.shellOpen("notepad", sSrc);
+            break;  // whether it starts is not examined
+        case 3:
+            commandRename(ctx, list, eSet, sEntry, sSrc);
+            break;
+        default:
+            break;
     }
 }
 

@@ -61,8 +61,8 @@ AboutPage::AboutPage(WindowActions& actions, QWidget* pParent)
     };
     for (const LabelSpec& s : specs) {
         const int iWidth = (s.iIdx == 8 || s.iIdx == 14) ? 2415 : 2055;
-        QLabel* p = makeLabel(this, controlName("lblAbout", s.iIdx), QString::fromUtf8(s.szText), s.iLeft, s.iTop,
-                              iWidth, 255);
+        QLabel* p =
+            makeLabel(this, controlName("lblAbout", s.iIdx), QString::fromUtf8(s.szText), s.iLeft, s.iTop, iWidth, 255);
         p->setFont(fontOf("Arial", 9, s.eStyle == Style::Bold, s.eStyle == Style::Italic));
         lblAbout[static_cast<size_t>(s.iIdx)] = p;
     }
@@ -80,11 +80,12 @@ AboutPage::AboutPage(WindowActions& actions, QWidget* pParent)
     };
     for (int i = 0; i < 4; ++i) {
         const BoxSpec& b = boxes[i];
-        QLineEdit* p = makeDisplayBox(this, controlName("txtAbout", i), QString::fromUtf8(b.szText), b.iLeft, b.iTop,
-                                      1935, 285);
+        QLineEdit* p =
+            makeDisplayBox(this, controlName("txtAbout", i), QString::fromUtf8(b.szText), b.iLeft, b.iTop, 1935, 285);
         p->setFont(fontOf("Arial", 9, false, false, i == 3));
         const auto iIdx = static_cast<int16_t>(i);
-        onMouseRelease(p, [this, iIdx] { txtAboutClick(iIdx); }, Qt::LeftButton);
+        onMouseRelease(
+            p, [this, iIdx] { txtAboutClick(iIdx); }, Qt::LeftButton);
         if (i == 3) {
             QPalette pal = p->palette();
             pal.setColor(QPalette::Text, QColor(0, 0, 255));

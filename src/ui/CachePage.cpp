@@ -33,9 +33,8 @@ CachePage::CachePage(WindowActions& actions, QWidget* pParent)
 
     lblCacheFld->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    connect(pExtract, &QPushButton::clicked, this, [this] {
-        m_actions.cacheExtract(cache, chkCache->checkState() != Qt::Unchecked);
-    });
+    connect(pExtract, &QPushButton::clicked, this,
+            [this] { m_actions.cacheExtract(cache, chkCache->checkState() != Qt::Unchecked); });
 }
 
 void CachePage::refresh() {

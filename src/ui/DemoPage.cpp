@@ -19,17 +19,17 @@ DemoPage::DemoPage(WindowActions& actions, ProfilesPage& profilesPage, QWidget* 
       lblDemos(makeLabel(this, QStringLiteral("lblDemos"), QStringLiteral("Missing Packages"), 3240, 2640, 2175, 255)),
       lstPacks(makeList(this, "lstPacks", 3240, 2880, 2535, 1230)),
       lblDemo(makeLabel(this, QStringLiteral("lblDemo"), QStringLiteral("Creation date"), 240, 3675, 1455, 135)),
-      txtDemoDate(makeDisplayBox(this, QStringLiteral("txtDemoDate"), QStringLiteral("date time"), 240, 3840, 1695,
-                                 285)),
+      txtDemoDate(
+          makeDisplayBox(this, QStringLiteral("txtDemoDate"), QStringLiteral("date time"), 240, 3840, 1695, 285)),
       demos(lstDemos),
       packs(lstPacks),
       m_profiles(profilesPage) {
     btnGoDemo[0] = makeCaptionButton(this, controlName("btnGoDemo", 0), ButtonIcon::Play, QStringLiteral("&Play Demo"),
                                      3240, 240, 1215, 615);
-    btnDemos[3] = makePictureButton(this, controlName("btnDemos", 3), ButtonIcon::Rename, QStringLiteral("Rename"), 2040,
-                                    3720, 375, 375);
-    btnDemos[1] = makePictureButton(this, controlName("btnDemos", 1), ButtonIcon::Delete, QStringLiteral("Delete"), 2400,
-                                    3720, 375, 375);
+    btnDemos[3] = makePictureButton(this, controlName("btnDemos", 3), ButtonIcon::Rename, QStringLiteral("Rename"),
+                                    2040, 3720, 375, 375);
+    btnDemos[1] = makePictureButton(this, controlName("btnDemos", 1), ButtonIcon::Delete, QStringLiteral("Delete"),
+                                    2400, 3720, 375, 375);
     for (size_t i = 0; i < chkDemo.size(); ++i) {
         auto* p = new QCheckBox(QString::fromLatin1(kOptionCaptions[i]), this);
         p->setObjectName(controlName("chkDemo", static_cast<int>(i)));

@@ -38,7 +38,8 @@ FVorlane::FVorlane(WindowActions actions, QWidget* pParent)
     cachePage = new CachePage(m_actions, pages);
     demoPage = new DemoPage(m_actions, *profilesPage, pages);
     aboutPage = new AboutPage(m_actions, pages);
-    for (QWidget* p : std::initializer_list<QWidget*>{profilesPage, cachePage, demoPage, aboutPage}) pages->addWidget(p);
+    for (QWidget* p : std::initializer_list<QWidget*>{profilesPage, cachePage, demoPage, aboutPage})
+        pages->addWidget(p);
 
     buildBottom();
     setFocusOrder();
@@ -134,13 +135,12 @@ void FVorlane::setFocusOrder() {
     // The pages first (only the page in front takes the focus), then the tab
     // buttons and Close.
     QWidget* const chain[] = {
-        p.lstProfiles, p.btnProfile[0], p.btnProfile[1], p.btnProfile[2], p.btnProfile[3], p.lstConfig,
-        p.btnConfig[0], p.btnConfig[1], p.btnConfig[2], p.btnConfig[3], p.btnGo[1], p.btnGo[0],
-        c.lstCache, c.btnCache[0], c.chkCache,
-        d.lstDemos, d.txtDemoDate, d.btnDemos[3], d.btnDemos[1], d.btnGoDemo[0], d.chkDemo[0], d.chkDemo[1],
-        d.chkDemo[2], d.chkDemo[3], d.lstPacks,
-        a.txtAbout[0], a.txtAbout[1], a.txtAbout[3], a.txtAbout[2],
-        optTab[0], optTab[1], optTab[2], optTab[3], btnGo[2],
+        p.lstProfiles,  p.btnProfile[0], p.btnProfile[1], p.btnProfile[2], p.btnProfile[3], p.lstConfig,
+        p.btnConfig[0], p.btnConfig[1],  p.btnConfig[2],  p.btnConfig[3],  p.btnGo[1],      p.btnGo[0],
+        c.lstCache,     c.btnCache[0],   c.chkCache,      d.lstDemos,      d.txtDemoDate,   d.btnDemos[3],
+        d.btnDemos[1],  d.btnGoDemo[0],  d.chkDemo[0],    d.chkDemo[1],    d.chkDemo[2],    d.chkDemo[3],
+        d.lstPacks,     a.txtAbout[0],   a.txtAbout[1],   a.txtAbout[3],   a.txtAbout[2],   optTab[0],
+        optTab[1],      optTab[2],       optTab[3],       btnGo[2],
     };
     for (size_t i = 1; i < std::size(chain); ++i) {
         QWidget::setTabOrder(chain[i - 1], chain[i]);

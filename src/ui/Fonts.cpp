@@ -54,7 +54,8 @@ QStringList fontFallbacks(const QString& sFamily) {
     // Liberation Sans is drawn to Arial's widths; DejaVu Sans, the usual
     // default face of a Debian desktop, is the last resort.
     QStringList l{sFamily};
-    for (const QString& s : {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}) {
+    for (const QString& s :
+         {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")}) {
         if (s.compare(sFamily, Qt::CaseInsensitive) != 0) l << s;
     }
     return l;

@@ -62,12 +62,18 @@ void drawEditor(QPainter& p) {
 
 Painter painterFor(ButtonIcon eIcon) {
     switch (eIcon) {
-        case ButtonIcon::Copy: return drawCopy;
-        case ButtonIcon::Delete: return drawDelete;
-        case ButtonIcon::Edit: return drawEdit;
-        case ButtonIcon::Rename: return drawRename;
-        case ButtonIcon::Play: return drawPlay;
-        case ButtonIcon::Editor: return drawEditor;
+        case ButtonIcon::Copy:
+            return drawCopy;
+        case ButtonIcon::Delete:
+            return drawDelete;
+        case ButtonIcon::Edit:
+            return drawEdit;
+        case ButtonIcon::Rename:
+            return drawRename;
+        case ButtonIcon::Play:
+            return drawPlay;
+        case ButtonIcon::Editor:
+            return drawEditor;
     }
     return drawCopy;
 }
@@ -114,12 +120,25 @@ QIcon buttonIcon(ButtonIcon eIcon) {
     const char* szTheme = nullptr;
     const char* szTheme2 = nullptr;
     switch (eIcon) {
-        case ButtonIcon::Copy: szTheme = "edit-copy"; break;
-        case ButtonIcon::Delete: szTheme = "edit-delete"; break;
-        case ButtonIcon::Edit: szTheme = "document-edit"; szTheme2 = "accessories-text-editor"; break;
-        case ButtonIcon::Rename: szTheme = "edit-rename"; break;
-        case ButtonIcon::Play: szTheme = "media-playback-start"; break;
-        case ButtonIcon::Editor: szTheme = "applications-development"; break;
+        case ButtonIcon::Copy:
+            szTheme = "edit-copy";
+            break;
+        case ButtonIcon::Delete:
+            szTheme = "edit-delete";
+            break;
+        case ButtonIcon::Edit:
+            szTheme = "document-edit";
+            szTheme2 = "accessories-text-editor";
+            break;
+        case ButtonIcon::Rename:
+            szTheme = "edit-rename";
+            break;
+        case ButtonIcon::Play:
+            szTheme = "media-playback-start";
+            break;
+        case ButtonIcon::Editor:
+            szTheme = "applications-development";
+            break;
     }
     const QIcon drawn = drawnButtonIcon(eIcon);
     QIcon icon = QIcon::fromTheme(QString::fromLatin1(szTheme));

@@ -93,7 +93,9 @@ QString MainWindowHost::stateText() const {
     for (const QListWidget* pList : lists) {
         QStringList items;
         for (int i = 0; i < pList->count(); ++i) items << pList->item(i)->text();
-        s += QStringLiteral("%1=%2\n%1.current=%3\n").arg(pList->objectName(), items.join(QLatin1Char('|'))).arg(chosenRow(pList));
+        s += QStringLiteral("%1=%2\n%1.current=%3\n")
+                 .arg(pList->objectName(), items.join(QLatin1Char('|')))
+                 .arg(chosenRow(pList));
     }
     s += QStringLiteral("txtDemoDate=%1\n").arg(m_pFrm->demoPage->txtDemoDate->text());
     s += QStringLiteral("raised=%1\n").arg(m_iRaised);

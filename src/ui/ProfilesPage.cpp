@@ -32,12 +32,10 @@ ProfilesPage::ProfilesPage(WindowActions& actions, QWidget* pParent)
         const auto iIdx = static_cast<int16_t>(i);
         const QString sTip = QString::fromLatin1(kTips[static_cast<size_t>(i)]);
         const int iLeft = kLefts[static_cast<size_t>(i)];
-        btnProfile[static_cast<size_t>(i)] = makePictureButton(this, controlName("btnProfile", i),
-                                                               kIcons[static_cast<size_t>(i)], sTip, iLeft, 1680,
-                                                               375, 375);
-        btnConfig[static_cast<size_t>(i)] = makePictureButton(this, controlName("btnConfig", i),
-                                                              kIcons[static_cast<size_t>(i)], sTip, iLeft, 3720,
-                                                              375, 375);
+        btnProfile[static_cast<size_t>(i)] = makePictureButton(
+            this, controlName("btnProfile", i), kIcons[static_cast<size_t>(i)], sTip, iLeft, 1680, 375, 375);
+        btnConfig[static_cast<size_t>(i)] = makePictureButton(
+            this, controlName("btnConfig", i), kIcons[static_cast<size_t>(i)], sTip, iLeft, 3720, 375, 375);
         QPushButton* pP = btnProfile[static_cast<size_t>(i)];
         QPushButton* pC = btnConfig[static_cast<size_t>(i)];
         connect(pP, &QPushButton::clicked, this, [this, iIdx] {

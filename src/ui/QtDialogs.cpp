@@ -65,18 +65,27 @@ QtDialogs::~QtDialogs() { progressEnd(); }
 
 QWidget* QtDialogs::owner() const { return (m_pMain && m_pMain->isVisible()) ? m_pMain.data() : nullptr; }
 
-MsgAnswer QtDialogs::msgBox(const std::string& sText, const std::string& sCaption, MsgButtons eButtons,
-                            MsgIcon eIcon) {
+MsgAnswer QtDialogs::msgBox(const std::string& sText, const std::string& sCaption, MsgButtons eButtons, MsgIcon eIcon) {
     QMessageBox box(owner());
     box.setWindowTitle(fromLocal(sCaption.empty() ? std::string(kAppTitle) : sCaption));
     box.setText(fromLocal(sText));
     box.setTextFormat(Qt::PlainText);
     switch (eIcon) {
-        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
     }
     switch (eButtons) {
         case MsgButtons::Ok:
@@ -98,17 +107,25 @@ MsgAnswer QtDialogs::msgBox(const std::string& sText, const std::string& sCaptio
     QAbstractButton* pClicked = box.clickedButton();
     const auto eStd = pClicked ? box.standardButton(pClicked) : QMessageBox::NoButton;
     switch (eStd) {
-        case QMessageBox::Ok: return MsgAnswer::Ok;
-        case QMessageBox::Cancel: return MsgAnswer::Cancel;
-        case QMessageBox::Yes: return MsgAnswer::Yes;
-        case QMessageBox::No: return MsgAnswer::No;
-        default: break;
+        case QMessageBox::Ok:
+            return MsgAnswer::Ok;
+        case QMessageBox::Cancel:
+            return MsgAnswer::Cancel;
+        case QMessageBox::Yes:
+            return MsgAnswer::Yes;
+        case QMessageBox::No:
+            return MsgAnswer::No;
+        default:
+            break;
     }
     // Closed without a button.
     switch (eButtons) {
-        case MsgButtons::OkCancel: return MsgAnswer::Cancel;
-        case MsgButtons::YesNo: return MsgAnswer::No;
-        case MsgButtons::Ok: break;
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Cancel;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::Ok:
+            break;
     }
     return MsgAnswer::Ok;
 }

@@ -21,7 +21,8 @@ constexpr int kServeTimeoutMs = 3000;
 }  // namespace
 
 QString instanceSocketName(const std::string& sKey) {
-    const QString sName = QStringLiteral("vorlane-") + QString::fromLatin1(sKey.data(), static_cast<qsizetype>(sKey.size()));
+    const QString sName =
+        QStringLiteral("vorlane-") + QString::fromLatin1(sKey.data(), static_cast<qsizetype>(sKey.size()));
     const QString sRuntime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!sRuntime.isEmpty() && QDir(sRuntime).exists()) {
         const QString sPath = QDir(sRuntime).filePath(sName);

@@ -26,8 +26,7 @@ protected:
         // The action runs once the widget has handled the release: moving the
         // focus now would take the pressed state from a button and its click
         // would be lost.
-        if (e->type() == QEvent::MouseButtonRelease && m_fn &&
-            (static_cast<QMouseEvent*>(e)->button() & m_buttons))
+        if (e->type() == QEvent::MouseButtonRelease && m_fn && (static_cast<QMouseEvent*>(e)->button() & m_buttons))
             QTimer::singleShot(0, this, m_fn);
         return false;
     }
@@ -90,8 +89,8 @@ QLabel* makeLabel(QWidget* pParent, const QString& sName, const QString& sText, 
     return p;
 }
 
-QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip,
-                               int l, int t, int w, int h) {
+QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip, int l,
+                               int t, int w, int h) {
     auto* p = new QPushButton(pParent);
     p->setObjectName(sName);
     p->setGeometry(twRect(l, t, w, h));
@@ -103,8 +102,8 @@ QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIco
     return p;
 }
 
-QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sCaption,
-                               int l, int t, int w, int h) {
+QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sCaption, int l,
+                               int t, int w, int h) {
     auto* p = new QToolButton(pParent);
     p->setObjectName(sName);
     p->setGeometry(twRect(l, t, w, h));

@@ -19,8 +19,7 @@ namespace vln::ui {
 // A font by family and size in points. A family missing on the system falls
 // back to a face of the same widths, then to a common sans-serif face (see
 // fontFallbacks); Wine's copies of the classic faces are used when found.
-QFont fontOf(const char* szFamily, double dPoints, bool bBold = false, bool bItalic = false,
-             bool bUnderline = false);
+QFont fontOf(const char* szFamily, double dPoints, bool bBold = false, bool bItalic = false, bool bUnderline = false);
 
 // Gives a control its own font a little smaller than the one it has, for a
 // text that the window's fixed layout has a few pixels too few for.
@@ -33,12 +32,12 @@ QString controlName(const char* szName, int iIdx);
 QLabel* makeLabel(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h);
 
 // A 16 by 16 picture button with a tool tip and no caption.
-QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip,
-                               int l, int t, int w, int h);
+QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip, int l,
+                               int t, int w, int h);
 
 // A picture button with its caption under the icon.
-QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sCaption,
-                               int l, int t, int w, int h);
+QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sCaption, int l,
+                               int t, int w, int h);
 
 // Gives a tab page the style that draws its caption a little inside the
 // page's left border, which lies outside the window.

@@ -8,8 +8,8 @@ namespace vln::test {
 namespace {
 
 const std::vector<CacheEntry> kFive = {
-    {"K1", "DM-One.ut2", "one"},   {"K2", "Tex.utx", "two"},  {"K3", "Engine2.u", "three"},
-    {"K4", "Song.ogg", "four"},    {"K5", "Snd.uax", "five"},
+    {"K1", "DM-One.ut2", "one"}, {"K2", "Tex.utx", "two"},  {"K3", "Engine2.u", "three"},
+    {"K4", "Song.ogg", "four"},  {"K5", "Snd.uax", "five"},
 };
 
 const char* kMissingQuestion =
@@ -27,9 +27,18 @@ protected:
 
 TEST(CacheExtGet, FirstDotWithinTheLastFiveCharacters) {
     const char* cases[][2] = {
-        {"DM-Deck.ut2", "ut2"}, {"Engine.u", "u"},         {"Old.backup", "Old.backup"}, {"file.c.d", "c.d"},
-        {"Rock.UTX", "UTX"},    {"a.b", "b"},              {"ab.cd", "cd"},              {"noext", "noext"},
-        {"x.", ""},             {"", ""},                  {".ogg", "ogg"},              {"a.b.utx", "utx"},
+        {"DM-Deck.ut2", "ut2"},
+        {"Engine.u", "u"},
+        {"Old.backup", "Old.backup"},
+        {"file.c.d", "c.d"},
+        {"Rock.UTX", "UTX"},
+        {"a.b", "b"},
+        {"ab.cd", "cd"},
+        {"noext", "noext"},
+        {"x.", ""},
+        {"", ""},
+        {".ogg", "ogg"},
+        {"a.b.utx", "utx"},
     };
     for (const auto& c : cases) EXPECT_EQ(cacheExtGet(c[0]), c[1]) << c[0];
 }
@@ -147,8 +156,8 @@ TEST_F(CacheExtract, NoDestinationsWarnsOncePerSelectedRow) {
 
 TEST_F(CacheExtract, DestinationFollowsTheCaseSensitiveExtensionTable) {
     const std::vector<CacheEntry> entries = {
-        {"A", "DM-Deck.ut2", "a"}, {"B", "Engine.u", "b"},  {"C", "Old.backup", "c"},
-        {"D", "file.c.d", "d"},    {"E", "Rock.UTX", "e"},  {"F", "Rock.utx", "f"},
+        {"A", "DM-Deck.ut2", "a"}, {"B", "Engine.u", "b"}, {"C", "Old.backup", "c"},
+        {"D", "file.c.d", "d"},    {"E", "Rock.UTX", "e"}, {"F", "Rock.utx", "f"},
     };
     makeCache(entries);
     fillAndSelect({0, 1, 2, 3, 4, 5});
@@ -220,9 +229,11 @@ TEST_F(CacheExtract, FailuresLeaveEverythingElseAndAreListedInOneMessage) {
         {"absolute name", {"KA", "/tmp/vln-evil.u", "x"}, "refused: the name is not a plain file name"},
         {"drive in the name", {"KC", "C:evil.u", "x"}, "refused: the name is not a plain file name"},
         {"dots alone", {"KT", "..", "x"}, "refused: the name is not a plain file name"},
-        {"separator in the key", {"..\\..\\evil", "Fine.u", "x"},
+        {"separator in the key",
+         {"..\\..\\evil", "Fine.u", "x"},
          "refused: its cache key '..\\..\\evil' is not a plain file name"},
-        {"slash in the key", {"../../evil", "Fine.u", "x"},
+        {"slash in the key",
+         {"../../evil", "Fine.u", "x"},
          "refused: its cache key '../../evil' is not a plain file name"},
     };
     for (const Case& c : cases) {
@@ -367,24 +378,32 @@ TEST_F(CacheExtract, MissingCacheFileIsAskedAboutWhateverTheName) {
 TEST_F(CacheExtract, NulAndControlBytesInNamesAndKeysAreRefused) {
     using namespace std::string_literals;
     writeFile("System/User.ini", "[Player]\r\nName=Me\r\n");
-    writeFile("System/ut2003-bin", "\x7f" "ELF native program");
+    writeFile("System/ut2003-bin",
+              "\x7f"
+              "ELF native program");
     std::filesystem::permissions(at("System/ut2003-bin"),
                                  std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec,
                                  std::filesystem::perm_options::add);
     const auto perms = std::filesystem::status(at("System/ut2003-bin")).permissions();
-    writeFile("Cache/Cache.ini", "[Cache]\r\nAAAA0000=User.ini\0.u\r\nBBBB0000=ut2003-bin\0.u\r\nK9\0zz=Fine.u\r\n"
-                                 "CCCC0000=Bell\a.u\r\nK1=DM-One.ut2\r\n"s);
-    for (const char* k : {"AAAA0000", "BBBB0000", "K9", "CCCC0000", "K1"}) writeFile("Cache/" + std::string(k) + ".uxx", k);
+    writeFile("Cache/Cache.ini",
+              "[Cache]\r\nAAAA0000=User.ini\0.u\r\nBBBB0000=ut2003-bin\0.u\r\nK9\0zz=Fine.u\r\n"
+              "CCCC0000=Bell\a.u\r\nK1=DM-One.ut2\r\n"s);
+    for (const char* k : {"AAAA0000", "BBBB0000", "K9", "CCCC0000", "K1"})
+        writeFile("Cache/" + std::string(k) + ".uxx", k);
     fillAndSelect({0, 1, 2, 3, 4});
     cacheExtract(ctx, lst, true);
 
     EXPECT_EQ(bytes("System/User.ini"), "[Player]\r\nName=Me\r\n");
-    EXPECT_EQ(bytes("System/ut2003-bin"), "\x7f" "ELF native program");
+    EXPECT_EQ(bytes("System/ut2003-bin"),
+              "\x7f"
+              "ELF native program");
     EXPECT_EQ(std::filesystem::status(at("System/ut2003-bin")).permissions(), perms);
-    for (const char* k : {"AAAA0000", "BBBB0000", "K9", "CCCC0000"}) EXPECT_EQ(bytes("Cache/" + std::string(k) + ".uxx"), k);
+    for (const char* k : {"AAAA0000", "BBBB0000", "K9", "CCCC0000"})
+        EXPECT_EQ(bytes("Cache/" + std::string(k) + ".uxx"), k);
     EXPECT_EQ(bytes("Maps/DM-One.ut2"), "K1");
-    EXPECT_EQ(index(), "[Cache]\r\nAAAA0000=User.ini\0.u\r\nBBBB0000=ut2003-bin\0.u\r\nK9\0zz=Fine.u\r\n"
-                       "CCCC0000=Bell\a.u\r\n"s);
+    EXPECT_EQ(index(),
+              "[Cache]\r\nAAAA0000=User.ini\0.u\r\nBBBB0000=ut2003-bin\0.u\r\nK9\0zz=Fine.u\r\n"
+              "CCCC0000=Bell\a.u\r\n"s);
     ASSERT_EQ(dialogs.msgs.size(), 1u);
     EXPECT_EQ(dialogs.msgs[0].sText,
               "These cached files were not extracted as asked:\r\n"

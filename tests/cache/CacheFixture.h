@@ -38,9 +38,10 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(game / "Cache");
         platform.sProgramFolder = tmp.str();
-        cfg.valueSet("VLN.Paths", "UPath", fsString(game) + static_cast<char>(std::filesystem::path::preferred_separator));
-        const char* table[][2] = {{"u", "System\\"},   {"int", "System\\"}, {"ut2", "Maps\\"},
-                                  {"utx", "Textures\\"}, {"ogg", "Music\\"},  {"uax", "Sounds\\"},
+        cfg.valueSet("VLN.Paths", "UPath",
+                     fsString(game) + static_cast<char>(std::filesystem::path::preferred_separator));
+        const char* table[][2] = {{"u", "System\\"},        {"int", "System\\"}, {"ut2", "Maps\\"},
+                                  {"utx", "Textures\\"},    {"ogg", "Music\\"},  {"uax", "Sounds\\"},
                                   {"usx", "StaticMeshes\\"}};
         for (const auto& row : table) cfg.valueSet("VLN.Cache.Extensions", row[0], row[1]);
     }

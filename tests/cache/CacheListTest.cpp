@@ -96,17 +96,16 @@ TEST_F(CacheList, CurrentRowKeepsItsPosition) {
         int iExpected;  // -1: none
     };
     const Case cases[] = {
-        {3, 1, 3, 1},   // the second row stays current
-        {3, 0, 3, 0},   // the first row stays current
-        {3, -1, 3, 0},  // no current row: the first one
-        {0, -1, 3, 0},  // an empty list: the first one
-        {3, 2, 1, 0},   // the last row, fewer rows now: the new last one
-        {5, 4, 3, 2},
-        {3, 2, 0, -1},  // no rows: no current row
+        {3, 1, 3, 1},                  // the second row stays current
+        {3, 0, 3, 0},                  // the first row stays current
+        {3, -1, 3, 0},                 // no current row: the first one
+        {0, -1, 3, 0},                 // an empty list: the first one
+        {3, 2, 1, 0},                  // the last row, fewer rows now: the new last one
+        {5, 4, 3, 2},  {3, 2, 0, -1},  // no rows: no current row
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.iRowsBefore << " rows, current " << c.iCurrent << ", then "
-                                        << c.iRowsAfter << " rows");
+        SCOPED_TRACE(testing::Message() << c.iRowsBefore << " rows, current " << c.iCurrent << ", then " << c.iRowsAfter
+                                        << " rows");
         lst.clear();
         for (int i = 0; i < c.iRowsBefore; ++i) lst.add(std::string("old") + std::to_string(i));
         lst.select(c.iCurrent);

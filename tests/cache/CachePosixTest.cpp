@@ -124,7 +124,8 @@ Ops canonOps(const std::vector<std::string>& raw) {
 // deleted; a move's folders are on the disk before the index drops its entry.
 TEST_F(CachePosix, ExtractedFilesAreOnTheDiskBeforeTheCacheLetsGoOfThem) {
     const fs::path shm = "/dev/shm";
-    struct stat stShm {}, stTmp {};
+    struct stat stShm {
+    }, stTmp{};
     const bool bOtherVolume = ::stat(shm.c_str(), &stShm) == 0 && ::stat(tmp.path().c_str(), &stTmp) == 0 &&
                               stShm.st_dev != stTmp.st_dev && access(shm.c_str(), W_OK) == 0;
     const fs::path otherCache = shm / ("vln-cache-test-" + tmp.path().filename().string());
@@ -259,7 +260,8 @@ std::string destination(const CacheEntry& e) {
 // are copied and flushed instead of renamed.
 TEST_F(CachePosix, KilledExtractionLosesNoFile) {
     const fs::path shm = "/dev/shm";
-    struct stat stShm {}, stTmp {};
+    struct stat stShm {
+    }, stTmp{};
     const bool bOtherVolume = ::stat(shm.c_str(), &stShm) == 0 && ::stat(tmp.path().c_str(), &stTmp) == 0 &&
                               stShm.st_dev != stTmp.st_dev && access(shm.c_str(), W_OK) == 0;
     TempDir other;  // removed at the end; in /tmp, moved to /dev/shm below
@@ -316,13 +318,15 @@ TEST_F(CachePosix, KilledExtractionLosesNoFile) {
         CCfgIO ini;
         ASSERT_TRUE(ini.readCfg("Cache.ini", fsString(game / "Cache") + "/"));
         std::map<std::string, std::string> left;
-        for (int i = 1; i <= ini.sectionLen("Cache"); ++i) left[ini.fieldGetIdx("Cache", i)] = ini.valueGetIdx("Cache", i);
+        for (int i = 1; i <= ini.sectionLen("Cache"); ++i)
+            left[ini.fieldGetIdx("Cache", i)] = ini.valueGetIdx("Cache", i);
 
         int iMoved = 0;
         for (const CacheEntry& e : entries) {
             SCOPED_TRACE(e.sName);
             const auto it = left.find(e.sKey);
-            const bool bInCache = it != left.end() && it->second == e.sName && slurp(at("Cache/" + e.sKey + ".uxx")) == e.sBytes;
+            const bool bInCache =
+                it != left.end() && it->second == e.sName && slurp(at("Cache/" + e.sKey + ".uxx")) == e.sBytes;
             const bool bAtDestination = slurp(at(destination(e))) == e.sBytes;
             EXPECT_TRUE(bInCache || bAtDestination);
             if (it != left.end()) left.erase(it);

@@ -30,9 +30,9 @@ std::vector<std::string> folderEntries(const fs::path& dir) {
 
 struct StoreCase {
     const char* name;
-    std::string sFile;                    // bytes of the file that is loaded
-    std::function<void(CCfgIO&)> act;     // calls and their checked results
-    std::string sWritten;                 // bytes that writeCfg then writes
+    std::string sFile;                 // bytes of the file that is loaded
+    std::function<void(CCfgIO&)> act;  // calls and their checked results
+    std::string sWritten;              // bytes that writeCfg then writes
 };
 
 void PrintTo(const StoreCase& c, std::ostream* os) { *os << c.name; }
@@ -61,14 +61,11 @@ const StoreCase kStoreCases[] = {
      },
      "[A]\r\nk=2\r\nj=3\r\n"},
     {"HeaderSpacesAroundBracketsAreTrimmed", "   [B]  \r\nx=1\r\n[ C ]\r\ny=2\r\n",
-     [](CCfgIO& c) { EXPECT_EQ(c.valueGet("b", "x"), "1"); },
-     "[B]\r\nx=1\r\n\r\n[ C ]\r\ny=2\r\n"},
+     [](CCfgIO& c) { EXPECT_EQ(c.valueGet("b", "x"), "1"); }, "[B]\r\nx=1\r\n\r\n[ C ]\r\ny=2\r\n"},
     {"HeaderWithRemarkIsSkippedAndFieldsStay", "[A]\r\na=1\r\n[B] ; note\r\nb=2\r\n",
-     [](CCfgIO& c) { EXPECT_EQ(c.sectionLen("B"), 0); },
-     "[A]\r\na=1\r\nb=2\r\n"},
+     [](CCfgIO& c) { EXPECT_EQ(c.sectionLen("B"), 0); }, "[A]\r\na=1\r\nb=2\r\n"},
     {"HeaderOnlyTrimsSpacesNotTabs", "[A]\r\n\t[B]\r\nb=2\r\n", nullptr, "[A]\r\nb=2\r\n"},
-    {"BracketedTextWithEqualsIsAHeader", "[x=y]\r\nk=v\r\n",
-     [](CCfgIO& c) { EXPECT_EQ(c.valueGet("X=Y", "k"), "v"); },
+    {"BracketedTextWithEqualsIsAHeader", "[x=y]\r\nk=v\r\n", [](CCfgIO& c) { EXPECT_EQ(c.valueGet("X=Y", "k"), "v"); },
      "[x=y]\r\nk=v\r\n"},
     {"FieldLineForms", "[S]\r\nkey=\r\n=skipped\r\na=b=c\r\n k = v \r\n;c=1\r\nnoequals\r\n",
      [](CCfgIO& c) {
@@ -99,7 +96,7 @@ const StoreCase kStoreCases[] = {
          EXPECT_EQ(c.fieldGetIdx("A", 2), "c");
          EXPECT_EQ(c.fieldGetIdx("A", 3), "");
          EXPECT_EQ(c.valueGet("A", "b"), "");
-         EXPECT_EQ(c.valueGet("A", "c"), "3");   // found at its new position
+         EXPECT_EQ(c.valueGet("A", "c"), "3");  // found at its new position
          EXPECT_EQ(c.valueSet("A", "c", "x"), 2);
          EXPECT_EQ(c.valueSet("A", "b", "new"), 3);
      },
@@ -151,8 +148,7 @@ const StoreCase kStoreCases[] = {
      },
      "[S]\r\ns=1\r\n\r\n[]\r\ne=1\r\n"},
     {"EmptyFileAddsNothing", "", [](CCfgIO& c) { EXPECT_EQ(c.sectionCount(), 0); }, ""},
-    {"OnlySkippedLinesAddNothing", "\r\n  \r\n=x\r\n; note\r\n",
-     [](CCfgIO& c) { EXPECT_EQ(c.sectionCount(), 0); }, ""},
+    {"OnlySkippedLinesAddNothing", "\r\n  \r\n=x\r\n; note\r\n", [](CCfgIO& c) { EXPECT_EQ(c.sectionCount(), 0); }, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cfg, StoreCases, ::testing::ValuesIn(kStoreCases),
@@ -206,8 +202,7 @@ TEST(CfgStore, IndexesAgreeWithLinearScans) {
     };
     auto same = [](const std::string& a, const std::string& b) {
         auto low = [](char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch; };
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [&](char x, char y) { return low(x) == low(y); });
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return low(x) == low(y); });
     };
     std::vector<Sec> model;
     auto findSec = [&](const std::string& n) -> Sec* {
@@ -232,40 +227,42 @@ TEST(CfgStore, IndexesAgreeWithLinearScans) {
         std::string s = pick(secNames, std::size(secNames));
         std::string f = fieldNames[rng() % fieldNames.size()];
         switch (rng() % 4) {
-        case 0:
-        case 1: {
-            std::string v = std::to_string(step);
-            Sec* sec = findSec(s);
-            if (!sec) model.push_back({s, {}}), sec = &model.back();
-            int32_t i = findField(*sec, f);
-            if (i) sec->fields[static_cast<size_t>(i - 1)].second = v;
-            else sec->fields.emplace_back(f, v), i = static_cast<int32_t>(sec->fields.size());
-            ASSERT_EQ(cfg.valueSet(s, f, v), i) << step;
-            break;
-        }
-        case 2: {
-            Sec* sec = findSec(s);
-            bool bRemoved = false;
-            if (sec) {
-                if (int32_t i = findField(*sec, f)) {
-                    sec->fields.erase(sec->fields.begin() + (i - 1));
-                    bRemoved = true;
+            case 0:
+            case 1: {
+                std::string v = std::to_string(step);
+                Sec* sec = findSec(s);
+                if (!sec) model.push_back({s, {}}), sec = &model.back();
+                int32_t i = findField(*sec, f);
+                if (i)
+                    sec->fields[static_cast<size_t>(i - 1)].second = v;
+                else
+                    sec->fields.emplace_back(f, v), i = static_cast<int32_t>(sec->fields.size());
+                ASSERT_EQ(cfg.valueSet(s, f, v), i) << step;
+                break;
+            }
+            case 2: {
+                Sec* sec = findSec(s);
+                bool bRemoved = false;
+                if (sec) {
+                    if (int32_t i = findField(*sec, f)) {
+                        sec->fields.erase(sec->fields.begin() + (i - 1));
+                        bRemoved = true;
+                    }
                 }
+                ASSERT_EQ(cfg.valueDel(s, f), bRemoved) << step;
+                break;
             }
-            ASSERT_EQ(cfg.valueDel(s, f), bRemoved) << step;
-            break;
-        }
-        default: {
-            Sec* sec = findSec(s);
-            std::string v;
-            if (sec) {
-                if (int32_t i = findField(*sec, f)) v = sec->fields[static_cast<size_t>(i - 1)].second;
-            } else {
-                model.push_back({s, {}});
+            default: {
+                Sec* sec = findSec(s);
+                std::string v;
+                if (sec) {
+                    if (int32_t i = findField(*sec, f)) v = sec->fields[static_cast<size_t>(i - 1)].second;
+                } else {
+                    model.push_back({s, {}});
+                }
+                ASSERT_EQ(cfg.valueGet(s, f), v) << step;
+                break;
             }
-            ASSERT_EQ(cfg.valueGet(s, f), v) << step;
-            break;
-        }
         }
     }
     std::string sExpected;

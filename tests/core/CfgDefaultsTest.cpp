@@ -14,7 +14,9 @@ const std::string kFolderKey = "SOFTWARE\\Unreal Technology\\Installed Apps\\UT2
 // The settings file that the defaults make, with the game folder given.
 std::string defaultsText(const std::string& sUPath) {
     return "[VLN.Paths]\r\n"
-           "UPath=" + sUPath + "\r\n"
+           "UPath=" +
+           sUPath +
+           "\r\n"
            "UExec=System\\UT2003.exe\r\n"
            "UEdExec=System\\UnrealEd.exe\r\n"
            "UParms=-log\r\n"
@@ -71,11 +73,19 @@ TEST(CfgDefaults, NativeFoldersWhenTheRegistryNamesNoGameAndThePrefixOfARegistry
         std::string sUExec;
         std::string sPrefix;  // "" for no WinePrefix field
     } cases[] = {
-        {"registry first, native folders not looked in", std::string("C:\\UT2003"), {sFull}, "C:\\UT2003",
-         "System\\UT2003.exe", "/home/p/.wine"},
+        {"registry first, native folders not looked in",
+         std::string("C:\\UT2003"),
+         {sFull},
+         "C:\\UT2003",
+         "System\\UT2003.exe",
+         "/home/p/.wine"},
         {"full version", std::nullopt, {sFull, sDemo}, sFull, "System\\ut2003-bin", ""},
-        {"demo when the full version is missing", std::nullopt, {dir.str() + "/none", sDemo}, sDemo,
-         "System\\ut2003-bin", ""},
+        {"demo when the full version is missing",
+         std::nullopt,
+         {dir.str() + "/none", sDemo},
+         sDemo,
+         "System\\ut2003-bin",
+         ""},
         {"a folder without the game program", std::nullopt, {sEmpty}, "", "System\\UT2003.exe", ""},
         {"nothing anywhere", std::nullopt, {}, "", "System\\UT2003.exe", ""},
     };
@@ -89,10 +99,8 @@ TEST(CfgDefaults, NativeFoldersWhenTheRegistryNamesNoGameAndThePrefixOfARegistry
         CCfgIO gCfg;
         cfgDefaults(gCfg, platform);
         std::string sExpected = defaultsText(c.sUPath);
-        if (c.sUExec != "System\\UT2003.exe")
-            sExpected.replace(sExpected.find("System\\UT2003.exe"), 17, c.sUExec);
-        if (!c.sPrefix.empty())
-            sExpected.insert(sExpected.find("\r\n\r\n") + 2, "WinePrefix=" + c.sPrefix + "\r\n");
+        if (c.sUExec != "System\\UT2003.exe") sExpected.replace(sExpected.find("System\\UT2003.exe"), 17, c.sUExec);
+        if (!c.sPrefix.empty()) sExpected.insert(sExpected.find("\r\n\r\n") + 2, "WinePrefix=" + c.sPrefix + "\r\n");
         EXPECT_EQ(gCfg.toText(), sExpected);
     }
 }

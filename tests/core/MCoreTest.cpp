@@ -15,10 +15,7 @@ TEST(PathAddSlash, AddsOneBackslashOnlyWhenMissing) {
         const char* szIn;
         const char* szOut;
     } cases[] = {
-        {"C:\\Games", "C:\\Games\\"},
-        {"C:\\Games\\", "C:\\Games\\"},
-        {"", "\\"},
-        {"\\", "\\"},
+        {"C:\\Games", "C:\\Games\\"},       {"C:\\Games\\", "C:\\Games\\"}, {"", "\\"}, {"\\", "\\"},
         {"C:\\Games\\\\", "C:\\Games\\\\"},
     };
     for (const auto& c : cases) EXPECT_EQ(pathAddSlash(c.szIn), c.szOut) << c.szIn;
@@ -39,12 +36,12 @@ TEST(FileExists, TrueOnlyForAFileThatCanBeOpened) {
     } cases[] = {
         {sBase + "System\\User.ini", true},
         {sBase + "System\\Empty.ini", true},
-        {sBase + "SYSTEM\\user.INI", true},       // another letter case, as Windows finds it
+        {sBase + "SYSTEM\\user.INI", true},  // another letter case, as Windows finds it
         {sBase + "System\\Missing.ini", false},
         {sBase + "Missing\\User.ini", false},
-        {sBase + "System", false},                // a folder
-        {sBase + "Cache\\Folder.uxx", false},     // a folder named like a file
-        {sBase + "System\\User.ini\\", false},    // a file taken for a folder
+        {sBase + "System", false},              // a folder
+        {sBase + "Cache\\Folder.uxx", false},   // a folder named like a file
+        {sBase + "System\\User.ini\\", false},  // a file taken for a folder
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(fileExists(c.sPath), c.bExists) << c.sPath;

@@ -41,7 +41,7 @@ public:
     std::vector<std::string> log;
     std::array<bool, 4> aChk{};
     size_t iMsgsAtLoad = 0;
-    std::function<void()> onUnload;  // the window's Unload event
+    std::function<void()> onUnload;      // the window's Unload event
     std::function<void()> onUnloadCall;  // watches every call of unload
 
     void load() override {
@@ -134,29 +134,53 @@ TEST(Startup, SettingsAtStartAndAfterClosing) {
     };
     const std::string sHomeSlash = "{home}\\";
     const Case cases[] = {
-        {"first run, game found", std::nullopt, std::string("C:\\UT2003"), true, true, {},
+        {"first run, game found",
+         std::nullopt,
+         std::string("C:\\UT2003"),
+         true,
+         true,
+         {},
          firstRunFile("C:\\UT2003\\", sHomeSlash)},
-        {"first run, folder already ending in a backslash", std::nullopt, std::string("C:\\UT2003\\"), true, true, {},
+        {"first run, folder already ending in a backslash",
+         std::nullopt,
+         std::string("C:\\UT2003\\"),
+         true,
+         true,
+         {},
          firstRunFile("C:\\UT2003\\", sHomeSlash)},
         {"first run, no game", std::nullopt, std::nullopt, true, true, {}, firstRunFile("\\", sHomeSlash)},
-        {"empty file: no defaults, both folders a backslash", std::string(), std::string("C:\\UT2003"), false, false,
-         {}, crlf({"[VLN.Paths]", "VLNPath=\\", "UPath=\\", "", "[VLN.Default]"})},
+        {"empty file: no defaults, both folders a backslash",
+         std::string(),
+         std::string("C:\\UT2003"),
+         false,
+         false,
+         {},
+         crlf({"[VLN.Paths]", "VLNPath=\\", "UPath=\\", "", "[VLN.Default]"})},
         {"folders without final separators",
          crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003", "VLNPath={home}", "", "[VLN.Default]", "Profile=0",
                "Config=0"}),
-         std::nullopt, true, false, {},
-         crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]",
-               "Profile=0", "Config=0"})},
+         std::nullopt,
+         true,
+         false,
+         {},
+         crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]", "Profile=0",
+               "Config=0"})},
         {"demo options 1, 0, empty and absent",
          crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath={home}\\", "", "[VLN.Default]", "DemoNoFrameCap=1",
                "DemoTimeDemo=0", "Demo3rdPerson="}),
-         std::nullopt, true, false, {true, false, false, false},
-         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]",
-               "DemoNoFrameCap=1", "DemoTimeDemo=0", "Demo3rdPerson=", "Profile=0", "Config=0"})},
+         std::nullopt,
+         true,
+         false,
+         {true, false, false, false},
+         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]", "DemoNoFrameCap=1",
+               "DemoTimeDemo=0", "Demo3rdPerson=", "Profile=0", "Config=0"})},
         {"every demo option ticked, in order",
          crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath={home}\\", "", "[VLN.Default]", "DemoLoop=1",
                "Demo3rdPerson=1", "DemoTimeDemo=1", "DemoNoFrameCap=1", "Profile=0", "Config=0"}),
-         std::nullopt, true, false, {true, true, true, true},
+         std::nullopt,
+         true,
+         false,
+         {true, true, true, true},
          crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]", "DemoLoop=1",
                "Demo3rdPerson=1", "DemoTimeDemo=1", "DemoNoFrameCap=1", "Profile=0", "Config=0"})},
     };
@@ -210,15 +234,15 @@ TEST(Startup, GameFolderOptionAndKeptWinePrefix) {
         for (const std::string& f : c.files) run.dir.write("game/" + f, "");
         const std::string sGame = run.dir.str() + "/game";
         run.dir.write("VLN.cfg", crlf({"[VLN.Paths]", "UPath=C:\\Old\\", "UExec=System\\UT2003.exe",
-                                       "VLNPath=" + run.dir.str() + "\\", "WinePrefix=/p/wine", "",
-                                       "[VLN.Default]", "Profile=0", "Config=0"}));
+                                       "VLNPath=" + run.dir.str() + "\\", "WinePrefix=/p/wine", "", "[VLN.Default]",
+                                       "Profile=0", "Config=0"}));
         Main(*run.ctx, *run.frm, sGame);
         EXPECT_TRUE(run.dialogs.msgs.empty());
         EXPECT_EQ(run.platform.prefixesUsed, std::vector<std::string>{"/p/wine"});
         run.frm->closeBox();
-        EXPECT_EQ(run.saved(), crlf({"[VLN.Paths]", "UPath=" + sGame + "\\", "UExec=" + c.sUExec,
-                                     "VLNPath=" + run.dir.str() + "\\", "WinePrefix=/p/wine", "", "[VLN.Default]",
-                                     "Profile=0", "Config=0"}));
+        EXPECT_EQ(run.saved(),
+                  crlf({"[VLN.Paths]", "UPath=" + sGame + "\\", "UExec=" + c.sUExec, "VLNPath=" + run.dir.str() + "\\",
+                        "WinePrefix=/p/wine", "", "[VLN.Default]", "Profile=0", "Config=0"}));
     }
 }
 
@@ -226,8 +250,8 @@ TEST(Startup, StepsRunInOrder) {
     ProgramRun run;
     run.platform.ver = {0, 2, 44};
     Main(*run.ctx, *run.frm);
-    const std::vector<std::string> expected = {"load",      "version v0.2  build 44", "tab 0",    "chk 0 off",
-                                               "chk 1 off", "chk 2 off",              "chk 3 off", "show"};
+    const std::vector<std::string> expected = {
+        "load", "version v0.2  build 44", "tab 0", "chk 0 off", "chk 1 off", "chk 2 off", "chk 3 off", "show"};
     EXPECT_EQ(run.frm->log, expected);
 }
 
@@ -249,9 +273,8 @@ TEST(Startup, DemoOptionReadsAsOne) {
         const char* szValue;
         bool bOne;
     } cases[] = {
-        {"1", true},  {" 1", true},  {"1.0", true},  {"01", true},   {"1abc", true},  {"0", false},
-        {"", false},  {"2", false},  {"10", false},  {"-1", false},  {"yes", false},  {"0.5", false},
-        {".", false}, {"1.5", false},
+        {"1", true},  {" 1", true},  {"1.0", true}, {"01", true},   {"1abc", true}, {"0", false}, {"", false},
+        {"2", false}, {"10", false}, {"-1", false}, {"yes", false}, {"0.5", false}, {".", false}, {"1.5", false},
     };
     for (const auto& c : cases) EXPECT_EQ(readsAsOne(c.szValue), c.bOne) << '"' << c.szValue << '"';
 }
@@ -365,8 +388,8 @@ TEST(Shutdown, SettingsBehindASymbolicLinkAreSavedThroughIt) {
     run.frm->closeBox();
 
     EXPECT_TRUE(std::filesystem::is_symlink(run.cfgFile()));
-    EXPECT_EQ(TempDir::read(real), crlf({"[VLN.Paths]", "UPath=\\", "VLNPath=\\", "", "[VLN.Default]",
-                                         "Profile=0", "Config=0", "DemoLoop=1"}));
+    EXPECT_EQ(TempDir::read(real), crlf({"[VLN.Paths]", "UPath=\\", "VLNPath=\\", "", "[VLN.Default]", "Profile=0",
+                                         "Config=0", "DemoLoop=1"}));
     EXPECT_TRUE(run.dialogs.msgs.empty());
 }
 

@@ -16,8 +16,8 @@ using DemoList = DemoTest;
 std::string demoFile(int i) { return std::string(1, 'd').append(std::to_string(i)).append(".dem"); }
 
 TEST_F(DemoList, ListsDemoFilesOnlySortedWithoutRegardToCase) {
-    for (const char* sz : {"b.dem", "A.DEM", "c.Dem", "a.b.dem", "Mixed.dem", "notes.txt", "demo.dem.bak", ".hidden.dem",
-                           "dem"})
+    for (const char* sz :
+         {"b.dem", "A.DEM", "c.Dem", "a.b.dem", "Mixed.dem", "notes.txt", "demo.dem.bak", ".hidden.dem", "dem"})
         touchDemo(sz);
     fs::create_directories(system() / "folder.dem");
     int iClicks = 0;
@@ -148,12 +148,23 @@ TEST(KbText, RoundsHalfAwayFromZeroAndGroupsThousands) {
         const char* szSep;
         const char* szOut;
     } cases[] = {
-        {0, ",", ""},          {100, ",", ""},          {511, ",", ""},
-        {512, ",", "1"},       {513, ",", "1"},         {1535, ",", "1"},
-        {1536, ",", "2"},      {2048, ",", "2"},        {1023487, ",", "999"},
-        {1023488, ",", "1,000"}, {2000000, ",", "1,953"}, {2000000, ".", "1.953"},
-        {2000000, "", "1953"}, {1048576000, "'", "1'024'000"}, {-2048, ",", "-2"},
-        {-512, ",", "-1"},     {2147483647, ",", "2,097,152"},
+        {0, ",", ""},
+        {100, ",", ""},
+        {511, ",", ""},
+        {512, ",", "1"},
+        {513, ",", "1"},
+        {1535, ",", "1"},
+        {1536, ",", "2"},
+        {2048, ",", "2"},
+        {1023487, ",", "999"},
+        {1023488, ",", "1,000"},
+        {2000000, ",", "1,953"},
+        {2000000, ".", "1.953"},
+        {2000000, "", "1953"},
+        {1048576000, "'", "1'024'000"},
+        {-2048, ",", "-2"},
+        {-512, ",", "-1"},
+        {2147483647, ",", "2,097,152"},
     };
     for (const auto& c : cases) EXPECT_EQ(kbText(c.iBytes, c.szSep), c.szOut) << c.iBytes << " '" << c.szSep << "'";
 }
@@ -165,17 +176,17 @@ TEST(NulTrim, CutsAtTheFirstNul) {
 }
 
 TEST_F(DemoList, PackageFilesAreFoundInAnyOfTheSevenFoldersInAnyCase) {
-    for (const char* sz : {"System/Core.u", "TEXTURES/ALPHA.UTX", "Maps/DM-Rankin.ut2", "StaticMeshes/sm.usx",
-                           "Sounds/snd.uax", "Cache/0123.uxx", "Animations/anim.ukx", "Music/song.ogg",
-                           "TEXTURES/.hidden.utx"})
+    for (const char* sz :
+         {"System/Core.u", "TEXTURES/ALPHA.UTX", "Maps/DM-Rankin.ut2", "StaticMeshes/sm.usx", "Sounds/snd.uax",
+          "Cache/0123.uxx", "Animations/anim.ukx", "Music/song.ogg", "TEXTURES/.hidden.utx"})
         game.write(sz, "x");
     fs::create_directories(game.path() / "Maps" / "Folder.ut2");
 
-    const std::vector<std::string> vNames = {"core.U",   "alpha.utx", "DM-RANKIN.ut2", "SM.usx",     "snd.uax",
-                                             "0123.UXX", "Anim.ukx",  "song.ogg",      "Folder.ut2", "",
+    const std::vector<std::string> vNames = {"core.U",   "alpha.utx",   "DM-RANKIN.ut2", "SM.usx",     "snd.uax",
+                                             "0123.UXX", "Anim.ukx",    "song.ogg",      "Folder.ut2", "",
                                              "none.u",   ".hidden.utx", "core.u"};
-    const std::vector<bool> vExpected = {true, true, true, true, true, true, true, false, false, false, false, false,
-                                         true};
+    const std::vector<bool> vExpected = {true,  true,  true,  true,  true,  true, true,
+                                         false, false, false, false, false, true};
     EXPECT_EQ(packsExist(ctx, vNames), vExpected);
     for (size_t i = 0; i < vNames.size(); ++i) EXPECT_EQ(packExists(ctx, vNames[i]), vExpected[i]) << vNames[i];
 }

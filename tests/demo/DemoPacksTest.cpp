@@ -54,8 +54,8 @@ TEST_F(DemoPacks, ListsOnlyThePackagesNoFolderHoldsWithTheirSizes) {
 
     packsFill(ctx, lstPacks, "duel");
 
-    EXPECT_EQ(lstPacks.items(), (std::vector<std::string>{"Zero ( Kb)", "Small ( Kb)", "Half (1 Kb)", "Two (2 Kb)",
-                                                          "Big (1.953 Kb)"}));
+    EXPECT_EQ(lstPacks.items(),
+              (std::vector<std::string>{"Zero ( Kb)", "Small ( Kb)", "Half (1 Kb)", "Two (2 Kb)", "Big (1.953 Kb)"}));
     EXPECT_TRUE(boxLog().empty());
 }
 

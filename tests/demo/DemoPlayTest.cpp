@@ -30,7 +30,8 @@ TEST_F(DemoPlay, ExecFileHoldsTheTwoCommandsWithTheOptionsInTheirFixedOrder) {
          "say [VLN] Starting demo 'Duel 1?noframecap?timebased?3rdperson?loop'...\r\n"
          "demoPlay Duel 1?noframecap?timebased?3rdperson?loop.dem\r\n"},
         {"Loop alone", {0, 0, 0, 1}, "say [VLN] Starting demo 'Duel 1?loop'...\r\ndemoPlay Duel 1?loop.dem\r\n"},
-        {"TimeBased and 3rdPerson", {0, 1, 1, 0},
+        {"TimeBased and 3rdPerson",
+         {0, 1, 1, 0},
          "say [VLN] Starting demo 'Duel 1?timebased?3rdperson'...\r\ndemoPlay Duel 1?timebased?3rdperson.dem\r\n"},
     };
     lstDemos.add("Other");

@@ -20,18 +20,14 @@ struct DecodeCase {
     Bytes in;
     std::int32_t length;  // as passed; the buffer holds `in` and a guard byte
     std::int32_t result;
-    Bytes out;            // expected bytes of `in` afterwards
+    Bytes out;  // expected bytes of `in` afterwards
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class DecodeTable : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(DecodeTable, RealignsOrRefusesAndLeavesTheNextByte)
-{
+TEST_P(DecodeTable, RealignsOrRefusesAndLeavesTheNextByte) {
     const DecodeCase& c = GetParam();
     Bytes buf = c.in;
     buf.push_back(0xA5);  // the byte after the packet (the reader's NUL)
@@ -52,30 +48,24 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"marker4", {0xFF, 0x04}, 2, 0, {0xC0, 0x3F}},
         // Worked examples.
         DecodeCase{"text", {0x41, 0x42, 0x43, 0x80}, 4, 0, {0x82, 0x84, 0x86, 0x00}},
-        DecodeCase{"sixBits", {0x01, 0x80}, 2, 0, {0x02, 0x00}},
-        DecodeCase{"oneByte80", {0x80}, 1, 0, {0x00}},
+        DecodeCase{"sixBits", {0x01, 0x80}, 2, 0, {0x02, 0x00}}, DecodeCase{"oneByte80", {0x80}, 1, 0, {0x00}},
         DecodeCase{"oneByte04", {0x04}, 1, 0, {0x00}},
         // Refused: no marker, the marker at bit 0 or 1, more than one bit.
-        DecodeCase{"last0", {0x41, 0x00}, 2, -2, {0x41, 0x00}},
-        DecodeCase{"last1", {0x41, 0x01}, 2, -2, {0x41, 0x01}},
+        DecodeCase{"last0", {0x41, 0x00}, 2, -2, {0x41, 0x00}}, DecodeCase{"last1", {0x41, 0x01}, 2, -2, {0x41, 0x01}},
         DecodeCase{"last2", {0x41, 0x02}, 2, -2, {0x41, 0x02}},
-        DecodeCase{"last132", {0x41, 0x84}, 2, -2, {0x41, 0x84}},
-        DecodeCase{"oneByte01", {0x01}, 1, -2, {0x01}},
+        DecodeCase{"last132", {0x41, 0x84}, 2, -2, {0x41, 0x84}}, DecodeCase{"oneByte01", {0x01}, 1, -2, {0x01}},
         // No last byte: a length of 0 (or below) is refused, nothing touched.
-        DecodeCase{"length0", {0x80}, 0, -2, {0x80}},
-        DecodeCase{"lengthNegative", {0x80}, -1, -2, {0x80}},
+        DecodeCase{"length0", {0x80}, 0, -2, {0x80}}, DecodeCase{"lengthNegative", {0x80}, -1, -2, {0x80}},
         // Only `length` bytes count: the marker must be at length - 1.
         DecodeCase{"shorterLength", {0x41, 0x80, 0x80}, 1, -2, {0x41, 0x80, 0x80}}),
     [](const testing::TestParamInfo<DecodeCase>& i) { return std::string(i.param.name); });
 
-TEST(ZerlindDecode, AgreesWithTheCarryLoopForEveryLengthAndMarker)
-{
+TEST(ZerlindDecode, AgreesWithTheCarryLoopForEveryLengthAndMarker) {
     std::mt19937 rng(20020927);
     for (int len = 1; len <= 511; ++len) {
         for (int k = 2; k <= 7; ++k) {
             Bytes in(static_cast<std::size_t>(len));
-            for (auto& x : in)
-                x = static_cast<std::uint8_t>(rng());
+            for (auto& x : in) x = static_cast<std::uint8_t>(rng());
             in.back() = static_cast<std::uint8_t>(1u << k);
             Bytes buf = in;
             buf.push_back(0);
@@ -87,8 +77,7 @@ TEST(ZerlindDecode, AgreesWithTheCarryLoopForEveryLengthAndMarker)
     }
 }
 
-TEST(ZerlindDecode, GivesBackWhatTheDemoWriterEncoded)
-{
+TEST(ZerlindDecode, GivesBackWhatTheDemoWriterEncoded) {
     const Bytes plain = vln::demowriter::plainPacket({"USES PKG=Alpha", "WELCOME LEVEL=DM-1"});
     for (int k = 2; k <= 7; ++k) {
         Bytes w = vln::demowriter::encodePacket(plain, k);

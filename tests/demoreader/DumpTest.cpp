@@ -21,8 +21,7 @@ class ZerlindDump : public testing::Test {
 protected:
     // Dumps a demo written from `w`; the result, with messages in m_sMessages
     // and the dump's bytes in m_sDump.
-    int dump(const DemoWriter& w)
-    {
+    int dump(const DemoWriter& w) {
         zt::save(m_dir, "a.dem", w);
         zt::Messages m;
         const int r = kv_GetFileInfo("a.dem", zt::folderOf(m_dir).c_str());
@@ -37,8 +36,7 @@ protected:
     std::string m_sDump;
 };
 
-TEST_F(ZerlindDump, WritesEveryTokenOfEveryLineAndEndsWithFine)
-{
+TEST_F(ZerlindDump, WritesEveryTokenOfEveryLineAndEndsWithFine) {
     DemoWriter w;
     w.emptyFrames(2).packet(plainPacket({"USES  GUID=g PKG=Alpha", "   ", "gui=x\ty"})).emptyFrames(1);
     w.packet(plainPacket({"WELCOME LEVEL=DM-1 LONE=0", "after the level"})).packet(Bytes(20, 0));
@@ -50,8 +48,7 @@ TEST_F(ZerlindDump, WritesEveryTokenOfEveryLineAndEndsWithFine)
     EXPECT_EQ(m_sMessages, msg("Letti: 0", "FINE..."));
 }
 
-TEST_F(ZerlindDump, ShowsTheCountOfACutFrame)
-{
+TEST_F(ZerlindDump, ShowsTheCountOfACutFrame) {
     DemoWriter w;
     w.lines({"A"}).frameWords(0, 0, 30, Bytes(5, 0x80));
     EXPECT_EQ(dump(w), 0);
@@ -59,8 +56,7 @@ TEST_F(ZerlindDump, ShowsTheCountOfACutFrame)
     EXPECT_EQ(m_sMessages, msg("Letti: 5", "FINE..."));
 }
 
-TEST_F(ZerlindDump, ATooLargeFrameEndsTheDumpWithItsMessage)
-{
+TEST_F(ZerlindDump, ATooLargeFrameEndsTheDumpWithItsMessage) {
     DemoWriter w;
     w.lines({"A B"}).oversizeFrame(512).lines({"C"});
     EXPECT_EQ(dump(w), 0);
@@ -68,8 +64,7 @@ TEST_F(ZerlindDump, ATooLargeFrameEndsTheDumpWithItsMessage)
     EXPECT_EQ(m_sMessages, msg("Dimensione pacchetto troppo grande."));
 }
 
-TEST_F(ZerlindDump, AnUndecodablePacketEndsTheDumpSilently)
-{
+TEST_F(ZerlindDump, AnUndecodablePacketEndsTheDumpSilently) {
     DemoWriter w;
     w.lines({"A"}).badMarkerFrame(0x00).lines({"C"});
     EXPECT_EQ(dump(w), 0);
@@ -77,8 +72,7 @@ TEST_F(ZerlindDump, AnUndecodablePacketEndsTheDumpSilently)
     EXPECT_EQ(m_sMessages, "");
 }
 
-TEST_F(ZerlindDump, ReplacesAnEarlierDump)
-{
+TEST_F(ZerlindDump, ReplacesAnEarlierDump) {
     m_dir.write("a.dempacks.txt", std::string(5000, 'x'));
     DemoWriter w;
     w.lines({"A"});
@@ -86,16 +80,14 @@ TEST_F(ZerlindDump, ReplacesAnEarlierDump)
     EXPECT_EQ(m_sDump, "A\r\n" + kSep);
 }
 
-TEST_F(ZerlindDump, AnEmptyDemoGivesAnEmptyDump)
-{
+TEST_F(ZerlindDump, AnEmptyDemoGivesAnEmptyDump) {
     EXPECT_EQ(dump(DemoWriter{}), 0);
     EXPECT_EQ(m_sDump, "");
     EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "a.dempacks.txt"));
     EXPECT_EQ(m_sMessages, msg("Letti: 0", "FINE..."));
 }
 
-TEST_F(ZerlindDump, MissingDemoGivesMinusTwoAndNoDump)
-{
+TEST_F(ZerlindDump, MissingDemoGivesMinusTwoAndNoDump) {
     const std::string folder = zt::folderOf(m_dir);
     zt::Messages m;
     EXPECT_EQ(kv_GetFileInfo("none.dem", folder.c_str()), -2);
@@ -103,47 +95,43 @@ TEST_F(ZerlindDump, MissingDemoGivesMinusTwoAndNoDump)
     EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "none.dempacks.txt"));
 }
 
-TEST_F(ZerlindDump, OutputThatCannotBeCreatedGivesMinusTwo)
-{
+TEST_F(ZerlindDump, OutputThatCannotBeCreatedGivesMinusTwo) {
     // A folder stands where the dump would go (even root cannot replace it).
     std::filesystem::create_directories(m_dir.path() / "a.dempacks.txt");
     DemoWriter w;
     w.lines({"A"});
     EXPECT_EQ(dump(w), -2);
-    EXPECT_EQ(m_sMessages,
-              msg("Unable to create output file.\n\nFullPath: " + zt::folderOf(m_dir) + "a.dempacks.txt"));
+    EXPECT_EQ(m_sMessages, msg("Unable to create output file.\n\nFullPath: " + zt::folderOf(m_dir) + "a.dempacks.txt"));
     // The demo was closed: it can be removed and written again at once.
     std::filesystem::remove(m_dir.path() / "a.dem");
     EXPECT_TRUE(w.save((m_dir.path() / "a.dem").string()));
 }
 
-TEST_F(ZerlindDump, OverLongOutputPathGivesMinusTwo)
-{
+TEST_F(ZerlindDump, OverLongOutputPathGivesMinusTwo) {
     // The demo's own path fits in 259 characters; with "packs.txt" it does not.
     const std::string folder = zt::folderOf(m_dir);
     const std::string name(259 - folder.size(), 'n');
     DemoWriter w;
     w.lines({"A"});
-    if (!w.save(folder + name))
-        GTEST_SKIP() << "the file system refuses a name of " << name.size() << " characters";
+    if (!w.save(folder + name)) GTEST_SKIP() << "the file system refuses a name of " << name.size() << " characters";
     zt::Messages m;
     EXPECT_EQ(kv_GetFileInfo(name.c_str(), folder.c_str()), -2);
     EXPECT_EQ(m.take(), msg("Unable to create output file: the path is longer than 259 characters.\n\n"
-                            "FullPath: " + folder + name + "packs.txt"));
+                            "FullPath: " +
+                            folder + name + "packs.txt"));
 }
 
-TEST_F(ZerlindDump, OverLongDemoPathGivesMinusTwo)
-{
+TEST_F(ZerlindDump, OverLongDemoPathGivesMinusTwo) {
     const std::string folder = zt::folderOf(m_dir);
     const std::string name(300, 'n');
     zt::Messages m;
     EXPECT_EQ(kv_GetFileInfo(name.c_str(), folder.c_str()), -2);
     EXPECT_EQ(m.take(), msg("Unable to open specified file: the path is longer than 259 characters.\n\n"
-                            "FullPath: " + folder + name));
+                            "FullPath: " +
+                            folder + name));
 }
 
-TEST_F(ZerlindDump, RunsBesideAnOpenEnumerationWithoutDisturbingIt)
-{
+TEST_F(ZerlindDump, RunsBesideAnOpenEnumerationWithoutDisturbingIt) {
     DemoWriter w;
     w.lines({"PKG=a", "PKG=b", "LEVEL=c"});
     zt::save(m_dir, "a.dem", w);
@@ -156,7 +144,8 @@ TEST_F(ZerlindDump, RunsBesideAnOpenEnumerationWithoutDisturbingIt)
     EXPECT_EQ(e.pkg(), "b");
     EXPECT_EQ(FindNextPack(e.get()), 0);
     EXPECT_EQ(FindClosePack(), 1);
-    EXPECT_EQ(TempDir::read(m_dir.path() / "a.dempacks.txt"), "PKG=a\r\n" + kSep + "PKG=b\r\n" + kSep + "LEVEL=c\r\n" + kSep);
+    EXPECT_EQ(TempDir::read(m_dir.path() / "a.dempacks.txt"),
+              "PKG=a\r\n" + kSep + "PKG=b\r\n" + kSep + "LEVEL=c\r\n" + kSep);
 }
 
 }  // namespace

@@ -23,14 +23,9 @@ struct Step {
     bool operator==(const Step&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Step& s)
-{
-    return os << s.result << " [" << s.entry << "]";
-}
+std::ostream& operator<<(std::ostream& os, const Step& s) { return os << s.result << " [" << s.entry << "]"; }
 
-
-std::string show(const zt::Entry& e)
-{
+std::string show(const zt::Entry& e) {
     return e.pkg() + "|" + e.guid() + "|" + std::to_string(e.flags()) + "|" + std::to_string(e.size()) + "|" +
            std::to_string(e.gen()) + "|" + e.fname();
 }
@@ -38,8 +33,7 @@ std::string show(const zt::Entry& e)
 const std::string kEmpty = "||0|0|0|";
 
 // Runs an enumeration to its end (and closes it); every step with its entry.
-std::vector<Step> enumerate(const std::string& sFolder, const std::string& sFile)
-{
+std::vector<Step> enumerate(const std::string& sFolder, const std::string& sFile) {
     std::vector<Step> steps;
     zt::Entry e;
     int r = FindFirstPack(sFile.c_str(), sFolder.c_str(), e.get());
@@ -56,8 +50,7 @@ std::vector<Step> enumerate(const std::string& sFolder, const std::string& sFile
 class ZerlindEnum : public testing::Test {
 protected:
     // Enumerates a demo written from `w`; messages land in m_sMessages.
-    std::vector<Step> run(const DemoWriter& w)
-    {
+    std::vector<Step> run(const DemoWriter& w) {
         const std::string name = zt::save(m_dir, "t.dem", w);
         zt::Messages m;
         auto steps = enumerate(zt::folderOf(m_dir), name);
@@ -65,8 +58,7 @@ protected:
         return steps;
     }
     // The first entry of a demo holding one line.
-    Step first(const std::string& sLine)
-    {
+    Step first(const std::string& sLine) {
         DemoWriter w;
         w.lines({sLine});
         return run(w).front();
@@ -76,8 +68,7 @@ protected:
     std::string m_sMessages;
 };
 
-TEST_F(ZerlindEnum, ReadsThePackagesOfARecordedDemo)
-{
+TEST_F(ZerlindEnum, ReadsThePackagesOfARecordedDemo) {
     const std::vector<vln::demowriter::Package> packs{
         {"0123456789ABCDEF0123456789ABCDEF", "CTF-Citadel", 1, 2048, 3, "CTF-Citadel.ut2"},
         {"FEDCBA9876543210FEDCBA9876543210", "XGame", 0, 8192, 1, "XGame.u"}};
@@ -91,8 +82,7 @@ TEST_F(ZerlindEnum, ReadsThePackagesOfARecordedDemo)
 
 // ---- frames ----
 
-TEST_F(ZerlindEnum, PassesOverEmptyFramesBeforeAndBetweenPackets)
-{
+TEST_F(ZerlindEnum, PassesOverEmptyFramesBeforeAndBetweenPackets) {
     DemoWriter w;
     w.emptyFrames(3).packet(plainPacket({"PKG=A"})).emptyFrames(2).packet(plainPacket({"PKG=B"})).emptyFrames(1);
     w.packet(plainPacket({"LEVEL=DM-1"}));
@@ -100,8 +90,7 @@ TEST_F(ZerlindEnum, PassesOverEmptyFramesBeforeAndBetweenPackets)
     EXPECT_EQ(run(w), want);
 }
 
-TEST_F(ZerlindEnum, ReadsAPacketOf511BytesAndCutsItsLongValue)
-{
+TEST_F(ZerlindEnum, ReadsAPacketOf511BytesAndCutsItsLongValue) {
     // One line filling the packet to 511 bytes: 7 + prefix 2 + 501 + NUL.
     const std::string value(vln::demowriter::kMaxLineText - 4, 'p');
     DemoWriter w;
@@ -113,8 +102,7 @@ TEST_F(ZerlindEnum, ReadsAPacketOf511BytesAndCutsItsLongValue)
     EXPECT_EQ(steps[1].result, -3);
 }
 
-TEST_F(ZerlindEnum, ReadsEveryMarkerAndPacketsAcrossReadBlocks)
-{
+TEST_F(ZerlindEnum, ReadsEveryMarkerAndPacketsAcrossReadBlocks) {
     // About 600 KiB: frames straddle the library's 256 KiB read blocks.
     DemoWriter w;
     std::vector<Step> want;
@@ -130,8 +118,7 @@ TEST_F(ZerlindEnum, ReadsEveryMarkerAndPacketsAcrossReadBlocks)
     EXPECT_EQ(run(w), want);
 }
 
-TEST_F(ZerlindEnum, RefusesAFrameOf512BytesAsTooLarge)
-{
+TEST_F(ZerlindEnum, RefusesAFrameOf512BytesAsTooLarge) {
     DemoWriter w;
     w.lines({"PKG=A"}).oversizeFrame(512).lines({"PKG=B"});
     const std::vector<Step> want{{1, "A||0|0|0|"}, {0, kEmpty}};
@@ -139,8 +126,7 @@ TEST_F(ZerlindEnum, RefusesAFrameOf512BytesAsTooLarge)
     EXPECT_EQ(m_sMessages, msg("Dimensione pacchetto troppo grande."));
 }
 
-TEST_F(ZerlindEnum, TheFirstTwoWordsChangeNothing)
-{
+TEST_F(ZerlindEnum, TheFirstTwoWordsChangeNothing) {
     const Bytes wire = vln::demowriter::encodePacket(plainPacket({"PKG=A SIZ=5", "LEVEL=X"}));
     for (std::uint32_t word : {0u, 1u, 0x7FFFFFFFu, 0xFFFFFFFFu, 511u, 512u}) {
         DemoWriter w;
@@ -152,19 +138,15 @@ TEST_F(ZerlindEnum, TheFirstTwoWordsChangeNothing)
 
 struct EndCase {
     const char* name;
-    std::size_t keep;  // bytes kept of the frame after the one good packet
-    const char* letti; // the count shown
+    std::size_t keep;   // bytes kept of the frame after the one good packet
+    const char* letti;  // the count shown
 };
 
-void PrintTo(const EndCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class ZerlindEnd : public ZerlindEnum, public testing::WithParamInterface<EndCase> {};
 
-TEST_P(ZerlindEnd, EndsWithMinusThreeAndTheLastReadsCount)
-{
+TEST_P(ZerlindEnd, EndsWithMinusThreeAndTheLastReadsCount) {
     const EndCase& c = GetParam();
     DemoWriter good;
     good.lines({"PKG=A"});
@@ -177,16 +159,15 @@ TEST_P(ZerlindEnd, EndsWithMinusThreeAndTheLastReadsCount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Zerlind, ZerlindEnd,
-                         testing::Values(EndCase{"afterAFrame", 0, "0"},      // the file ends exactly there
-                                         EndCase{"inFirstWord", 2, "0"},      // the later words read nothing
+                         testing::Values(EndCase{"afterAFrame", 0, "0"},  // the file ends exactly there
+                                         EndCase{"inFirstWord", 2, "0"},  // the later words read nothing
                                          EndCase{"inSecondWord", 6, "0"},
-                                         EndCase{"inLengthWord", 11, "3"},    // the length word's 3 bytes
-                                         EndCase{"afterLength", 12, "0"},     // the packet read gives 0
+                                         EndCase{"inLengthWord", 11, "3"},  // the length word's 3 bytes
+                                         EndCase{"afterLength", 12, "0"},   // the packet read gives 0
                                          EndCase{"insidePacket", 12 + 7, "7"}),
                          [](const testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
 
-TEST_F(ZerlindEnum, AnUndecodablePacketEndsWithoutAMessage)
-{
+TEST_F(ZerlindEnum, AnUndecodablePacketEndsWithoutAMessage) {
     DemoWriter w;
     w.lines({"PKG=A"}).badMarkerFrame(0x84).lines({"PKG=B"});
     const std::vector<Step> want{{1, "A||0|0|0|"}, {0, kEmpty}};
@@ -196,19 +177,17 @@ TEST_F(ZerlindEnum, AnUndecodablePacketEndsWithoutAMessage)
 
 // ---- lines ----
 
-TEST_F(ZerlindEnum, PassesOverPacketsWithoutLines)
-{
+TEST_F(ZerlindEnum, PassesOverPacketsWithoutLines) {
     DemoWriter w;
-    w.packet(Bytes(40, 0));                                  // NUL at offset 7
-    w.packet(Bytes{0, 0, 0, 0, 0, 0, 0, 0x01});              // 8 bytes: no room for a prefix
+    w.packet(Bytes(40, 0));                      // NUL at offset 7
+    w.packet(Bytes{0, 0, 0, 0, 0, 0, 0, 0x01});  // 8 bytes: no room for a prefix
     w.lines({"PKG=A"});
     const std::vector<Step> want{{1, "A||0|0|0|"}, {-3, kEmpty}};
     EXPECT_EQ(run(w), want);
     EXPECT_EQ(m_sMessages, msg("Letti: 0"));
 }
 
-TEST_F(ZerlindEnum, DecidesOnALineByTheRealignedByteAtOffset7)
-{
+TEST_F(ZerlindEnum, DecidesOnALineByTheRealignedByteAtOffset7) {
     // Realigned, byte 7 is 01 and byte 8 is 00: the one bit comes from byte
     // 6 as recorded, while byte 7 as recorded is 0. Then the same text behind
     // a NUL at offset 7: no line.
@@ -223,8 +202,7 @@ TEST_F(ZerlindEnum, DecidesOnALineByTheRealignedByteAtOffset7)
     }
 }
 
-TEST_F(ZerlindEnum, WalksEveryLineOfAPacketThenTheNextFrame)
-{
+TEST_F(ZerlindEnum, WalksEveryLineOfAPacketThenTheNextFrame) {
     DemoWriter w;
     w.packet(plainPacket({"PKG=A", "", "   ", "PKG=B"})).packet(plainPacket({"PKG=C"}));
     // A packet whose last line is only its prefix: the text is the stored NUL.
@@ -242,17 +220,11 @@ struct LineCase {
     Step want;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 class ZerlindLine : public ZerlindEnum, public testing::WithParamInterface<LineCase> {};
 
-TEST_P(ZerlindLine, FillsTheEntry)
-{
-    EXPECT_EQ(first(GetParam().line), GetParam().want);
-}
+TEST_P(ZerlindLine, FillsTheEntry) { EXPECT_EQ(first(GetParam().line), GetParam().want); }
 
 const std::string kSix = "Alpha|a|2|1024|3|Alpha.u";
 
@@ -264,10 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"repeatedSpaces", "   GUI=a  PKG=Alpha     FLA=2 SIZ=1024 GEN=3   FNA=Alpha.u   ", {1, kSix}},
         LineCase{"gameLine", "USES GUID=a PKG=Alpha FLAGS=2 SIZE=1024 GEN=3 FNAME=Alpha.u", {1, kSix}},
         LineCase{"mixedCase", "GuId=a pKgX=Alpha FlAgS=2 sIzE=1024 gEnErAtIoN=3 FnAmE=Alpha.u", {1, kSix}},
-        LineCase{"sizTrailingText", "SIZ=12abc", {1, "||0|12|0|"}},
-        LineCase{"sizEmpty", "SIZ=", {1, kEmpty}},
-        LineCase{"pkgWithoutEquals", "PKG", {1, kEmpty}},
-        LineCase{"pkgNameWithoutEquals", "PKGAlpha", {1, kEmpty}},
+        LineCase{"sizTrailingText", "SIZ=12abc", {1, "||0|12|0|"}}, LineCase{"sizEmpty", "SIZ=", {1, kEmpty}},
+        LineCase{"pkgWithoutEquals", "PKG", {1, kEmpty}}, LineCase{"pkgNameWithoutEquals", "PKGAlpha", {1, kEmpty}},
         LineCase{"valueAfterFirstEquals", "PKG==a=b", {1, "=a=b||0|0|0|"}},
         LineCase{"laterTokenWins", "PKG=a SIZ=1 PKG=b SIZ=2", {1, "b||0|2|0|"}},
         LineCase{"shortKey", "PK=a GU=b", {1, kEmpty}},
@@ -281,12 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"levWithoutEquals", "WELCOME LEVx LONE=0", {0, kEmpty}}),
     [](const testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
 
-TEST_F(ZerlindEnum, CutsOverLongValuesToTheirBuffers)
-{
+TEST_F(ZerlindEnum, CutsOverLongValuesToTheirBuffers) {
     const std::string g(100, 'g'), p(300, 'p'), f(300, 'f');
     DemoWriter w;
-    w.lines({"GUI=" + g + " PKG=" + p.substr(0, 200), "PKG=" + p.substr(0, 255) + " FNA=" + f.substr(0, 230),
-             "FNA=" + f});
+    w.lines(
+        {"GUI=" + g + " PKG=" + p.substr(0, 200), "PKG=" + p.substr(0, 255) + " FNA=" + f.substr(0, 230), "FNA=" + f});
     const std::vector<Step> want{{1, p.substr(0, 200) + "|" + g.substr(0, 63) + "|0|0|0|"},
                                  {1, p.substr(0, 254) + "||0|0|0|" + f.substr(0, 230)},
                                  {1, "||0|0|0|" + f.substr(0, 254)},
@@ -294,8 +263,7 @@ TEST_F(ZerlindEnum, CutsOverLongValuesToTheirBuffers)
     EXPECT_EQ(run(w), want);  // and the guard bytes hold (checked in enumerate)
 }
 
-TEST_F(ZerlindEnum, LevDoesNotConsumeItsLine)
-{
+TEST_F(ZerlindEnum, LevDoesNotConsumeItsLine) {
     DemoWriter w;
     w.lines({"PKG=a LEVEL=x"});
     zt::save(m_dir, "t.dem", w);
@@ -308,8 +276,7 @@ TEST_F(ZerlindEnum, LevDoesNotConsumeItsLine)
 
 // ---- calls and failures ----
 
-TEST_F(ZerlindEnum, ResetsTheEntryOnEveryCall)
-{
+TEST_F(ZerlindEnum, ResetsTheEntryOnEveryCall) {
     DemoWriter w;
     w.lines({"PKG=a", "LEVEL=b"});
     zt::save(m_dir, "t.dem", w);
@@ -328,8 +295,7 @@ TEST_F(ZerlindEnum, ResetsTheEntryOnEveryCall)
     EXPECT_EQ(FindClosePack(), 1);
 }
 
-TEST_F(ZerlindEnum, MissingFileGivesMinusTwoWithItsPath)
-{
+TEST_F(ZerlindEnum, MissingFileGivesMinusTwoWithItsPath) {
     const std::string folder = zt::folderOf(m_dir);
     zt::Messages m;
     zt::Entry e;
@@ -339,8 +305,7 @@ TEST_F(ZerlindEnum, MissingFileGivesMinusTwoWithItsPath)
     EXPECT_EQ(FindClosePack(), 1);
 }
 
-TEST_F(ZerlindEnum, JoinsFolderAndFileAsTheyStand)
-{
+TEST_F(ZerlindEnum, JoinsFolderAndFileAsTheyStand) {
     DemoWriter w;
     w.lines({"PKG=a"});
     zt::save(m_dir, "t.dem", w);
@@ -356,8 +321,7 @@ TEST_F(ZerlindEnum, JoinsFolderAndFileAsTheyStand)
     EXPECT_EQ(m2.take(), "");
 }
 
-TEST_F(ZerlindEnum, AFolderIsNoDemo)
-{
+TEST_F(ZerlindEnum, AFolderIsNoDemo) {
     std::filesystem::create_directories(m_dir.path() / "sub.dem");
     zt::Messages m;
     zt::Entry e;
@@ -365,8 +329,7 @@ TEST_F(ZerlindEnum, AFolderIsNoDemo)
     EXPECT_EQ(FindClosePack(), 1);
 }
 
-TEST_F(ZerlindEnum, OverLongPathGivesMinusTwo)
-{
+TEST_F(ZerlindEnum, OverLongPathGivesMinusTwo) {
     const std::string folder = zt::folderOf(m_dir);
     for (std::size_t total : {260u, 261u, 600u}) {
         const std::string name(total - folder.size(), 'n');
@@ -374,13 +337,13 @@ TEST_F(ZerlindEnum, OverLongPathGivesMinusTwo)
         zt::Entry e;
         EXPECT_EQ(FindFirstPack(name.c_str(), folder.c_str(), e.get()), -2) << total;
         EXPECT_EQ(m.take(), msg("Unable to open specified file: the path is longer than 259 characters.\n\n"
-                                "FullPath: " + folder + name));
+                                "FullPath: " +
+                                folder + name));
         EXPECT_EQ(FindClosePack(), 1);
     }
 }
 
-TEST_F(ZerlindEnum, AnotherFindFirstPackStartsAfresh)
-{
+TEST_F(ZerlindEnum, AnotherFindFirstPackStartsAfresh) {
     DemoWriter a, b;
     a.lines({"PKG=a1", "PKG=a2"});
     b.lines({"PKG=b1"});

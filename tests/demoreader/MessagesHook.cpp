@@ -9,8 +9,7 @@ std::string gLog;
 std::vector<unsigned> gTypes;
 }  // namespace
 
-extern "C" int ZerlindHostMessageBox(const char* szText, const char* szCaption, unsigned int uType)
-{
+extern "C" int ZerlindHostMessageBox(const char* szText, const char* szCaption, unsigned int uType) {
     if (gCapturing) {
         gLog += zt::msg(szText, szCaption);
         gTypes.push_back(uType);
@@ -20,27 +19,19 @@ extern "C" int ZerlindHostMessageBox(const char* szText, const char* szCaption, 
 
 namespace zt {
 
-Messages::Messages()
-{
+Messages::Messages() {
     gLog.clear();
     gTypes.clear();
     gCapturing = true;
 }
 
-Messages::~Messages()
-{
-    gCapturing = false;
-}
+Messages::~Messages() { gCapturing = false; }
 
-std::string Messages::take()
-{
+std::string Messages::take() {
     gCapturing = false;
     return gLog;
 }
 
-std::vector<unsigned> messageTypes()
-{
-    return gTypes;
-}
+std::vector<unsigned> messageTypes() { return gTypes; }
 
 }  // namespace zt

@@ -7,22 +7,17 @@
 
 namespace zt {
 
-Messages::Messages()
-{
+Messages::Messages() {
     std::fflush(stderr);
     testing::internal::CaptureStderr();
 }
 
-Messages::~Messages()
-{
-    if (!m_bTaken)
-        take();
+Messages::~Messages() {
+    if (!m_bTaken) take();
 }
 
-std::string Messages::take()
-{
-    if (m_bTaken)
-        return {};
+std::string Messages::take() {
+    if (m_bTaken) return {};
     m_bTaken = true;
     std::fflush(stderr);
     return testing::internal::GetCapturedStderr();

@@ -16,8 +16,7 @@ using zt::msg;
 constexpr unsigned kWarning = 0x30;
 constexpr unsigned kInformation = 0x40;
 
-TEST(ZerlindPosix, FailuresWarnAndEndsInform)
-{
+TEST(ZerlindPosix, FailuresWarnAndEndsInform) {
     TempDir dir;
     DemoWriter w;
     w.lines({"PKG=a"}).oversizeFrame(600);
@@ -41,16 +40,13 @@ TEST(ZerlindPosix, FailuresWarnAndEndsInform)
     EXPECT_EQ(zt::messageTypes(), want);
 }
 
-int openFiles()
-{
+int openFiles() {
     int n = 0;
-    for ([[maybe_unused]] const auto& d : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++n;
+    for ([[maybe_unused]] const auto& d : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
     return n;
 }
 
-TEST(ZerlindPosix, NoFileIsLeftOpen)
-{
+TEST(ZerlindPosix, NoFileIsLeftOpen) {
     TempDir dir;
     DemoWriter w;
     w.lines({"PKG=a", "PKG=b"});
@@ -71,10 +67,8 @@ TEST(ZerlindPosix, NoFileIsLeftOpen)
     EXPECT_EQ(openFiles(), before);
 }
 
-TEST(ZerlindPosix, AFailedWriteIsNoSuccess)
-{
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+TEST(ZerlindPosix, AFailedWriteIsNoSuccess) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     TempDir dir;
     DemoWriter w;
     std::vector<std::string> lines(2000, "USES GUID=0123456789ABCDEF PKG=Something FLAGS=1 SIZE=100");

@@ -20,13 +20,11 @@ namespace {
 // The driver's message log over the test's capture of the library's messages.
 class CapturedLog : public zerlind_drive::MessageLog {
 public:
-    void begin() override
-    {
+    void begin() override {
         m_capture.reset();
         m_capture.emplace();
     }
-    std::string take() override
-    {
+    std::string take() override {
         std::string s = m_capture ? m_capture->take() : std::string();
         m_capture.reset();
         return s;
@@ -37,25 +35,21 @@ private:
 };
 
 // The names of the regression files in data/, in order.
-std::vector<std::string> regressionFiles()
-{
+std::vector<std::string> regressionFiles() {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& d : std::filesystem::directory_iterator(ZERLIND_TEST_DATA, ec))
-        if (d.path().extension() == ".dem")
-            files.push_back(d.path().filename().string());
+        if (d.path().extension() == ".dem") files.push_back(d.path().filename().string());
     std::sort(files.begin(), files.end());
     return files;
 }
 
 // A file's test name: its name without ".dem", with every character that a
 // test name cannot hold ("-", ".") as "_".
-std::string caseName(const std::string& sFile)
-{
+std::string caseName(const std::string& sFile) {
     std::string s = std::filesystem::path(sFile).stem().string();
     for (char& c : s)
-        if (std::isalnum(static_cast<unsigned char>(c)) == 0)
-            c = '_';
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
     return s;
 }
 
@@ -65,8 +59,7 @@ protected:
     static void TearDownTestSuite() { zerlind_drive::setOnFailure(zerlind_drive::OnFailure::Abort); }
 };
 
-TEST_P(ZerlindReplay, RunsCleanly)
-{
+TEST_P(ZerlindReplay, RunsCleanly) {
     const std::filesystem::path path = std::filesystem::path(ZERLIND_TEST_DATA) / GetParam();
     std::ifstream in(path, std::ios::binary);
     ASSERT_TRUE(in) << "cannot read " << path.string();
@@ -82,13 +75,10 @@ TEST_P(ZerlindReplay, RunsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Regression, ZerlindReplay, ::testing::ValuesIn(regressionFiles()),
-                         [](const ::testing::TestParamInfo<std::string>& p) {
-                             return caseName(p.param);
-                         });
+                         [](const ::testing::TestParamInfo<std::string>& p) { return caseName(p.param); });
 
 // An empty or missing folder would leave the suite above without a case.
-TEST(ZerlindReplayFiles, ArePresent)
-{
+TEST(ZerlindReplayFiles, ArePresent) {
     EXPECT_FALSE(regressionFiles().empty()) << "no regression files in " << ZERLIND_TEST_DATA;
 }
 

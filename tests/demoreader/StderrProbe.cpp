@@ -2,8 +2,7 @@
 // library's message must then reach standard error.
 #include "Zerlind.h"
 
-int main()
-{
+int main() {
     // A folder that does not exist: the open fails and the library says so.
     const int r = kv_GetFileInfo("none.dem", "/nonexistent-zerlind-folder/");
     return r == -2 ? 0 : 1;

@@ -4,8 +4,7 @@
 
 namespace zt {
 
-Entry::Entry()
-{
+Entry::Entry() {
     std::memset(m_guid, 0x5A, sizeof m_guid);
     std::memset(m_pkg, 0x5A, sizeof m_pkg);
     std::memset(m_fname, 0x5A, sizeof m_fname);
@@ -15,16 +14,14 @@ Entry::Entry()
     m_guid[0] = m_pkg[0] = m_fname[0] = '\0';
 }
 
-void Entry::scribble()
-{
+void Entry::scribble() {
     std::strcpy(m_guid, "junk");
     std::strcpy(m_pkg, "junk");
     std::strcpy(m_fname, "junk");
     m_e.flags = m_e.size = m_e.gen = 77;
 }
 
-bool Entry::guardsIntact() const
-{
+bool Entry::guardsIntact() const {
     for (std::size_t i = 0; i < kGuard; ++i) {
         if (m_guid[ZERLIND_GUID_LEN + i] != 0x5A || m_pkg[ZERLIND_PKG_LEN + i] != 0x5A ||
             m_fname[ZERLIND_FNAME_LEN + i] != 0x5A)
@@ -33,15 +30,11 @@ bool Entry::guardsIntact() const
     return true;
 }
 
-std::string save(const vln::test::TempDir& dir, const std::string& sName, const vln::demowriter::DemoWriter& w)
-{
+std::string save(const vln::test::TempDir& dir, const std::string& sName, const vln::demowriter::DemoWriter& w) {
     w.save((dir.path() / sName).string());
     return sName;
 }
 
-std::string folderOf(const vln::test::TempDir& dir)
-{
-    return dir.withSlash();
-}
+std::string folderOf(const vln::test::TempDir& dir) { return dir.withSlash(); }
 
 }  // namespace zt

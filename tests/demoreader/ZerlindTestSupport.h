@@ -61,8 +61,7 @@ std::string save(const vln::test::TempDir& dir, const std::string& sName, const 
 std::string folderOf(const vln::test::TempDir& dir);
 
 // One "Zerlind: <text>\n" line of a message log.
-inline std::string msg(const std::string& sText, const std::string& sCaption = "Zerlind")
-{
+inline std::string msg(const std::string& sText, const std::string& sCaption = "Zerlind") {
     return sCaption + ": " + sText + "\n";
 }
 

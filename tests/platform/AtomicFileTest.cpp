@@ -25,11 +25,11 @@ std::set<std::string> entries(const fs::path& folder) {
 }
 
 // A symbolic link, or a skip where the system cannot make one.
-#define MAKE_LINK_OR_SKIP(target, link)                                                  \
-    do {                                                                                 \
-        std::error_code ecLink;                                                          \
-        fs::create_symlink((target), (link), ecLink);                                    \
-        if (ecLink) GTEST_SKIP() << "no symbolic links here: " << ecLink.message();     \
+#define MAKE_LINK_OR_SKIP(target, link)                                             \
+    do {                                                                            \
+        std::error_code ecLink;                                                     \
+        fs::create_symlink((target), (link), ecLink);                               \
+        if (ecLink) GTEST_SKIP() << "no symbolic links here: " << ecLink.message(); \
     } while (0)
 
 TEST(AtomicFile, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
@@ -130,11 +130,11 @@ TEST(AtomicFile, RemovesItsOwnLeftoversAndNothingElse) {
         "Cache.ini.bak",
         "Cache.ini.tmp",
         "Cache.ini.123.tmp",
-        "Cache.ini." + sDead + ".000000000000ABCD.vln.tmp",   // not our spelling
-        "Cache.ini." + sDead + ".0123456789abcde.vln.tmp",    // 15 digits
+        "Cache.ini." + sDead + ".000000000000ABCD.vln.tmp",  // not our spelling
+        "Cache.ini." + sDead + ".0123456789abcde.vln.tmp",   // 15 digits
         "Cache.ini." + sDead + ".0123456789abcdef.vln.tmp.x",
         "Cache.ini.x" + sDead + ".0123456789abcdef.vln.tmp",
-        "User.ini." + sDead + ".0123456789abcdef.vln.tmp",    // another file's
+        "User.ini." + sDead + ".0123456789abcdef.vln.tmp",  // another file's
         "Cache.ini." + sDead + ".1.2.tmp",
         "K1.uxx",
     };

@@ -51,22 +51,24 @@ TEST_F(EasyRegTest, QueryReadsStringsAndNumbersOnly) {
         RegValue expected;
     } cases[] = {
         {"Text", 0, std::string("C:\\Games\\Caf\xC3\xA9 \"Q\"\tT")},  // UTF-8, the locale's text
-        {"NUMBER", 0, uint32_t{10}},  // value names ignore case
+        {"NUMBER", 0, uint32_t{10}},                                  // value names ignore case
         {"", 0, std::string("default")},
         {"Missing", kRegFileNotFound, untouched},
         {"Binary", kRegTypeUnsupported, untouched},
         {"Expand", kRegTypeUnsupported, untouched},
         {"Multi", kRegTypeUnsupported, untouched},
-        {"Wrapped", 0, std::string("C:\\U")},    // a string written as bytes over two lines
+        {"Wrapped", 0, std::string("C:\\U")},       // a string written as bytes over two lines
         {"Wide", 0, std::string("\xE4\xB8\xAD!")},  // beyond Latin-1 too
         {"Octal", 0, std::string("aAb")},
         {"Utf8", 0, std::string("Caf\xC3\xA9")},  // raw UTF-8 in the file
-        {"Embedded", 0, std::string("ab")},      // text ends at its first NUL
-        {"Pair", 0, std::string("a\xF0\x9F\x8E\xAE" "b")},  // a surrogate pair is one character
-        {"Lone", 0, std::string("?z")},          // a lone surrogate has no UTF-8 form
+        {"Embedded", 0, std::string("ab")},       // text ends at its first NUL
+        {"Pair", 0,
+         std::string("a\xF0\x9F\x8E\xAE"
+                     "b")},              // a surrogate pair is one character
+        {"Lone", 0, std::string("?z")},  // a lone surrogate has no UTF-8 form
         {"Small", 0, uint32_t{0x12A}},
-        {"Big", kRegMoreData, untouched},        // more than 32 bits
-        {"Broken", kRegFileNotFound, untouched}, // lines the registry would not load
+        {"Big", kRegMoreData, untouched},         // more than 32 bits
+        {"Broken", kRegFileNotFound, untouched},  // lines the registry would not load
         {"Unterminated", kRegFileNotFound, untouched},
     };
     for (const auto& c : cases) {
@@ -84,7 +86,7 @@ TEST_F(EasyRegTest, KeysMatchExactlyButWithoutRegardToCase) {
     } cases[] = {
         {"software\\wow6432node\\unreal technology\\installed apps\\ut2003", true, "C:\\UT2003"},
         {"Software\\Unreal Technology\\Installed Apps\\UT2003", true, "C:\\Games\\Plain"},  // not its subkey
-        {"Software\\Caf\xE9\\Key", true, "C:\\Caf\xC3\xA9"},      // an 8-bit (Latin-1) name still matches
+        {"Software\\Caf\xE9\\Key", true, "C:\\Caf\xC3\xA9"},  // an 8-bit (Latin-1) name still matches
         {"Software\\Caf\xC3\xA9\\Key", true, "C:\\Caf\xC3\xA9"},
         {"SOFTWARE\\CAF\xC3\x89\\KEY", true, "C:\\Caf\xC3\xA9"},
         {"Software\\Unreal Technology\\Installed Apps", false, ""},
@@ -109,11 +111,11 @@ TEST_F(EasyRegTest, GetPrefersTheThirtyTwoBitViewAndMapsPathsToLinux) {
         const char* szValue;
         RegValue expected;
     } cases[] = {
-        {kGameKey, "Folder", prefix + "/drive_c/UT2003"},               // Wow6432Node wins over Software
-        {kGameKey, "Version", std::string("2225")},                    // not a path: as read
-        {"Software\\Plain Only", "Folder", base + "/games/UT2003/"},   // 32-bit prefix layout
-        {"Software\\Half", "Folder", prefix + "/drive_c/Half"},        // 32-bit key lacks the value
-        {"Software\\Unmapped", "Folder", RegValue{}},                  // no drive Q: in the prefix
+        {kGameKey, "Folder", prefix + "/drive_c/UT2003"},             // Wow6432Node wins over Software
+        {kGameKey, "Version", std::string("2225")},                   // not a path: as read
+        {"Software\\Plain Only", "Folder", base + "/games/UT2003/"},  // 32-bit prefix layout
+        {"Software\\Half", "Folder", prefix + "/drive_c/Half"},       // 32-bit key lacks the value
+        {"Software\\Unmapped", "Folder", RegValue{}},                 // no drive Q: in the prefix
         {"Software\\Unmapped", "Name", std::string("UT2003 Demo")},
         {"Software\\Unmapped", "Count", uint32_t{2003}},
         {"Software\\Vorlane Tests\\Types", "Binary", RegValue{}},

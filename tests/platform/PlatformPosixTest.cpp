@@ -56,10 +56,10 @@ TEST_F(NativePathTest, MatchesPartsWithoutRegardToCase) {
         {T + "\\ut2003\\CACHE\\New File.uxx", T + "/UT2003/Cache/New File.uxx"},  // new file, folder by case
         {T + "\\UT2003\\Maps\\DM-Upper.ut2", T + "/UT2003/Maps/DM-Upper.ut2"},    // exact spelling wins
         {T + "\\UT2003\\maps\\DM-Lower.ut2", T + "/UT2003/maps/DM-Lower.ut2"},
-        {T + "\\UT2003\\maps\\dm-upper.UT2", T + "/UT2003/maps/dm-upper.UT2"},    // not in this folder
-        {T + "\\UT2003\\MAPS", T + "/UT2003/Maps"},                               // two matches: the first in order
+        {T + "\\UT2003\\maps\\dm-upper.UT2", T + "/UT2003/maps/dm-upper.UT2"},  // not in this folder
+        {T + "\\UT2003\\MAPS", T + "/UT2003/Maps"},                             // two matches: the first in order
         {T + "\\UT2003\\NoSuch\\SYSTEM\\USER.INI", T + "/UT2003/NoSuch/SYSTEM/USER.INI"},  // rest kept as written
-        {T + "\\ut2003\\system\\", T + "/UT2003/System/"},                        // final separator kept
+        {T + "\\ut2003\\system\\", T + "/UT2003/System/"},                                 // final separator kept
         {T + "\\ut2003\\system\\..\\CACHE", T + "/UT2003/System/../Cache"},
         {T + "//ut2003", T + "//UT2003"},
         {"", ""},
@@ -147,14 +147,19 @@ TEST_F(LaunchPlanTest, DispatchByKindOfTarget) {
         {"NotePad", "\"" + G + "\\System\\User.ini\" ", {"xdg-open", G + "/System/User.ini"}, 0},
         {"notepad", G + "\\System\\Gone.ini", {}, kLaunchFileNotFound},
         {"notepad", "", {}, kLaunchFileNotFound},
-        {"mailto:someone@example.org?subject=Vorlane", "", {"xdg-open", "mailto:someone@example.org?subject=Vorlane"}, 0},
+        {"mailto:someone@example.org?subject=Vorlane",
+         "",
+         {"xdg-open", "mailto:someone@example.org?subject=Vorlane"},
+         0},
         {"HTTPS://example.org/a b", "", {"xdg-open", "HTTPS://example.org/a b"}, 0},
-        {G + "\\RUN.sh", "a \"b c\"", {G + "/run.sh", "a", "b c"}, 0},   // an executable file starts itself
+        {G + "\\RUN.sh", "a \"b c\"", {G + "/run.sh", "a", "b c"}, 0},  // an executable file starts itself
         // A native game gets its path arguments in native form.
-        {G + "\\run.sh", "-log -ini=\"" + G + "\\SYSTEM\\user.ini\" " + G + "\\readme.txt /log",
-         {G + "/run.sh", "-log", "-ini=" + G + "/System/User.ini", G + "/Readme.txt", "/log"}, 0},
+        {G + "\\run.sh",
+         "-log -ini=\"" + G + "\\SYSTEM\\user.ini\" " + G + "\\readme.txt /log",
+         {G + "/run.sh", "-log", "-ini=" + G + "/System/User.ini", G + "/Readme.txt", "/log"},
+         0},
         {G + "\\readme.TXT", "ignored", {"xdg-open", G + "/Readme.txt"}, 0},  // a document
-        {G + "\\system", "", {"xdg-open", G + "/System"}, 0},               // a folder
+        {G + "\\system", "", {"xdg-open", G + "/System"}, 0},                 // a folder
         {G + "\\NoSuch", "", {}, kLaunchFileNotFound},
         {"", "", {}, kLaunchFileNotFound},
     };
@@ -233,8 +238,8 @@ TEST(ShellOpenPosix, HelpersFoundOnPathGetTheirArguments) {
     std::string sWinGame = "Z:" + fs::weakly_canonical(dir.path() / "Game").string();
     for (char& c : sWinGame) c = c == '/' ? '\\' : c;
 
-    EXPECT_GT(systemShellOpen(dir.str() + "\\game\\system\\UT2003.exe", "-userini=\"" + dir.str() +
-                                                                         "\\Game\\System\\user.ini\" -log"),
+    EXPECT_GT(systemShellOpen(dir.str() + "\\game\\system\\UT2003.exe",
+                              "-userini=\"" + dir.str() + "\\Game\\System\\user.ini\" -log"),
               32);
     auto records = test::waitForStubRecords(log, 1);
     ASSERT_EQ(records.size(), 1u);

@@ -27,16 +27,16 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
         {"-log", {"-log"}},
         {"  a   b\tc  ", {"a", "b", "c"}},
         {"\"with space\" x", {"with space", "x"}},
-        {"a\"b c\"d", {"ab cd"}},                              // quotes open and close inside an argument
-        {"\"\"", {""}},                                        // an empty argument
+        {"a\"b c\"d", {"ab cd"}},  // quotes open and close inside an argument
+        {"\"\"", {""}},            // an empty argument
         {"a \"\" b", {"a", "", "b"}},
         {"-ini=\"C:\\UT 2003\\System\\UT2003.ini\"", {"-ini=C:\\UT 2003\\System\\UT2003.ini"}},
-        {"C:\\Games\\ x", {"C:\\Games\\", "x"}},               // backslashes not before a quote are literal
-        {"\"C:\\Games\\\\\" x", {"C:\\Games\\", "x"}},         // 2n backslashes + quote: n, and the quote closes
-        {"a\\\"b", {"a\"b"}},                                  // 2n+1 backslashes + quote: n and a literal quote
+        {"C:\\Games\\ x", {"C:\\Games\\", "x"}},        // backslashes not before a quote are literal
+        {"\"C:\\Games\\\\\" x", {"C:\\Games\\", "x"}},  // 2n backslashes + quote: n, and the quote closes
+        {"a\\\"b", {"a\"b"}},                           // 2n+1 backslashes + quote: n and a literal quote
         {"a\\\\\\\"b", {"a\\\"b"}},
         {"\"a\\\\\\\"b c\"", {"a\\\"b c"}},
-        {"\"say \"\"hi\"\" now\"", {"say \"hi\" now"}},        // "" inside quotes: a literal quote
+        {"\"say \"\"hi\"\" now\"", {"say \"hi\" now"}},  // "" inside quotes: a literal quote
         {"\"unclosed quote", {"unclosed quote"}},
         {"trailing\\", {"trailing\\"}},
         {"-exec=\"C:\\VORLANE~1\\Vorlane.temp.exec\"", {"-exec=C:\\VORLANE~1\\Vorlane.temp.exec"}},
@@ -68,12 +68,8 @@ TEST(NativePath, ControlBytesNameNoFile) {
     auto platform = makeSystemPlatform(dir.str());
     const std::string paths[] = {
         sBase + "User.ini\0.u"s,  // the system would see User.ini
-        sBase + "Maps\\a\0"s,
-        sBase + "Maps\0\\a"s,
-        sBase + "User.ini\n",
-        sBase + "Maps\\a\r",
-        sBase + "\x7f" + "User.ini",
-        sBase + "Maps\t\\a",
+        sBase + "Maps\\a\0"s,    sBase + "Maps\0\\a"s,        sBase + "User.ini\n",
+        sBase + "Maps\\a\r",     sBase + "\x7f" + "User.ini", sBase + "Maps\t\\a",
     };
     for (const auto& sPath : paths) {
         SCOPED_TRACE(testing::PrintToString(sPath));

@@ -65,11 +65,12 @@ TEST_F(WinePrefixTest, LinuxPathsTakeTheLongestCoveringDrive) {
         {prefix + "/drive_c/UT2003/System/User.ini", "C:\\UT2003\\System\\User.ini"},  // need not exist
         {prefix + "/drive_c", "C:\\"},
         {base + "/games/ut", "D:\\ut"},
-        {prefix + "/drive_cx/f.ini", "Z:" + [&] {  // a longer name is not inside drive_c
-             std::string s = prefix + "/drive_cx/f.ini";
-             for (char& ch : s) ch = ch == '/' ? '\\' : ch;
-             return s;
-         }()},
+        {prefix + "/drive_cx/f.ini", "Z:" +
+                                         [&] {  // a longer name is not inside drive_c
+                                             std::string s = prefix + "/drive_cx/f.ini";
+                                             for (char& ch : s) ch = ch == '/' ? '\\' : ch;
+                                             return s;
+                                         }()},
         {"/usr/share/x", "Z:\\usr\\share\\x"},
         {"relative/f.ini", "relative/f.ini"},
     };

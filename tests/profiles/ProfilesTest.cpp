@@ -156,9 +156,9 @@ TEST_F(Profiles, FolderSettingsThatAreNotSet) {
 }
 
 TEST_F(Profiles, ListsEachSetsCopiesApartInStableOrder) {
-    for (const char* sz : {"user.beta.ini", "user.alpha.ini", "User.Gamma.INI", "user..ini", "user.clan.match.ini",
-                           "user.ini", "user.x.ini.bak", "ut2003.ini", "ut2003.cfgA.ini", "UT2003.Zed.Ini",
-                           "notes.txt"})
+    for (const char* sz :
+         {"user.beta.ini", "user.alpha.ini", "User.Gamma.INI", "user..ini", "user.clan.match.ini", "user.ini",
+          "user.x.ini.bak", "ut2003.ini", "ut2003.cfgA.ini", "UT2003.Zed.Ini", "notes.txt"})
         copyWrite(sz, "x");
     fs::create_directories(data() / "user.folder.ini");  // not an ordinary file
 
@@ -182,12 +182,12 @@ TEST_F(Profiles, RemembersPositionPerSet) {
         int32_t iSelected;
         const char* szStoredAfter;
     } cases[] = {
-        {"", 0, "0"},        // first start: no key
-        {"2", 2, "2"},       // last entry
-        {"3", -1, "3"},      // beyond the three entries: nothing selected, nothing stored
-        {"-1", -1, "-1"},    // nothing selected last time
-        {"-7", -1, "-7"},    // hand-edited below -1
-        {"abc", 0, "0"},     // not a number
+        {"", 0, "0"},      // first start: no key
+        {"2", 2, "2"},     // last entry
+        {"3", -1, "3"},    // beyond the three entries: nothing selected, nothing stored
+        {"-1", -1, "-1"},  // nothing selected last time
+        {"-7", -1, "-7"},  // hand-edited below -1
+        {"abc", 0, "0"},   // not a number
     };
     for (const Twin& t : kTwins) {
         copyWrite(std::string(t.szPrefix) + "a.ini", "x");
@@ -382,8 +382,8 @@ TEST_F(Profiles, CopyOfMissingFileNamesFileAndReason) {
 
     ASSERT_EQ(dialogs.msgs.size(), 1u);
     const std::string& s = dialogs.msgs[0].sText;
-    EXPECT_EQ(s.rfind("The file \"" + ownPath(kTwins[0]) + "\" could not be copied to \"" + copyPath(kTwins[0], "clan") +
-                          "\": ",
+    EXPECT_EQ(s.rfind("The file \"" + ownPath(kTwins[0]) + "\" could not be copied to \"" +
+                          copyPath(kTwins[0], "clan") + "\": ",
                       0),
               0u)
         << s;

@@ -49,8 +49,8 @@ public:
 
     std::vector<std::string> nativeFolders;  // none unless a test names some
     std::vector<std::string> nativeGameFolders() override { return nativeFolders; }
-    std::string sWinePrefix;                 // the prefix registry reads come from
-    std::vector<std::string> prefixesUsed;   // what winePrefixUse was given
+    std::string sWinePrefix;                // the prefix registry reads come from
+    std::vector<std::string> prefixesUsed;  // what winePrefixUse was given
     std::string winePrefix() override { return sWinePrefix; }
     void winePrefixUse(const std::string& sPrefix) override { prefixesUsed.push_back(sPrefix); }
 };

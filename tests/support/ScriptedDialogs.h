@@ -45,8 +45,10 @@ public:
         }
         // Unscripted: the first button of the box.
         switch (eButtons) {
-            case MsgButtons::YesNo: return MsgAnswer::Yes;
-            default: return MsgAnswer::Ok;
+            case MsgButtons::YesNo:
+                return MsgAnswer::Yes;
+            default:
+                return MsgAnswer::Ok;
         }
     }
 

@@ -24,10 +24,14 @@ inline std::vector<StubRecord> parseStubLog(const std::string& sLog) {
     std::istringstream in(sLog);
     std::string sLine;
     while (std::getline(in, sLine)) {
-        if (sLine.rfind("start ", 0) == 0) cur = {};
-        else if (sLine.rfind("arg ", 0) == 0) cur.args.push_back(sLine.substr(4));
-        else if (sLine.rfind("cmdline ", 0) == 0) cur.sCmdLine = sLine.substr(8);
-        else if (sLine == "end") records.push_back(cur);
+        if (sLine.rfind("start ", 0) == 0)
+            cur = {};
+        else if (sLine.rfind("arg ", 0) == 0)
+            cur.args.push_back(sLine.substr(4));
+        else if (sLine.rfind("cmdline ", 0) == 0)
+            cur.sCmdLine = sLine.substr(8);
+        else if (sLine == "end")
+            records.push_back(cur);
     }
     return records;
 }

@@ -27,15 +27,13 @@ TempDir::~TempDir() {
     // still cleans up.
     for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ec);
     }
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::string TempDir::withSlash() const {
-    return str() + static_cast<char>(std::filesystem::path::preferred_separator);
-}
+std::string TempDir::withSlash() const { return str() + static_cast<char>(std::filesystem::path::preferred_separator); }
 
 std::filesystem::path TempDir::write(const std::string& sRel, const std::string& sBytes) const {
     auto p = m_path / sRel;

@@ -241,8 +241,8 @@ TEST(WindowFacesTest, EachNamedFaceResolvesToItselfOrItsWidths) {
     };
     for (const Case& c : cases) {
         const QFontInfo info(fontOf(c.szFamily, c.dPoints, c.bBold));
-        EXPECT_TRUE(c.accepted.contains(info.family())) << c.szFamily << " " << c.dPoints << " became "
-                                                        << info.family().toStdString();
+        EXPECT_TRUE(c.accepted.contains(info.family()))
+            << c.szFamily << " " << c.dPoints << " became " << info.family().toStdString();
     }
 }
 

@@ -51,9 +51,9 @@ TEST(MainWindowHostTest, StartsOnProfilesAndSavesOnClose) {
     EXPECT_TRUE(sState.contains("\nlstProfiles=<default>|Fast\nlstProfiles.current=0\n")) << sState.toStdString();
     // Rectangles in the window's pixels: on the window, on the page in front
     // and on a covered page; the first row of each list with rows.
-    for (const char* szLine : {"\nbtnGo_2.rect=8 395 81 25\n", "\nlstProfiles.rect=8 120 169 82\n",
-                               "\nbtnCache_0.rect=192 120 81 25\n", "\nchkDemo_3.rect=216 224 153 17\n",
-                               "\nbtnDemos_1.rect=152 344 25 25\n", "\nlstProfiles.row=9 121 167 "}) {
+    for (const char* szLine :
+         {"\nbtnGo_2.rect=8 395 81 25\n", "\nlstProfiles.rect=8 120 169 82\n", "\nbtnCache_0.rect=192 120 81 25\n",
+          "\nchkDemo_3.rect=216 224 153 17\n", "\nbtnDemos_1.rect=152 344 25 25\n", "\nlstProfiles.row=9 121 167 "}) {
         EXPECT_TRUE(sState.contains(QLatin1String(szLine))) << szLine << sState.toStdString();
     }
     EXPECT_FALSE(sState.contains(QLatin1String("lstCache.row="))) << "an empty list has no row";
@@ -100,7 +100,8 @@ struct RealWindow : ::testing::Test {
         const fs::path p = game.path() / "System" / sFile;
         ASSERT_TRUE(demowriter::writeDemo(p.string(), {{std::string(32, 'A'), sPackage, 1, 2048, 1, sPackage + ".u"}},
                                           "DM-Test"));
-        fs::last_write_time(p, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{iWhen}}));
+        fs::last_write_time(p,
+                            std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{iWhen}}));
     }
     // A mouse click on row iRow of a list.
     static void clickRow(QListWidget* pList, int iRow) {
@@ -196,7 +197,8 @@ TEST_F(RealWindow, DemoNamesThatAreNotUtf8AreActedOnByTheirOwnBytes) {
     EXPECT_TRUE(fs::exists(system / (sLookalike + ".dem")));
 
     // Deleted: the look-alike stays.
-    EXPECT_EQ(boxDuring([&] { page.btnDemos[1]->click(); }).first, QStringLiteral("Are you sure to delete:\r\ncaf\\xE9\r\n"));
+    EXPECT_EQ(boxDuring([&] { page.btnDemos[1]->click(); }).first,
+              QStringLiteral("Are you sure to delete:\r\ncaf\\xE9\r\n"));
     EXPECT_FALSE(fs::exists(system / (sLatin1 + ".dem")));
     EXPECT_TRUE(fs::exists(system / (sLookalike + ".dem")));
     ASSERT_EQ(pDemos->count(), 2);

@@ -178,7 +178,8 @@ TEST(QtListAdapter, RowsKeepTheirBytesAndShowInvalidOnesVisibly) {
     const std::string sLatin1 = "caf\xE9";
     const std::string sReplacement = "caf\xEF\xBF\xBD";
     const std::string sUtf8 = "Caf\xC3\xA9";
-    for (const std::string& s : {sLatin1, sReplacement, sUtf8, std::string("a\xC3"), std::string("x\x80y")}) list.add(s);
+    for (const std::string& s : {sLatin1, sReplacement, sUtf8, std::string("a\xC3"), std::string("x\x80y")})
+        list.add(s);
 
     EXPECT_EQ(list.text(0), sLatin1);
     EXPECT_EQ(list.text(1), sReplacement);

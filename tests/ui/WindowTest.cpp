@@ -37,10 +37,10 @@ TEST_F(WindowFixture, LayoutAndNames) {
         const char* szName;
         QRect geometry;
     } cases[] = {
-        {"optTab_0", QRect(8, 72, 89, 17)},    {"optTab_3", QRect(288, 72, 89, 17)},
-        {"btnGo_2", QRect(8, 395, 81, 25)},    {"lstProfiles", QRect(16, 24, 169, 82)},
+        {"optTab_0", QRect(8, 72, 89, 17)},       {"optTab_3", QRect(288, 72, 89, 17)},
+        {"btnGo_2", QRect(8, 395, 81, 25)},       {"lstProfiles", QRect(16, 24, 169, 82)},
         {"btnConfig_3", QRect(160, 248, 25, 25)}, {"lstCache", QRect(16, 16, 169, 251)},
-        {"chkDemo_3", QRect(224, 128, 153, 17)}, {"txtAbout_3", QRect(32, 248, 129, 19)},
+        {"chkDemo_3", QRect(224, 128, 153, 17)},  {"txtAbout_3", QRect(32, 248, 129, 19)},
         {"frmMain", QRect(-8, 96, 441, 289)},
     };
     for (const auto& c : cases) {
@@ -104,8 +104,10 @@ TEST_F(WindowFixture, SwapTabsShowsRefreshesAndFocuses) {
         Calls calls;
         const char* szFocus;
     } cases[] = {
-        {0, [](FVorlane& f) -> QWidget* { return f.profilesPage; },
-         {"profileListFill User", "profileListFill Config"}, "lstProfiles"},
+        {0,
+         [](FVorlane& f) -> QWidget* { return f.profilesPage; },
+         {"profileListFill User", "profileListFill Config"},
+         "lstProfiles"},
         {1, [](FVorlane& f) -> QWidget* { return f.cachePage; }, {"cacheListFill", "convTableGet"}, "lstCache"},
         {2, [](FVorlane& f) -> QWidget* { return f.demoPage; }, {"demosFill"}, "lstDemos"},
         {3, [](FVorlane& f) -> QWidget* { return f.aboutPage; }, {}, "txtAbout_0"},
@@ -171,12 +173,14 @@ TEST_F(WindowFixture, ControlsCallTheirHandlers) {
         Calls calls;
     } cases[] = {
         {"copy user profile", [](FVorlane& f) { f.profilesPage->btnProfile[0]->click(); }, {"profileCommand User 0"}},
-        {"rename configuration", [](FVorlane& f) { f.profilesPage->btnConfig[3]->click(); },
+        {"rename configuration",
+         [](FVorlane& f) { f.profilesPage->btnConfig[3]->click(); },
          {"profileCommand Config 3"}},
         {"play", [](FVorlane& f) { f.profilesPage->btnGo[0]->click(); }, {"gameLaunch 0"}},
         {"editor", [](FVorlane& f) { f.profilesPage->btnGo[1]->click(); }, {"gameLaunch 1"}},
         {"close", [](FVorlane& f) { f.btnGo[2]->click(); }, {"appExit"}},
-        {"select a configuration", [](FVorlane& f) { f.profilesPage->config.select(0); },
+        {"select a configuration",
+         [](FVorlane& f) { f.profilesPage->config.select(0); },
          {"profileListClick Config 0"}},
         {"select a demo", [](FVorlane& f) { f.demoPage->demos.select(1); }, {"demoListClick CTF-Face3"}},
         {"tick an option", [](FVorlane& f) { f.demoPage->chkDemo[2]->click(); }, {"demoOptionClick 2 1"}},
@@ -191,7 +195,8 @@ TEST_F(WindowFixture, ControlsCallTheirHandlers) {
          },
          {"cacheExtract delete"}},
         {"web address", [](FVorlane& f) { f.aboutPage->txtAboutClick(0); }, {}},
-        {"mail address", [](FVorlane& f) { f.aboutPage->txtAboutClick(3); },
+        {"mail address",
+         [](FVorlane& f) { f.aboutPage->txtAboutClick(3); },
          {std::string("shellOpen mailto:") + about::kMail + "?subject=Vorlane []"}},
     };
     for (const auto& c : cases) {

@@ -12,20 +12,17 @@ using namespace vln::demowriter;
 
 namespace {
 
-std::string guidOf(const std::string& s)
-{
+std::string guidOf(const std::string& s) {
     // A stable 32-digit hex text per name (FNV-1a, widened).
     std::uint64_t h = 1469598103934665603ull;
-    for (const char c : s)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%016llX%016llX", static_cast<unsigned long long>(h),
                   static_cast<unsigned long long>(h * 0x9E3779B97F4A7C15ull));
     return buf;
 }
 
-Package packageOf(const std::string& arg)
-{
+Package packageOf(const std::string& arg) {
     Package p;
     const auto colon = arg.find(':');
     p.pkg = arg.substr(0, colon);
@@ -37,10 +34,8 @@ Package packageOf(const std::string& arg)
     return p;
 }
 
-bool writeCorpus(const std::string& sDir)
-{
-    const std::vector<Package> packs{packageOf("CTF-Citadel:2048"), packageOf("XGame:8192"),
-                                     packageOf("Engine:65536")};
+bool writeCorpus(const std::string& sDir) {
+    const std::vector<Package> packs{packageOf("CTF-Citadel:2048"), packageOf("XGame:8192"), packageOf("Engine:65536")};
     const std::string d = sDir + "/";
     bool ok = writeDemo(d + "valid.dem", packs, "CTF-Citadel");
 
@@ -59,19 +54,17 @@ bool writeCorpus(const std::string& sDir)
     return ok;
 }
 
-int usage()
-{
-    std::fprintf(stderr, "usage: demowriter OUT.dem MAP [NAME[:SIZE]]...\n"
-                         "       demowriter --corpus DIR\n");
+int usage() {
+    std::fprintf(stderr,
+                 "usage: demowriter OUT.dem MAP [NAME[:SIZE]]...\n"
+                 "       demowriter --corpus DIR\n");
     return 2;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc < 3)
-        return usage();
+int main(int argc, char** argv) {
+    if (argc < 3) return usage();
     const std::string first = argv[1];
     try {
         if (first == "--corpus") {
@@ -82,8 +75,7 @@ int main(int argc, char** argv)
             return 0;
         }
         std::vector<Package> packs;
-        for (int i = 3; i < argc; ++i)
-            packs.push_back(packageOf(argv[i]));
+        for (int i = 3; i < argc; ++i) packs.push_back(packageOf(argv[i]));
         if (!writeDemo(first, packs, argv[2])) {
             std::fprintf(stderr, "demowriter: cannot write %s\n", first.c_str());
             return 1;

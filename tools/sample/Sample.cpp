@@ -220,9 +220,8 @@ std::string writeSample(const Options& opt, Layout* pLayout) {
     cfg.valueSet("VLN.Paths", "UEdExec", "System\\UnrealEd-bin");
     cfg.valueSet("VLN.Paths", "UParms", "-log");
     cfg.valueSet("VLN.Paths", "VLNPath", sHome);
-    const char* aExt[][2] = {{"u", "System\\"},   {"int", "System\\"}, {"ut2", "Maps\\"},
-                             {"utx", "Textures\\"}, {"ogg", "Music\\"}, {"uax", "Sounds\\"},
-                             {"usx", "StaticMeshes\\"}};
+    const char* aExt[][2] = {{"u", "System\\"},  {"int", "System\\"}, {"ut2", "Maps\\"},        {"utx", "Textures\\"},
+                             {"ogg", "Music\\"}, {"uax", "Sounds\\"}, {"usx", "StaticMeshes\\"}};
     for (const auto& e : aExt) cfg.valueSet("VLN.Cache.Extensions", e[0], e[1]);
     w.file(home / "VLN.cfg", cfg.toText());
     w.file(home / "Data" / "user.Clan.ini", kUserIni);
