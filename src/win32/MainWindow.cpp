@@ -131,6 +131,13 @@ HICON loadIcon(int iRes, int iSize) {
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iRes), IMAGE_ICON, iSize, iSize, LR_DEFAULTCOLOR));
 }
 
+// EnumThreadWindows: the first shown window that takes input, into *(HWND*)l.
+BOOL CALLBACK firstShownWindow(HWND h, LPARAM l) {
+    if (!IsWindowVisible(h) || !IsWindowEnabled(h)) return TRUE;
+    *reinterpret_cast<HWND*>(l) = h;
+    return FALSE;
+}
+
 bool isList(Kind k) { return k == Kind::ListSingle || k == Kind::ListExtended; }
 
 }  // namespace
@@ -493,14 +500,7 @@ void MainWindow::bringToFront() {
     } else {
         // Before the window is shown: the box that startup waits on.
         HWND hBox = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND h, LPARAM l) -> BOOL {
-                if (!IsWindowVisible(h) || !IsWindowEnabled(h)) return TRUE;
-                *reinterpret_cast<HWND*>(l) = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&hBox));
+        EnumThreadWindows(GetCurrentThreadId(), firstShownWindow, reinterpret_cast<LPARAM>(&hBox));
         if (hBox) SetForegroundWindow(hBox);
     }
     if (!m_sStateFile.empty()) writeState();

@@ -218,20 +218,19 @@ SeenBox g_seen;
 std::string g_typed;
 bool g_bOk = true;
 
+BOOL CALLBACK dialogOfThread(HWND h, LPARAM l) {
+    char sz[64] = {};
+    GetClassNameA(h, sz, sizeof sz);
+    if (std::string(sz) == "#32770" && IsWindowVisible(h)) {
+        *reinterpret_cast<HWND*>(l) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND findDialog() {
     HWND hFound = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM l) -> BOOL {
-            char sz[64] = {};
-            GetClassNameA(h, sz, sizeof sz);
-            if (std::string(sz) == "#32770" && IsWindowVisible(h)) {
-                *reinterpret_cast<HWND*>(l) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&hFound));
+    EnumThreadWindows(GetCurrentThreadId(), dialogOfThread, reinterpret_cast<LPARAM>(&hFound));
     return hFound;
 }
 
