@@ -5,7 +5,6 @@
 #include <QGroupBox>
 
 #include "ControlBuilder.h"
-#include "WindowActions.h"
 #include "Widgets.h"
 
 namespace vln::ui {
