@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSaveFile>
+#include <QFile>
 #include <QTimer>
 
 #include "QtList.h"
@@ -162,11 +162,10 @@ void MainWindowHost::appendRects(QString& s) const {
 }
 
 void MainWindowHost::writeState() {
-    QSaveFile f(m_sStateFile);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    m_sLastState = stateText();
-    f.write(m_sLastState.toUtf8());
-    f.commit();
+    const QString sState = stateText();
+    // A file that cannot be written is tried again at the next check.
+    if (!window::stateFileWrite(QFile::encodeName(m_sStateFile).toStdString(), sState.toUtf8().toStdString()))
+        m_sLastState = sState;
 }
 
 }  // namespace vln::ui

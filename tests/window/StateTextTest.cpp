@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TempDir.h"
 #include "WindowState.h"
 
 namespace vln::window {
@@ -33,6 +34,15 @@ TEST(StateText, HeadThenControlRectanglesThenFirstRows) {
 
 TEST(StateText, AWindowWithNothingToReport) {
     EXPECT_EQ(stateText(WindowState{}), "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\n");
+}
+
+TEST(StateText, TheFileIsReplacedWholeAndAFailureIsReported) {
+    test::TempDir dir;
+    const std::string sFile = dir.str() + "/state";
+    EXPECT_FALSE(stateFileWrite(sFile, "tab=0\nfocus=lstProfiles\n"));
+    EXPECT_FALSE(stateFileWrite(sFile, "tab=1\n"));
+    EXPECT_EQ(test::TempDir::read(sFile), "tab=1\n");
+    EXPECT_TRUE(stateFileWrite(dir.str() + "/no such folder/state", "tab=1\n"));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ struct FakeView : IWindowView {
 
 // Actions that record their calls (naming the lists they were given) into
 // the same sequence; an action named in failing throws after it is recorded.
-struct Fixture : ::testing::Test {
+struct WiringTest : ::testing::Test {
     Calls calls;
     Calls log;
     FakeView view{calls};
@@ -126,7 +126,7 @@ struct Fixture : ::testing::Test {
     }
 };
 
-TEST_F(Fixture, SwapTabsShowsRefreshesAndFocusesInOrder) {
+TEST_F(WiringTest, SwapTabsShowsRefreshesAndFocusesInOrder) {
     int iSwapped = 0;
     wiring.onTabSwapped = [&] { ++iSwapped; };
     struct Case {
@@ -153,7 +153,7 @@ TEST_F(Fixture, SwapTabsShowsRefreshesAndFocusesInOrder) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(Fixture, AFailingStepIsLoggedAndTheNextStepRuns) {
+TEST_F(WiringTest, AFailingStepIsLoggedAndTheNextStepRuns) {
     struct Case {
         int16_t iTab;
         const char* szFailingAction;  // or
@@ -200,7 +200,7 @@ TEST_F(Fixture, AFailingStepIsLoggedAndTheNextStepRuns) {
     }
 }
 
-TEST_F(Fixture, OptTabClickPressesTheButtonThenSwitches) {
+TEST_F(WiringTest, OptTabClickPressesTheButtonThenSwitches) {
     wiring.optTabClick(2);
     EXPECT_EQ(calls, (Calls{"pressTab 2", "showPage 2", "demosFill lstDemos", "focus lstDemos"}));
     EXPECT_EQ(view.pressedTab(), 2);
@@ -210,7 +210,7 @@ TEST_F(Fixture, OptTabClickPressesTheButtonThenSwitches) {
     EXPECT_EQ(view.pressedTab(), 2);
 }
 
-TEST_F(Fixture, ControlsCallTheirActionsWithTheirLists) {
+TEST_F(WiringTest, ControlsCallTheirActionsWithTheirLists) {
     view.checks["chkDemo_2"] = true;
     view.checks["chkDemo_3"] = true;
     struct Case {
@@ -249,7 +249,7 @@ TEST_F(Fixture, ControlsCallTheirActionsWithTheirLists) {
     EXPECT_EQ(calls, Calls{"cacheExtract lstCache delete"});
 }
 
-TEST_F(Fixture, ListClicksAndMouseReleases) {
+TEST_F(WiringTest, ListClicksAndMouseReleases) {
     struct Case {
         const char* szWhat;
         std::function<void(Wiring&)> act;
@@ -275,7 +275,7 @@ TEST_F(Fixture, ListClicksAndMouseReleases) {
     EXPECT_EQ(view.texts["txtDemoDate"], "2003-05-01 12:00");
 }
 
-TEST_F(Fixture, OnlyTheMailAddressOpensAMail) {
+TEST_F(WiringTest, OnlyTheMailAddressOpensAMail) {
     for (int16_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         calls.clear();
@@ -297,7 +297,7 @@ TEST_F(Fixture, OnlyTheMailAddressOpensAMail) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(Fixture, UnloadRunsAppExitOnceHoweverTheWindowCloses) {
+TEST_F(WiringTest, UnloadRunsAppExitOnceHoweverTheWindowCloses) {
     wiring.click("btnGo", 2);
     wiring.unload();
     wiring.unload();
@@ -305,7 +305,7 @@ TEST_F(Fixture, UnloadRunsAppExitOnceHoweverTheWindowCloses) {
     EXPECT_EQ(calls, Calls{"appExit"});
 }
 
-TEST_F(Fixture, AFailingShutdownIsLoggedAndTheWindowStillCloses) {
+TEST_F(WiringTest, AFailingShutdownIsLoggedAndTheWindowStillCloses) {
     failing = {"appExit"};
     EXPECT_NO_THROW(wiring.unload());
     EXPECT_EQ(calls, Calls{"appExit"});
@@ -313,7 +313,7 @@ TEST_F(Fixture, AFailingShutdownIsLoggedAndTheWindowStillCloses) {
     EXPECT_EQ(log[0], "appExit failed: appExit failed");
 }
 
-TEST_F(Fixture, PackageMenuExtractsWithTheCacheBoxsState) {
+TEST_F(WiringTest, PackageMenuExtractsWithTheCacheBoxsState) {
     struct Case {
         int iItem;
         bool bChkCache;
