@@ -7,9 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "AtomicFile.h"
 #include "Dpi.h"
-#include "NativePath.h"
 #include "resource.h"
 
 namespace vln::win32 {
@@ -640,7 +638,7 @@ void MainWindow::writeState() {
     if (m_sStateFile.empty() || !m_hWnd) return;
     const std::string sText = window::stateText(state());
     if (sText == m_sLastState) return;
-    if (!writeFileAtomic(fsPath(m_sStateFile), sText)) m_sLastState = sText;
+    if (!window::stateFileWrite(m_sStateFile, sText)) m_sLastState = sText;
 }
 
 // --- events ---------------------------------------------------------------------
