@@ -13,6 +13,7 @@
 #include "CCfgIO.h"
 #include "FakePlatform.h"
 #include "MainWindow.h"
+#include "SingleInstance.h"
 #include "TempDir.h"
 #include "Win32Dialogs.h"
 #include "Win32List.h"
@@ -314,6 +315,30 @@ TEST(Win32Dialogs, ProgressShowsTheItemTakesCancelAndGivesTheWindowBack) {
     EXPECT_EQ(dlg.progressWindow(), nullptr);
     EXPECT_FALSE(IsWindow(hProgress));
     EXPECT_TRUE(IsWindowEnabled(hMain));
+}
+
+TEST(SingleInstance, ALaterStartWakesTheHolderOrGivesUpWhenNobodyAnswers) {
+    test::TempDir dir;
+    std::unique_ptr<FolderLock> pFirst;
+    ASSERT_EQ(claimOrWake(dir.str(), pFirst), StartClaim::Go);
+    ASSERT_EQ(pFirst->state(), FolderLock::State::Held);
+
+    std::unique_ptr<FolderLock> pLater;
+    EXPECT_EQ(claimOrWake(dir.str(), pLater, 300), StartClaim::NoAnswer);  // claimed, but nobody listens
+
+    int iWoken = 0;
+    {
+        InstanceListener listener(pFirst->key());
+        ASSERT_TRUE(listener.isListening());
+        listener.onWake = [&iWoken] { ++iWoken; };
+        EXPECT_EQ(claimOrWake(dir.str(), pLater, 2000), StartClaim::Woken);
+        EXPECT_EQ(iWoken, 1);
+    }
+
+    // Once the holder is gone, the next start takes the folder.
+    pFirst.reset();
+    EXPECT_EQ(claimOrWake(dir.str(), pLater, 2000), StartClaim::Go);
+    EXPECT_EQ(pLater->state(), FolderLock::State::Held);
 }
 
 // The main window made from the table, with actions that only count.
