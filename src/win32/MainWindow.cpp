@@ -26,6 +26,9 @@ constexpr UINT_PTR kSubclassId = 1;
 // The icon of a caption button at 96 dots per inch, as the Qt window draws it.
 constexpr int kCaptionIconPx = 20;
 constexpr int kPictureIconPx = 16;
+// The default dialog font, and how much smaller a text that needs it is set.
+constexpr double kDefaultPoints = 8.0;
+constexpr double kSmallerBy = 0.75;
 
 int px(int iTwips, UINT uDpi) { return window::twipsToPixels(iTwips, static_cast<int>(uDpi)); }
 
@@ -350,9 +353,10 @@ void MainWindow::orderForFocus() {
     }
 }
 
-HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi) const {
+HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi, bool bSmaller) const {
     const bool bDefault = font.isDefault();
-    const double dPoints = bDefault ? 8.0 : font.points;
+    double dPoints = bDefault ? kDefaultPoints : font.points;
+    if (bSmaller && dPoints > kSmallerBy) dPoints -= kSmallerBy;
     const std::string sFace = bDefault ? std::string("MS Shell Dlg") : std::string(font.face);
     const int iHeight = -static_cast<int>(std::lround(dPoints * uDpi / 72.0));
     return CreateFontA(iHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
@@ -364,7 +368,7 @@ void MainWindow::applyVisuals(Native& n, UINT uDpi) {
     const Control& c = *n.pCtl;
     if (c.kind == Kind::Page || c.kind == Kind::Shape || c.kind == Kind::Line) return;
     HFONT hOld = n.hFont;
-    n.hFont = makeFont(c.font, uDpi);
+    n.hFont = makeFont(c.font, uDpi, c.has(window::kSmallerFont));
     SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.hFont), FALSE);
     if (hOld) DeleteObject(hOld);
     if (c.kind == Kind::PictureButton || c.kind == Kind::CaptionButton) {
