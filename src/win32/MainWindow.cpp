@@ -26,6 +26,7 @@ constexpr UINT_PTR kSubclassId = 1;
 // The icon of a caption button at 96 dots per inch, as the Qt window draws it.
 constexpr int kCaptionIconPx = 20;
 constexpr int kPictureIconPx = 16;
+constexpr int kTipMaxWidth = 600;
 // The default dialog font, and how much smaller a text that needs it is set.
 constexpr double kDefaultPoints = 8.0;
 constexpr double kSmallerBy = 0.75;
@@ -228,6 +229,8 @@ void MainWindow::createControls() {
     m_hTips =
         CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, hInst, nullptr);
+    // Tips of several lines (a marked row's) break at their line ends.
+    if (m_hTips) SendMessageA(m_hTips, TTM_SETMAXTIPWIDTH, 0, kTipMaxWidth);
 
     for (size_t i = 0; i < table.size(); ++i) {
         const Control& c = table[i];
@@ -270,7 +273,9 @@ void MainWindow::createControls() {
             case Kind::ListSingle:
             case Kind::ListExtended:
                 szClass = "LISTBOX";
-                style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL;
+                // Drawn here, so that a marked row can have its own style.
+                style |=
+                    LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
                 if (c.kind == Kind::ListExtended) style |= LBS_EXTENDEDSEL;
                 exStyle |= WS_EX_CLIENTEDGE;
                 break;
@@ -302,8 +307,18 @@ void MainWindow::createControls() {
         // Mouse releases, link keys and the hand cursor are seen by the control
         // itself; the rest comes to the parent.
         if (c.kind == Kind::PictureButton || c.kind == Kind::DisplayBox || c.kind == Kind::Button ||
-            c.kind == Kind::CaptionButton) {
+            c.kind == Kind::CaptionButton || isList(c.kind)) {
             SetWindowSubclass(h, controlSubclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        }
+        if (isList(c.kind) && m_hTips) {
+            // The tip of the marked row under the pointer, asked for when shown.
+            TOOLINFOA ti{};
+            ti.cbSize = sizeof ti;
+            ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            ti.hwnd = hParent;
+            ti.uId = reinterpret_cast<UINT_PTR>(h);
+            ti.lpszText = LPSTR_TEXTCALLBACKA;
+            SendMessageA(m_hTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
         }
         if (!c.tip.empty() && m_hTips) {
             TOOLINFOA ti{};
@@ -771,6 +786,30 @@ bool MainWindow::handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRES
             lr = reinterpret_cast<LRESULT>(hBrush);
             return true;
         }
+        case WM_DRAWITEM: {
+            const auto* pDis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            Native* n = pDis ? byHandle(pDis->hwndItem) : nullptr;
+            if (!n || !n->pList) return false;
+            n->pList->drawItem(*pDis);
+            lr = TRUE;
+            return true;
+        }
+        case WM_NOTIFY: {
+            auto* pHdr = reinterpret_cast<NMHDR*>(lParam);
+            if (!pHdr || pHdr->hwndFrom != m_hTips || pHdr->code != TTN_GETDISPINFOA) return false;
+            auto* pInfo = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+            Native* n = byHandle(reinterpret_cast<HWND>(pHdr->idFrom));
+            m_sTipText.clear();
+            if (n && n->pList) {
+                POINT pt{};
+                GetCursorPos(&pt);
+                ScreenToClient(n->hWnd, &pt);
+                m_sTipText = n->pList->markGet(n->pList->rowAt(pt));
+            }
+            pInfo->lpszText = m_sTipText.data();
+            lr = 0;
+            return true;
+        }
         case WM_CONTEXTMENU: {
             Native* n = byHandle(reinterpret_cast<HWND>(wParam));
             if (!n || !n->pList) return false;
@@ -799,9 +838,22 @@ LRESULT CALLBACK MainWindow::controlSubclass(HWND hWnd, UINT uMsg, WPARAM wParam
     const std::string sName(c.name);
     const int iIndex = c.index;
     switch (uMsg) {
+        case WM_MOUSEMOVE:
+            // Another row under the pointer: its own tip, or none.
+            if (n->pList) {
+                const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                const int32_t iRow = n->pList->rowAt(pt);
+                if (iRow != n->iHoverRow) {
+                    n->iHoverRow = iRow;
+                    SendMessageA(self->m_hTips, TTM_POP, 0, 0);
+                    SendMessageA(self->m_hTips, TTM_UPDATE, 0, 0);
+                }
+            }
+            break;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: {
+            if (n->pList) break;
             // The control's own handling (a button's Click) comes first.
             const bool bCaptured = GetCapture() == hWnd || c.kind == Kind::DisplayBox;
             const LRESULT lr = DefSubclassProc(hWnd, uMsg, wParam, lParam);

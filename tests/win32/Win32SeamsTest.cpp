@@ -87,6 +87,25 @@ TEST(Win32List, ContentsKeepTheirBytesAndChangingThemRaisesNoClick) {
     EXPECT_EQ(host.clicks, 0);
 }
 
+TEST(Win32List, MarksKeepTheirTipUntilRemovedOrCleared) {
+    ListHost host(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
+    Win32List& l = *host.list;
+    fill(l, {"CTF-Citadel (3,418 Kb)", "CitadelTex (2 Kb)"});
+    EXPECT_EQ(l.text(0), "CTF-Citadel (3,418 Kb)");  // owner-drawn rows keep their texts
+    l.markSet(1, "In the download cache\r\nExtract it from the context menu");
+    l.markSet(5, "out of range");
+    EXPECT_EQ(l.markGet(0), "");
+    EXPECT_EQ(l.markGet(1), "In the download cache\r\nExtract it from the context menu");
+    EXPECT_EQ(l.markGet(5), "");
+    l.markSet(1, "");
+    EXPECT_EQ(l.markGet(1), "");
+    l.markSet(0, "x");
+    l.clear();
+    l.add("again");
+    EXPECT_EQ(l.markGet(0), "");
+    EXPECT_EQ(host.clicks, 0);
+}
+
 struct SelectCase {
     const char* szName;
     DWORD dwStyle;
