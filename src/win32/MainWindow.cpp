@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 #include "Dpi.h"
@@ -339,25 +340,20 @@ void MainWindow::createControls() {
 // window's own children. The banner lies below its labels.
 void MainWindow::orderForFocus() {
     std::map<HWND, HWND> lastIn;  // parent -> the child put last
+    std::set<HWND> placedPages;
+    const auto putAfter = [&lastIn](HWND hParent, HWND hItem) {
+        const auto it = lastIn.find(hParent);
+        SetWindowPos(hItem, it == lastIn.end() ? HWND_TOP : it->second, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        lastIn[hParent] = hItem;
+    };
     for (const Control* c : window::focusOrder()) {
         const Native* n = find(c->name, c->index);
         if (!n || !n->hWnd) continue;
         HWND hParent = GetParent(n->hWnd);
-        HWND hItem = n->hWnd;
-        // The page itself among the window's children.
-        if (hParent != m_hWnd) {
-            auto it = lastIn.find(m_hWnd);
-            if (std::find_if(lastIn.begin(), lastIn.end(), [&](const auto& kv) { return kv.second == hParent; }) ==
-                lastIn.end()) {
-                SetWindowPos(hParent, it == lastIn.end() ? HWND_TOP : it->second, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                lastIn[m_hWnd] = hParent;
-            }
-        }
-        auto it = lastIn.find(hParent);
-        SetWindowPos(hItem, it == lastIn.end() ? HWND_TOP : it->second, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        lastIn[hParent] = hItem;
+        // A page takes its place among the window's children at its first control.
+        if (hParent != m_hWnd && placedPages.insert(hParent).second) putAfter(m_hWnd, hParent);
+        putAfter(hParent, n->hWnd);
     }
     for (HWND h : m_pageFrames) {
         if (h) SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -923,6 +919,12 @@ LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             } else if (m_hFocusSaved && IsWindow(m_hFocusSaved) && IsWindowVisible(m_hFocusSaved)) {
                 ::SetFocus(m_hFocusSaved);
                 return 0;
+            } else if (!GetFocus() || !IsChild(hWnd, GetFocus())) {
+                // The first activation: the first control of the focus order.
+                if (HWND hFirst = GetNextDlgTabItem(hWnd, nullptr, FALSE)) {
+                    ::SetFocus(hFirst);
+                    return 0;
+                }
             }
             break;
         case WM_TIMER:
