@@ -409,20 +409,20 @@ void MainWindow::applyVisuals(Native& n, UINT uDpi) {
 
 void MainWindow::layout(UINT uDpi) {
     m_uDpi = uDpi;
-    // The window: a fixed client area.
-    RECT rc{0, 0, px(window::kClientWidth, uDpi), px(window::kClientHeight, uDpi)};
-    const auto style = static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE));
-    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto pAdjust = [] {
-        FARPROC p = GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi");
-        AdjustFn fn = nullptr;
-        std::memcpy(&fn, &p, sizeof fn);
-        return fn;
-    }();
-    if (!(pAdjust && pAdjust(&rc, style, FALSE, exStyle, uDpi))) AdjustWindowRectEx(&rc, style, FALSE, exStyle);
-    SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window: a fixed client area. The frame is measured on the window
+    // itself, so that its size is right whatever the system scales.
+    m_clientSize = {px(window::kClientWidth, uDpi), px(window::kClientHeight, uDpi)};
+    for (int iTry = 0; iTry < 2; ++iTry) {
+        RECT rw{};
+        RECT rc{};
+        GetWindowRect(m_hWnd, &rw);
+        GetClientRect(m_hWnd, &rc);
+        if (rc.right == m_clientSize.cx && rc.bottom == m_clientSize.cy) break;
+        const int iFrameW = (rw.right - rw.left) - rc.right;
+        const int iFrameH = (rw.bottom - rw.top) - rc.bottom;
+        SetWindowPos(m_hWnd, nullptr, 0, 0, m_clientSize.cx + iFrameW, m_clientSize.cy + iFrameH,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
     if (m_hFrameFont) DeleteObject(m_hFrameFont);
     m_hFrameFont = makeFont(window::Font{}, uDpi);
@@ -938,6 +938,13 @@ LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             layout(HIWORD(wParam));
             SetWindowPos(hWnd, nullptr, pSuggested->left, pSuggested->top, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_GETMINMAXINFO: {
+            // The fixed size may be larger than the screen at a high density.
+            auto* pInfo = reinterpret_cast<MINMAXINFO*>(lParam);
+            pInfo->ptMaxTrackSize.x = std::max<LONG>(pInfo->ptMaxTrackSize.x, 4 * m_clientSize.cx);
+            pInfo->ptMaxTrackSize.y = std::max<LONG>(pInfo->ptMaxTrackSize.y, 4 * m_clientSize.cy);
             return 0;
         }
         case WM_SYSCOLORCHANGE:

@@ -108,6 +108,7 @@ private:
     HWND m_hTips = nullptr;
     HWND m_hFocusSaved = nullptr;
     UINT m_uDpi = 96;
+    SIZE m_clientSize{0, 0};         // the client area's fixed size at m_uDpi
     std::vector<Native> m_natives;   // in table order
     std::vector<HWND> m_pageFrames;  // the titled border of each page
     HFONT m_hFrameFont = nullptr;
