@@ -8,6 +8,7 @@
 #include "MDemo.h"
 #include "Messages.h"
 #include "NativePath.h"
+#include "SafeCopy.h"
 
 namespace vln {
 namespace fs = std::filesystem;
@@ -56,33 +57,6 @@ bool nameTaken(const std::string& sFolder, const std::string& sName, const std::
     return false;
 }
 
-// Renames a file, also when only the case of its name changes: some file
-// systems (Wine's among them) take such a rename for one onto the file itself
-// and leave the name as it was, so that one goes by way of a free name.
-void fileRename(const std::string& sFrom, const std::string& sTo, std::error_code& ec) {
-    if (asciiUppered(sFrom) != asciiUppered(sTo)) {
-        fs::rename(literalPath(sFrom), literalPath(sTo), ec);
-        return;
-    }
-    std::string sStep;
-    for (int i = 0;; ++i) {
-        sStep = sFrom + ".rename" + std::to_string(i);
-        std::error_code ecExists;
-        if (!fs::exists(literalPath(sStep), ecExists) && !ecExists) break;
-        if (i == 100) {
-            ec = std::make_error_code(std::errc::file_exists);
-            return;
-        }
-    }
-    fs::rename(literalPath(sFrom), literalPath(sStep), ec);
-    if (ec) return;
-    fs::rename(literalPath(sStep), literalPath(sTo), ec);
-    if (ec) {
-        std::error_code ecBack;
-        fs::rename(literalPath(sStep), literalPath(sFrom), ecBack);
-    }
-}
-
 void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
     const std::string sNew =
         ctx.dialogs.inputBox("Insert the new demo name", "Vorlane Demo Rename", sDemo, TwipOffset{30, 330});
@@ -97,7 +71,7 @@ void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
                           "|, \"..\" or control characters.\r\nThe demo was not renamed.");
         } else if (nameTaken(sFolder, sNew + ".dem", sSelf)) {
             warn(ctx, "A demo named \"" + sNew + "\" already exists.\r\nThe demo was not renamed.");
-        } else if (fileRename(sFrom, sTo, ec); ec) {
+        } else if (ec = fileRename(literalPath(sFrom), literalPath(sTo)); ec) {
             warn(ctx, "The demo could not be renamed:\r\n" + sFrom + "\r\n" + systemText(ec));
         }
     }
