@@ -51,10 +51,7 @@ std::string cacheFolderGet(AppContext& ctx) {
 bool plainFileName(const std::string& s) {
     if (s.empty()) return false;
     if (s.find_first_of("\\/:") != std::string::npos) return false;
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) return false;
-    }
+    if (!pathTextUsable(s)) return false;
     return s.find_first_not_of('.') != std::string::npos;
 }
 

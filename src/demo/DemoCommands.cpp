@@ -13,7 +13,6 @@
 namespace vln {
 namespace fs = std::filesystem;
 using demo::demoPath;
-using demo::hasControlChar;
 using demo::literalPath;
 using demo::splitLeaf;
 
@@ -27,7 +26,7 @@ bool validDemoName(const std::string& s) {
     if (!s.empty() && s[0] == '.') return false;
     if (s.find("..") != std::string::npos) return false;
     if (s.find_first_of("\\/:*?\"<>|") != std::string::npos) return false;
-    return !hasControlChar(s);
+    return pathTextUsable(s);
 }
 
 }  // namespace
@@ -86,7 +85,7 @@ void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx) {
     if (iSel < 0 || iSel >= lstDemos.count()) return;
     const std::string sDemo = lstDemos.text(iSel);
     // Such a name (possible on Linux) is never handed to the system as a path.
-    if (hasControlChar(sDemo)) {
+    if (!pathTextUsable(sDemo)) {
         warn(ctx, "The demo \"" + sDemo + "\" cannot be " + (iIdx == 1 ? "deleted" : "renamed") +
                       " here: its name holds a line break or another control character.");
         return;

@@ -12,7 +12,6 @@
 #include "ProfilePaths.h"
 
 namespace vln {
-using demo::hasControlChar;
 
 namespace {
 
@@ -36,7 +35,7 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
              const std::array<int, 4>& aOptions) {
     // A line break in the name would end the console command and start
     // another one of the name's choosing.
-    if (hasControlChar(sDemo)) {
+    if (!pathTextUsable(sDemo)) {
         warn(ctx, "The demo \"" + sDemo +
                       "\" cannot be played: its name holds a line break or another control character.\r\n"
                       "Rename the demo file, then play it.");

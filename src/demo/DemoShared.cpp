@@ -1,19 +1,10 @@
 #include "DemoShared.h"
 
-#include <algorithm>
-
 #include "MCore.h"
 #include "NativePath.h"
 
 namespace vln::demo {
 namespace fs = std::filesystem;
-
-bool hasControlChar(const std::string& s) {
-    return std::any_of(s.begin(), s.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-}
 
 std::string systemFolder(AppContext& ctx) {
     const std::string sGame = gameFolderGet(ctx);

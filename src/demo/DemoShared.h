@@ -11,9 +11,6 @@
 
 namespace vln::demo {
 
-// True when the text holds a byte below 0x20 or 0x7F.
-bool hasControlChar(const std::string& s);
-
 // The game's System folder as the settings spell it, ending in a backslash;
 // "" when no game folder is set.
 std::string systemFolder(AppContext& ctx);
