@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AsciiText.h"
+#include "CacheShared.h"
 #include "CfgNames.h"
 #include "MCore.h"
 #include "Messages.h"
@@ -20,40 +21,16 @@
 namespace vln {
 
 namespace fs = std::filesystem;
+using namespace cache;
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-constexpr const char* kExtSection = cfgnames::kCacheExtensions;
-constexpr const char* kCacheSection = "Cache";
-constexpr const char* kIndexFile = "Cache.ini";
-constexpr const char* kCacheFileExt = ".uxx";
-// Two of the game's patches store some cached files as the key followed by
-// this suffix, while the index keeps the plain key.
-constexpr const char* kCacheFileExtAlt = "-1.uxx";
 constexpr const char* kProgressTitle = "Extracting cached files";
 
 // An extraction shows progress from this many selected rows, or this many
 // bytes of cache files, on.
 constexpr std::size_t kProgressMinRows = 10;
 constexpr std::uintmax_t kProgressMinBytes = std::uintmax_t{32} << 20;
-
-// "" when no game folder is set.
-std::string cacheFolderGet(AppContext& ctx) {
-    const std::string sGame = gameFolderGet(ctx);
-    return sGame.empty() ? sGame : sGame + "Cache\\";
-}
-
-// True when the text can only name a file inside the folder it is put after:
-// not empty, no separator, no drive or stream colon, not dots alone, and no
-// NUL or other control byte (the system would end or read the name there,
-// and act on another file than the text names).
-bool plainFileName(const std::string& s) {
-    if (s.empty()) return false;
-    if (s.find_first_of("\\/:") != std::string::npos) return false;
-    if (!pathTextUsable(s)) return false;
-    return s.find_first_not_of('.') != std::string::npos;
-}
 
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
@@ -515,15 +492,14 @@ std::string cacheExtGet(const std::string& sName) {
 }
 
 void cacheListFill(AppContext& ctx, IList& lstCache) {
-    ctx.gCacheIni = std::make_unique<CCfgIO>(ctx.platform.programFolder());
     int32_t iPos = std::max(lstCache.currentIndex(), int32_t{0});
     lstCache.clear();
 
-    CCfgIO& ini = *ctx.gCacheIni;
-    const std::string sFolder = cacheFolderGet(ctx);
-    if (!sFolder.empty() && ini.readCfg(kIndexFile, sFolder)) {
+    if (indexRead(ctx)) {
+        CCfgIO& ini = *ctx.gCacheIni;
         const int32_t n = ini.sectionLen(kCacheSection);
         for (int32_t i = 1; i <= n; ++i) lstCache.add(ini.valueGetIdx(kCacheSection, i));
+        cacheInstalledMark(ctx, lstCache);
     }
 
     const int32_t nRows = lstCache.count();
@@ -548,14 +524,14 @@ CacheOutcome cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_
     return eResult;
 }
 
-void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
-    Run run(ctx, bDelete);
+namespace {
 
-    const int32_t nRows = lstCache.count();
-    std::vector<int32_t> vRows;
-    for (int32_t r = 0; r < nRows; ++r) {
-        if (lstCache.isSelected(r)) vRows.push_back(r);
-    }
+// Extracts the rows vRows (ascending; row r is entry r + 1 of the cache index
+// as ctx.gCacheIni holds it) whose texts are vNames: one run with its
+// progress, one write of the index and one message at the end.
+void rowsExtract(AppContext& ctx, const std::vector<int32_t>& vRows, const std::vector<std::string>& vNames,
+                 bool bDelete) {
+    Run run(ctx, bDelete);
 
     // Weigh each entry by its cache file, read before any removal shifts the
     // store: row r is still entry r + 1.
@@ -576,10 +552,10 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
     run.bProgress = vRows.size() >= kProgressMinRows || iBytes >= kProgressMinBytes;
 
     // Each removal shifts the later entries of the store down by one, while
-    // the list stays as it was until the refresh; the counter keeps them aligned.
+    // the rows stay as they were; the counter keeps them aligned.
     int32_t iRemoved = 0;
     for (std::size_t k = 0; k < vRows.size(); ++k) {
-        const std::string sName = lstCache.text(vRows[k]);
+        const std::string& sName = vNames[k];
         run.step(sName, 0);
         if (run.bCancel) break;  // the entries before are complete
         const CacheOutcome eResult = entryExtract(ctx, run, sName, vRows[k] - iRemoved);
@@ -592,7 +568,39 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
     // One write of the index for all entries removed on the way.
     run.indexCommit();
     run.report();
+}
+
+}  // namespace
+
+void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
+    std::vector<int32_t> vRows;
+    std::vector<std::string> vNames;
+    const int32_t nRows = lstCache.count();
+    for (int32_t r = 0; r < nRows; ++r) {
+        if (!lstCache.isSelected(r)) continue;
+        vRows.push_back(r);
+        vNames.push_back(lstCache.text(r));
+    }
+    rowsExtract(ctx, vRows, vNames, bDelete);
     cacheListFill(ctx, lstCache);
+}
+
+void cacheKeysExtract(AppContext& ctx, const std::vector<std::string>& vKeys, bool bDelete) {
+    if (vKeys.empty() || !indexRead(ctx)) return;
+    std::set<std::string> wanted;
+    for (const std::string& sKey : vKeys) wanted.insert(asciiLowered(sKey));
+    // The first entry of each key, in the order of the index, as the Cache
+    // tab's list shows them.
+    std::vector<int32_t> vRows;
+    std::vector<std::string> vNames;
+    CCfgIO& ini = *ctx.gCacheIni;
+    const int32_t n = ini.sectionLen(kCacheSection);
+    for (int32_t i = 1; i <= n && !wanted.empty(); ++i) {
+        if (wanted.erase(asciiLowered(ini.fieldGetIdx(kCacheSection, i))) == 0) continue;
+        vRows.push_back(i - 1);
+        vNames.push_back(ini.valueGetIdx(kCacheSection, i));
+    }
+    rowsExtract(ctx, vRows, vNames, bDelete);
 }
 
 }  // namespace vln

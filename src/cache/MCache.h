@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "AppContext.h"
 #include "IList.h"
@@ -58,6 +59,30 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete);
 // row's text that messages show. Returns the outcome; a failure
 // is reported in a message before it returns.
 CacheOutcome cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_t iPos, bool bDelete);
+
+// The cached copy of a package: the key of its entry in the cache index and
+// the actual file name the entry gives; both empty when the cache has none.
+struct CachedPackage {
+    std::string sKey;
+    std::string sName;
+};
+
+// For each GUID, the entry of the cache index (read afresh; ctx.gCacheIni is
+// left alone) whose key equals it without regard to ASCII case and whose
+// cache file exists as "<key>.uxx" or "<key>-1.uxx". Empty GUIDs find nothing.
+std::vector<CachedPackage> cachePackagesFind(AppContext& ctx, const std::vector<std::string>& vGuids);
+
+// Extracts the entries with these keys (any letter case; the first entry of
+// each) exactly as cacheExtract extracts selected rows: the same destinations,
+// checks, questions and final message, the index written once. Reads the
+// index afresh into ctx.gCacheIni first; fills no list.
+void cacheKeysExtract(AppContext& ctx, const std::vector<std::string>& vKeys, bool bDelete);
+
+// Marks each row of lstCache (filled from ctx.gCacheIni) whose actual file is
+// installed already in its destination folder, with a tip that gives both
+// files' sizes and dates and whether they hold the same bytes (read only when
+// the sizes are equal). cacheListFill calls it.
+void cacheInstalledMark(AppContext& ctx, IList& lstCache);
 
 // The destination folder, relative to the game folder, of a file of that
 // name: the value of the conversion settings' entry whose key is the name's

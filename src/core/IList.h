@@ -24,6 +24,11 @@ public:
     // selected) entry and raises the Click handler; -1 clears the selection.
     virtual void select(int32_t iIdx) = 0;
     virtual bool isSelected(int32_t iIdx) const = 0;
+    // Marks an entry: it is drawn in a distinct style and shows sTip as its
+    // tool tip. An empty tip removes the mark; clear() removes them all.
+    virtual void markSet(int32_t iIdx, const std::string& sTip) = 0;
+    // The tip of an entry's mark; "" when it has none.
+    virtual std::string markGet(int32_t iIdx) const = 0;
 };
 
 }  // namespace vln

@@ -11,6 +11,7 @@
 #include "AsciiText.h"
 #include "DemoShared.h"
 #include "FileProbe.h"
+#include "MCache.h"
 #include "MCore.h"
 #include "MDemo.h"
 #include "Messages.h"
@@ -93,6 +94,8 @@ bool packExists(AppContext& ctx, const std::string& sFileName) { return packsExi
 
 void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo) {
     lstPacks.clear();
+    AppContext::ShownPacks& shown = ctx.shownPacks;
+    shown = {sDemo, {}, {}};
     const ZerlindLib* pLib = zerlindGet(ctx);
     if (!pLib) return;
 
@@ -110,11 +113,12 @@ void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo) {
     struct Pack {
         std::string sName;
         int32_t iSize;
+        std::string sGuid;
     };
     std::vector<Pack> vPacks;
     std::vector<std::string> vFiles;
     auto take = [&] {
-        vPacks.push_back({nulTrim(sPkg), entry.size});
+        vPacks.push_back({nulTrim(sPkg), entry.size, nulTrim(sGuid)});
         vFiles.push_back(nulTrim(sFName));
     };
 
@@ -131,7 +135,45 @@ void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo) {
     const std::vector<bool> vPresent = packsExist(ctx, vFiles);
     const std::string sSep = ctx.platform.groupingSeparator();
     for (size_t i = 0; i < vPacks.size(); ++i) {
-        if (!vPresent[i]) lstPacks.add(vPacks[i].sName + " (" + kbText(vPacks[i].iSize, sSep) + " Kb)");
+        if (vPresent[i]) continue;
+        lstPacks.add(vPacks[i].sName + " (" + kbText(vPacks[i].iSize, sSep) + " Kb)");
+        shown.vGuids.push_back(vPacks[i].sGuid);
+    }
+
+    // A missing package that the download cache holds keeps its line, marked
+    // with the name under which the cache would give it.
+    const std::vector<CachedPackage> vCached = cachePackagesFind(ctx, shown.vGuids);
+    shown.vCacheKeys.resize(vCached.size());
+    for (size_t i = 0; i < vCached.size(); ++i) {
+        if (vCached[i].sKey.empty()) continue;
+        shown.vCacheKeys[i] = vCached[i].sKey;
+        lstPacks.markSet(static_cast<int32_t>(i),
+                         "In the download cache as " + vCached[i].sName + ". Right-click to extract it.");
     }
 }
+
+void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll, bool bDelete) {
+    const AppContext::ShownPacks& shown = ctx.shownPacks;
+    std::vector<std::string> vKeys;
+    if (bAll) {
+        for (const std::string& sKey : shown.vCacheKeys)
+            if (!sKey.empty()) vKeys.push_back(sKey);
+    } else {
+        const int32_t iSel = lstPacks.currentIndex();
+        if (iSel >= 0 && static_cast<size_t>(iSel) < shown.vCacheKeys.size() &&
+            !shown.vCacheKeys[static_cast<size_t>(iSel)].empty())
+            vKeys.push_back(shown.vCacheKeys[static_cast<size_t>(iSel)]);
+    }
+    // No cached line chosen: nothing to extract, and the list stays as it is.
+    if (vKeys.empty()) return;
+
+    const int32_t iSel = lstPacks.currentIndex();
+    cacheKeysExtract(ctx, vKeys, bDelete);
+    const std::string sDemo = shown.sDemo;
+    packsFill(ctx, lstPacks, sDemo);
+    // The chosen position stays, as the other lists of the program keep theirs.
+    const int32_t iCount = lstPacks.count();
+    if (iSel >= 0 && iCount > 0) lstPacks.select(std::min(iSel, iCount - 1));
+}
+
 }  // namespace vln
