@@ -1,12 +1,14 @@
 // What the cache knows beyond its list: the cached packages of a demo, and
 // the rows whose files are installed already.
-#include <chrono>
+#include <algorithm>
+#include <optional>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "AsciiText.h"
 #include "CacheShared.h"
+#include "FileProbe.h"
 #include "MCache.h"
 #include "MCore.h"
 #include "NativePath.h"
@@ -82,8 +84,7 @@ FileFacts factsOf(const fs::path& p) {
     const fs::file_time_type t = fs::last_write_time(p, ec);
     if (ec) return f;
     f.bFound = true;
-    const auto tSys = std::chrono::file_clock::to_sys(t);
-    f.iUnixTime = std::chrono::floor<std::chrono::seconds>(tSys).time_since_epoch().count();
+    f.iUnixTime = unixTimeOf(t);
     return f;
 }
 
@@ -151,7 +152,8 @@ void cacheInstalledMark(AppContext& ctx, IList& lstCache) {
     const std::string sCacheFolder = cacheFolderGet(ctx);
     if (!pIni || sCacheFolder.empty()) return;
     const std::string sGame = gameFolderGet(ctx);
-    const FolderNames cacheFolder(sCacheFolder);
+    // Listed when the first installed row asks for its cache file.
+    std::optional<FolderNames> cacheFolder;
     std::map<std::string, FolderNames> mFolders;  // destination folder text -> its names
 
     const int32_t n = std::min(lstCache.count(), pIni->sectionLen(kCacheSection));
@@ -166,7 +168,8 @@ void cacheInstalledMark(AppContext& ctx, IList& lstCache) {
         if (!fInstalled.bFound) continue;
 
         std::string sTip = "Installed already as " + fsString(installed) + kCrLf;
-        const fs::path cached = cacheFileFind(cacheFolder, pIni->fieldGetIdx(kCacheSection, i + 1));
+        if (!cacheFolder) cacheFolder.emplace(sCacheFolder);
+        const fs::path cached = cacheFileFind(*cacheFolder, pIni->fieldGetIdx(kCacheSection, i + 1));
         const FileFacts fCached = factsOf(cached);
         sTip += "Installed copy: " + factsText(ctx, fInstalled) + kCrLf;
         if (!fCached.bFound) {

@@ -1,6 +1,5 @@
 // The demo list and the details of the selected demo.
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -72,8 +71,7 @@ std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPack
         if (!fs::exists(path, ecExists) && !ecExists) return show("File not found");
         return show(systemText(ec));
     }
-    const auto tSys = std::chrono::file_clock::to_sys(tChanged);
-    const int64_t iUnix = std::chrono::floor<std::chrono::seconds>(tSys).time_since_epoch().count();
+    const int64_t iUnix = unixTimeOf(tChanged);
     // The date first: the library's messages about this demo come later.
     std::string sDate = show(ctx.platform.dateTimeText(iUnix));
 
