@@ -137,11 +137,15 @@ std::vector<CachedPackage> cachePackagesFind(AppContext& ctx, const std::vector<
         const std::string sKey = ini.fieldGetIdx(kCacheSection, i);
         mKeys.emplace(asciiLowered(sKey), CachedPackage{sKey, ini.valueGetIdx(kCacheSection, i)});
     }
-    const FolderNames cacheFolder(sFolder);
+    // Listed when the first GUID is found in the index.
+    std::optional<FolderNames> cacheFolder;
     for (std::size_t i = 0; i < vGuids.size(); ++i) {
         if (vGuids[i].empty()) continue;
         const auto it = mKeys.find(asciiLowered(vGuids[i]));
-        if (it == mKeys.end() || cacheFileFind(cacheFolder, it->second.sKey).empty()) continue;
+        // An entry whose actual name the extraction would refuse is no offer.
+        if (it == mKeys.end() || !plainFileName(it->second.sName)) continue;
+        if (!cacheFolder) cacheFolder.emplace(sFolder);
+        if (cacheFileFind(*cacheFolder, it->second.sKey).empty()) continue;
         vFound[i] = it->second;
     }
     return vFound;

@@ -69,7 +69,8 @@ struct CachedPackage {
 
 // For each GUID, the entry of the cache index (read afresh; ctx.gCacheIni is
 // left alone) whose key equals it without regard to ASCII case and whose
-// cache file exists as "<key>.uxx" or "<key>-1.uxx". Empty GUIDs find nothing.
+// cache file exists as "<key>.uxx" or "<key>-1.uxx", and whose actual name is
+// a plain file name (one the extraction accepts). Empty GUIDs find nothing.
 std::vector<CachedPackage> cachePackagesFind(AppContext& ctx, const std::vector<std::string>& vGuids);
 
 // Extracts the entries with these keys (any letter case; the first entry of
