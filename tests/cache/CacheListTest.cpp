@@ -145,7 +145,7 @@ TEST_F(CacheList, InstalledRowsAreMarkedWithBothFilesAndWhetherTheyMatch) {
     cacheListFill(ctx, lst);
 
     ASSERT_EQ(lst.count(), 5);
-    EXPECT_EQ(lst.markGet(0), "Installed already as " + fsString(at("Maps/DM-Same.ut2")) +
+    EXPECT_EQ(lst.markGet(0), "Installed already as " + fsString(at("Maps") / "DM-Same.ut2") +
                                   "\r\nInstalled copy: 10 bytes, changed T1700000000\r\n"
                                   "Cache file: 10 bytes, changed T1600000000\r\nThe two hold the same bytes.");
     struct Case {
