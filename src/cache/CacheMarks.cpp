@@ -108,13 +108,7 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
 
 // A count of bytes with its digits grouped in thousands.
 std::string bytesText(std::uintmax_t iBytes, const std::string& sSeparator) {
-    const std::string sDigits = std::to_string(iBytes);
-    std::string s;
-    for (std::size_t i = 0; i < sDigits.size(); ++i) {
-        if (i > 0 && (sDigits.size() - i) % 3 == 0) s += sSeparator;
-        s += sDigits[i];
-    }
-    return s + (iBytes == 1 ? " byte" : " bytes");
+    return digitsGrouped(static_cast<long long>(iBytes), sSeparator) + (iBytes == 1 ? " byte" : " bytes");
 }
 
 std::string factsText(AppContext& ctx, const FileFacts& f) {

@@ -44,13 +44,7 @@ std::string kbText(int32_t iBytes, const std::string& sSeparator) {
     // Exact: any 32-bit size divided by 1024 is a double without rounding.
     const long long iKb = std::llround(static_cast<double>(iBytes) / 1024.0);
     if (iKb == 0) return {};
-    const std::string sDigits = std::to_string(iKb < 0 ? -iKb : iKb);
-    std::string sOut = iKb < 0 ? "-" : "";
-    for (size_t i = 0; i < sDigits.size(); ++i) {
-        if (i > 0 && (sDigits.size() - i) % 3 == 0) sOut += sSeparator;
-        sOut += sDigits[i];
-    }
-    return sOut;
+    return digitsGrouped(iKb, sSeparator);
 }
 
 std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vFileNames) {
