@@ -26,9 +26,10 @@ public:
     virtual bool isSelected(int32_t iIdx) const = 0;
     // Marks an entry: it is drawn in a distinct style and shows sTip as its
     // tool tip. An empty tip removes the mark; clear() removes them all.
-    virtual void markSet(int32_t iIdx, const std::string& sTip) = 0;
+    // A list that cannot show marks yet keeps none (the defaults below).
+    virtual void markSet(int32_t /*iIdx*/, const std::string& /*sTip*/) {}
     // The tip of an entry's mark; "" when it has none.
-    virtual std::string markGet(int32_t iIdx) const = 0;
+    virtual std::string markGet(int32_t /*iIdx*/) const { return {}; }
 };
 
 }  // namespace vln
