@@ -35,6 +35,8 @@
 #   prog_path PATH                 PATH as the program names it: itself for the
 #                                  Linux program, Z:\... for the Windows one
 #   prog_folder PATH               the same with the final separator ("/" or "\")
+#   prog_exec_file HOME            the exec file of demo playback as the game
+#                                  is told it
 #   $GAME_EXE                      the game stand-in's file name in System\
 #   install_stub STUB FOLDER       the game stand-in as the game and its editor
 #   wine_reg ARGS...               `wine reg` in the test's prefix (Windows only)
@@ -82,6 +84,27 @@ prog_folder() {
         printf '%s\\' "$(prog_path "$1")"
     else
         printf '%s/' "$1"
+    fi
+}
+
+# The short form of an existing folder as the program gets it from the
+# system (Wine makes 8.3 names of long ones); on Linux the path itself.
+prog_short_path() {
+    if e2e_windows; then
+        env -u DISPLAY winepath -s "$(prog_path "$1")" 2>/dev/null | tr -d '\r' ||
+            fail "winepath cannot shorten $1"
+    else
+        printf '%s' "$1"
+    fi
+}
+
+# The exec file that demo playback names on the game's command line: the
+# program folder in its short form, the file name in its long one.
+prog_exec_file() {
+    if e2e_windows; then
+        printf '%s\\Vorlane.temp.exec' "$(prog_short_path "$1")"
+    else
+        printf '%s/Vorlane.temp.exec' "$1"
     fi
 }
 
