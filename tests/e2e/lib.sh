@@ -27,6 +27,10 @@
 #   fail_on_unexpected_box         fails when the program shows any window
 #                                  besides the main window
 #   expect_file_bytes FILE EXPECTED   compares a file's bytes with a text
+#   compare_rects A B FACTOR SLACK     compares the controls' rectangles of two
+#                                  state files: each of B is FACTOR times that of
+#                                  A, give or take SLACK pixels; prints the
+#                                  differences, fails when there are any
 #   fail MESSAGE / pass MESSAGE
 #
 # The same tests drive the Linux program and the Windows one (Vorlane.exe,
@@ -176,6 +180,11 @@ e2e_init() {
     VLN_STATE_FILE=$(prog_path "$E2E_STATE")
     export VLN_STATE_FILE
     if [ "$E2E_WINE" = 1 ]; then
+        local helper
+        for helper in "${VLN_SAMPLE:-}" "${VLN_DEMOWRITER:-}"; do
+            [ -z "$helper" ] || [ -x "$helper" ] ||
+                fail "$helper is missing: the window tests of Vorlane.exe use the Linux build's helpers; build that first (scripts/test)"
+        done
         _wine_prefix_new
     fi
 }
@@ -405,4 +414,29 @@ expect_file_bytes() {
         od -c "$file" | head -40 >&2
         fail "$file differs from what was expected"
     fi
+}
+
+# The ".rect" lines of two state files: the same controls, and each number of
+# B within SLACK of FACTOR times the number of A. The rows of lists (".row")
+# depend on the font and are left out.
+compare_rects() {
+    local a=$1 b=$2 factor=$3 slack=$4
+    grep -q '\.rect=' "$a" || fail "$a holds no rectangles"
+    grep -q '\.rect=' "$b" || fail "$b holds no rectangles"
+    awk -v factor="$factor" -v slack="$slack" -F'[= ]' '
+        FNR == NR { if ($1 ~ /\.rect$/) { a[$1] = $2 " " $3 " " $4 " " $5 }; next }
+        $1 ~ /\.rect$/ {
+            seen[$1] = 1
+            if (!($1 in a)) { print "only in the second: " $1; bad = 1; next }
+            split(a[$1], v, " ")
+            for (i = 1; i <= 4; i++) {
+                d = $(i + 1) - v[i] * factor
+                if (d < 0) d = -d
+                if (d > slack) { print $1 ": " a[$1] " (x" factor ") against " $2 " " $3 " " $4 " " $5; bad = 1; break }
+            }
+        }
+        END {
+            for (k in a) if (!(k in seen)) { print "only in the first: " k; bad = 1 }
+            exit bad
+        }' "$a" "$b"
 }
