@@ -49,3 +49,12 @@ foreach(t detect profiles demo cache sample)
 endforeach()
 # The window at 150 % scale.
 vln_add_wine_e2e(e2e_win_scale scale_test.sh)
+
+# The ZIP package unpacked into a fresh prefix and started from there.
+add_test(NAME package_zip COMMAND bash ${PROJECT_SOURCE_DIR}/tests/package/zip_test.sh --cpack ${PROJECT_BINARY_DIR})
+set_tests_properties(package_zip PROPERTIES
+  LABELS "e2e;wine;package"
+  TIMEOUT 300
+  SKIP_RETURN_CODE 77
+  RESOURCE_LOCK vln_x_server
+  ENVIRONMENT "VLN_WMCLOSE=${vln_wmclose};VLN_E2E_OUT=${CMAKE_BINARY_DIR}/e2e-out")
