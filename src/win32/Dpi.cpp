@@ -1,0 +1,54 @@
+#include "Dpi.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace vln::win32 {
+namespace {
+
+template <class Fn>
+Fn procOf(const char* szDll, const char* szName) {
+    HMODULE h = GetModuleHandleA(szDll);
+    if (!h) return nullptr;
+    FARPROC p = GetProcAddress(h, szName);
+    Fn fn = nullptr;
+    static_assert(sizeof(fn) == sizeof(p));
+    std::memcpy(&fn, &p, sizeof fn);  // a function pointer of another type, without a cast warning
+    return fn;
+}
+
+}  // namespace
+
+UINT dpiOf(HWND hWnd) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto pGetDpiForWindow = procOf<GetDpiForWindowFn>("user32.dll", "GetDpiForWindow");
+    if (pGetDpiForWindow && hWnd) {
+        const UINT u = pGetDpiForWindow(hWnd);
+        if (u != 0) return u;
+    }
+    HDC hdc = GetDC(hWnd);
+    const int i = hdc ? GetDeviceCaps(hdc, LOGPIXELSX) : 96;
+    if (hdc) ReleaseDC(hWnd, hdc);
+    return i > 0 ? static_cast<UINT>(i) : 96U;
+}
+
+int twipsToPx(int iTwips, UINT uDpi) {
+    return static_cast<int>(std::lround(static_cast<double>(iTwips) * uDpi / 1440.0));
+}
+
+void enableDpiAwareness() {
+    using SetCtxFn = BOOL(WINAPI*)(HANDLE);
+    using SetAwareFn = BOOL(WINAPI*)();
+    static const auto pSetCtx = procOf<SetCtxFn>("user32.dll", "SetProcessDpiAwarenessContext");
+    if (pSetCtx) {
+        // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, then _PER_MONITOR_AWARE.
+        if (pSetCtx(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-4)))) return;
+        if (pSetCtx(reinterpret_cast<HANDLE>(static_cast<intptr_t>(-3)))) return;
+        return;
+    }
+    static const auto pSetAware = procOf<SetAwareFn>("user32.dll", "SetProcessDPIAware");
+    if (pSetAware) pSetAware();
+}
+
+}  // namespace vln::win32

@@ -1,0 +1,903 @@
+#include "MainWindow.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "AtomicFile.h"
+#include "Dpi.h"
+#include "NativePath.h"
+#include "resource.h"
+
+namespace vln::win32 {
+namespace {
+
+using window::Colour;
+using window::Control;
+using window::Kind;
+
+constexpr const char* kWindowClass = "Vorlane.FVorlane";
+constexpr const char* kPageClass = "Vorlane.Page";
+constexpr int kFirstId = 1000;  // control ids: kFirstId + the entry's place in the table
+constexpr UINT_PTR kStateTimer = 1;
+constexpr UINT kStateMs = 100;
+constexpr UINT_PTR kSubclassId = 1;
+// The icon of a caption button at 96 dots per inch, as the Qt window draws it.
+constexpr int kCaptionIconPx = 20;
+constexpr int kPictureIconPx = 16;
+
+int px(int iTwips, UINT uDpi) { return window::twipsToPixels(iTwips, static_cast<int>(uDpi)); }
+
+COLORREF colourOf(Colour e) {
+    switch (e) {
+        case Colour::TitleBar:
+            return GetSysColor(COLOR_ACTIVECAPTION);
+        case Colour::TitleBarText:
+            return GetSysColor(COLOR_CAPTIONTEXT);
+        case Colour::GreyText:
+            return GetSysColor(COLOR_GRAYTEXT);
+        case Colour::ButtonFace:
+            return GetSysColor(COLOR_BTNFACE);
+        default:
+            break;
+    }
+    if (const auto rgb = window::fixedColour(e)) return RGB(rgb->r, rgb->g, rgb->b);
+    return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+HBRUSH brushOf(Colour e) {
+    switch (e) {
+        case Colour::TitleBar:
+            return GetSysColorBrush(COLOR_ACTIVECAPTION);
+        case Colour::ButtonFace:
+            return GetSysColorBrush(COLOR_BTNFACE);
+        default:
+            return nullptr;
+    }
+}
+
+// Lines of a caption end in CR LF, as the static and edit controls draw them.
+std::string withCrLf(const std::string& s) {
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) out += '\r';
+        out += s[i];
+    }
+    return out;
+}
+
+std::string windowText(HWND h) {
+    const int n = GetWindowTextLengthA(h);
+    if (n <= 0) return {};
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    const int got = GetWindowTextA(h, s.data(), n + 1);
+    s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return s;
+}
+
+// Text in the system code page as UTF-8 (the state file's encoding).
+std::string utf8Of(const std::string& s) {
+    if (s.empty()) return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    if (n <= 0) return s;
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    const int m = WideCharToMultiByte(CP_UTF8, 0, w.data(), n, nullptr, 0, nullptr, nullptr);
+    if (m <= 0) return s;
+    std::string out(static_cast<size_t>(m), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), n, out.data(), m, nullptr, nullptr);
+    return out;
+}
+
+int iconResource(window::Icon e) {
+    switch (e) {
+        case window::Icon::Copy:
+            return IDI_COPY;
+        case window::Icon::Delete:
+            return IDI_DELETE;
+        case window::Icon::Edit:
+            return IDI_EDIT;
+        case window::Icon::Rename:
+            return IDI_RENAME;
+        case window::Icon::Play:
+            return IDI_PLAY;
+        case window::Icon::Editor:
+            return IDI_EDITOR;
+        case window::Icon::None:
+            break;
+    }
+    return 0;
+}
+
+HICON loadIcon(int iRes, int iSize) {
+    // The common controls 6 scale a larger image down well; older ones, and
+    // Wine without them, stretch the nearest size.
+    using ScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    static const auto pScaleDown = [] {
+        HMODULE hComctl = GetModuleHandleA("comctl32.dll");
+        FARPROC p = hComctl ? GetProcAddress(hComctl, "LoadIconWithScaleDown") : nullptr;
+        ScaleDownFn fn = nullptr;
+        std::memcpy(&fn, &p, sizeof fn);
+        return fn;
+    }();
+    HICON h = nullptr;
+    if (pScaleDown && SUCCEEDED(pScaleDown(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iRes), iSize, iSize, &h)) && h)
+        return h;
+    return static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iRes), IMAGE_ICON, iSize, iSize, LR_DEFAULTCOLOR));
+}
+
+bool isList(Kind k) { return k == Kind::ListSingle || k == Kind::ListExtended; }
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext& ctx, Win32Dialogs& dialogs, window::WindowActions actions, std::string sStateFile)
+    : m_ctx(ctx), m_dialogs(dialogs), m_wiring(*this, std::move(actions)), m_sStateFile(std::move(sStateFile)) {
+    m_wiring.actions().appExit = [this] { appExit(m_ctx, *this); };
+    if (!m_sStateFile.empty()) m_wiring.onTabSwapped = [this] { writeState(); };
+}
+
+MainWindow::~MainWindow() {
+    m_dialogs.setMainWindow(nullptr);
+    if (m_hWnd && IsWindow(m_hWnd)) {
+        m_bClosing = true;
+        DestroyWindow(m_hWnd);
+    }
+    for (Native& n : m_natives) {
+        if (n.hFont) DeleteObject(n.hFont);
+        if (n.hIcon) DestroyIcon(n.hIcon);
+        if (n.hImages) ImageList_Destroy(n.hImages);
+    }
+    if (m_hFrameFont) DeleteObject(m_hFrameFont);
+}
+
+// --- creation ---------------------------------------------------------------
+
+void MainWindow::load() {
+    if (m_hWnd) return;
+    HINSTANCE hInst = GetModuleHandleA(nullptr);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = wndProc;
+    wc.hInstance = hInst;
+    wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = kWindowClass;
+    wc.hIcon = static_cast<HICON>(LoadImageA(hInst, MAKEINTRESOURCEA(IDI_VORLANE), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(hInst, MAKEINTRESOURCEA(IDI_VORLANE), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    RegisterClassExA(&wc);
+    WNDCLASSEXA pc{};
+    pc.cbSize = sizeof pc;
+    pc.lpfnWndProc = pageProc;
+    pc.hInstance = hInst;
+    pc.hCursor = wc.hCursor;
+    pc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    pc.lpszClassName = kPageClass;
+    RegisterClassExA(&pc);
+
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&icc);
+
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    m_hWnd = CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, window::kWindowCaption, style, CW_USEDEFAULT,
+                             CW_USEDEFAULT, 400, 450, nullptr, nullptr, hInst, this);
+    if (!m_hWnd) throw std::runtime_error("the main window cannot be created");
+    m_uDpi = dpiOf(m_hWnd);
+    createControls();
+    orderForFocus();
+    layout(m_uDpi);
+    m_dialogs.setMainWindow(m_hWnd);
+}
+
+void MainWindow::createControls() {
+    HINSTANCE hInst = GetModuleHandleA(nullptr);
+    const auto& table = window::controls();
+    m_natives.resize(table.size());
+    std::vector<HWND> pages(window::kTabCount, nullptr);
+    m_pageFrames.assign(window::kTabCount, nullptr);
+    // Pages first: the controls on them are their children.
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Control& c = table[i];
+        if (c.kind != Kind::Page || c.index < 0 || c.index >= window::kTabCount) continue;
+        HWND h =
+            CreateWindowExA(WS_EX_CONTROLPARENT, kPageClass, "", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, m_hWnd,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + static_cast<int>(i))), hInst, this);
+        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        // The page's titled border; the controls lie above it.
+        m_pageFrames[static_cast<size_t>(c.index)] =
+            CreateWindowExA(0, "BUTTON", c.text.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX | WS_CLIPSIBLINGS, 0, 0, 0,
+                            0, h, nullptr, hInst, nullptr);
+        pages[static_cast<size_t>(c.index)] = h;
+        m_natives[i] = Native{&c, h, nullptr, nullptr, nullptr, nullptr};
+    }
+
+    m_hTips =
+        CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, hInst, nullptr);
+
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Control& c = table[i];
+        if (c.kind == Kind::Page) continue;
+        HWND hParent = c.page >= 0 && c.page < window::kTabCount ? pages[static_cast<size_t>(c.page)] : m_hWnd;
+        const char* szClass = "STATIC";
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+        DWORD exStyle = 0;
+        const bool bFocus = c.tabIndex >= 0;
+        if (bFocus) style |= WS_TABSTOP | WS_GROUP;
+        switch (c.kind) {
+            case Kind::Shape:
+                style |= SS_LEFT;
+                break;
+            case Kind::Line:
+                style |= SS_ETCHEDHORZ;
+                break;
+            case Kind::Label:
+                style |= SS_NOPREFIX | (c.align == window::Align::Right ? SS_RIGHT : SS_LEFT);
+                if (c.valign == window::VAlign::Centre) style |= SS_CENTERIMAGE;
+                break;
+            case Kind::TabButton:
+                szClass = "BUTTON";
+                style |= BS_AUTORADIOBUTTON | BS_PUSHLIKE;
+                // The four buttons make one group: exactly one is pressed.
+                if (c.index != 0) style &= ~static_cast<DWORD>(WS_GROUP);
+                break;
+            case Kind::Button:
+                szClass = "BUTTON";
+                style |= BS_PUSHBUTTON;
+                break;
+            case Kind::PictureButton:
+                szClass = "BUTTON";
+                style |= BS_PUSHBUTTON | BS_ICON;
+                break;
+            case Kind::CaptionButton:
+                szClass = "BUTTON";
+                style |= BS_PUSHBUTTON | BS_CENTER;
+                break;
+            case Kind::ListSingle:
+            case Kind::ListExtended:
+                szClass = "LISTBOX";
+                style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL;
+                if (c.kind == Kind::ListExtended) style |= LBS_EXTENDEDSEL;
+                exStyle |= WS_EX_CLIENTEDGE;
+                break;
+            case Kind::CheckBox:
+                szClass = "BUTTON";
+                style |= BS_AUTOCHECKBOX;
+                if (c.has(window::kWrapCaption)) style |= BS_MULTILINE;
+                break;
+            case Kind::DisplayBox:
+                szClass = "EDIT";
+                style |= ES_READONLY | ES_AUTOHSCROLL | ES_LEFT;
+                break;
+            case Kind::Page:
+                break;
+        }
+        const std::string sText = withCrLf(c.text);
+        HWND h = CreateWindowExA(exStyle, szClass, sText.c_str(), style, 0, 0, 0, 0, hParent,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + static_cast<int>(i))), hInst,
+                                 nullptr);
+        Native& n = m_natives[i];
+        n.pCtl = &c;
+        n.hWnd = h;
+        if (!h) continue;
+        if (isList(c.kind)) {
+            n.pList = std::make_unique<Win32List>(h);
+            const std::string sName(c.name);
+            n.pList->onClick = [this, sName] { m_wiring.listClick(sName); };
+        }
+        // Mouse releases, link keys and the hand cursor are seen by the control
+        // itself; the rest comes to the parent.
+        if (c.kind == Kind::PictureButton || c.kind == Kind::DisplayBox || c.kind == Kind::Button ||
+            c.kind == Kind::CaptionButton) {
+            SetWindowSubclass(h, controlSubclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        }
+        if (!c.tip.empty() && m_hTips) {
+            TOOLINFOA ti{};
+            ti.cbSize = sizeof ti;
+            ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            ti.hwnd = hParent;
+            ti.uId = reinterpret_cast<UINT_PTR>(h);
+            const std::string sTip(c.tip);
+            ti.lpszText = const_cast<char*>(sTip.c_str());  // copied by the tool tip control
+            SendMessageA(m_hTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+        }
+    }
+}
+
+// The order of Tab: siblings are visited in their stacking order, so each
+// control that takes the focus is put after the one before it in the table's
+// focus order; a page takes the place of its first control among the
+// window's own children. The banner lies below its labels.
+void MainWindow::orderForFocus() {
+    std::map<HWND, HWND> lastIn;  // parent -> the child put last
+    for (const Control* c : window::focusOrder()) {
+        const Native* n = find(c->name, c->index);
+        if (!n || !n->hWnd) continue;
+        HWND hParent = GetParent(n->hWnd);
+        HWND hItem = n->hWnd;
+        // The page itself among the window's children.
+        if (hParent != m_hWnd) {
+            auto it = lastIn.find(m_hWnd);
+            if (std::find_if(lastIn.begin(), lastIn.end(), [&](const auto& kv) { return kv.second == hParent; }) ==
+                lastIn.end()) {
+                SetWindowPos(hParent, it == lastIn.end() ? HWND_TOP : it->second, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                lastIn[m_hWnd] = hParent;
+            }
+        }
+        auto it = lastIn.find(hParent);
+        SetWindowPos(hItem, it == lastIn.end() ? HWND_TOP : it->second, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        lastIn[hParent] = hItem;
+    }
+    for (HWND h : m_pageFrames) {
+        if (h) SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    for (const Native& n : m_natives) {
+        if (n.pCtl && n.pCtl->kind == Kind::Shape && n.hWnd)
+            SetWindowPos(n.hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi) const {
+    const bool bDefault = font.isDefault();
+    const double dPoints = bDefault ? 8.0 : font.points;
+    const std::string sFace = bDefault ? std::string("MS Shell Dlg") : std::string(font.face);
+    const int iHeight = -static_cast<int>(std::lround(dPoints * uDpi / 72.0));
+    return CreateFontA(iHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
+                       font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, sFace.c_str());
+}
+
+void MainWindow::applyVisuals(Native& n, UINT uDpi) {
+    const Control& c = *n.pCtl;
+    if (c.kind == Kind::Page || c.kind == Kind::Shape || c.kind == Kind::Line) return;
+    HFONT hOld = n.hFont;
+    n.hFont = makeFont(c.font, uDpi);
+    SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.hFont), FALSE);
+    if (hOld) DeleteObject(hOld);
+    if (c.kind == Kind::PictureButton || c.kind == Kind::CaptionButton) {
+        const int iRes = iconResource(c.icon);
+        if (!iRes) return;
+        const int iSize =
+            MulDiv(c.kind == Kind::PictureButton ? kPictureIconPx : kCaptionIconPx, static_cast<int>(uDpi), 96);
+        HICON hOldIcon = n.hIcon;
+        n.hIcon = loadIcon(iRes, iSize);
+        if (c.kind == Kind::PictureButton) {
+            SendMessageA(n.hWnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(n.hIcon));
+        } else {
+            // The icon above the caption.
+            HIMAGELIST hOldList = n.hImages;
+            n.hImages = ImageList_Create(iSize, iSize, ILC_COLOR32 | ILC_MASK, 1, 0);
+            ImageList_AddIcon(n.hImages, n.hIcon);
+            BUTTON_IMAGELIST bil{};
+            bil.himl = n.hImages;
+            bil.uAlign = BUTTON_IMAGELIST_ALIGN_TOP;
+            bil.margin = {0, MulDiv(3, static_cast<int>(uDpi), 96), 0, 0};
+            SendMessageA(n.hWnd, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
+            if (hOldList) ImageList_Destroy(hOldList);
+        }
+        if (hOldIcon) DestroyIcon(hOldIcon);
+    }
+}
+
+void MainWindow::layout(UINT uDpi) {
+    m_uDpi = uDpi;
+    // The window: a fixed client area.
+    RECT rc{0, 0, px(window::kClientWidth, uDpi), px(window::kClientHeight, uDpi)};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE));
+    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto pAdjust = [] {
+        FARPROC p = GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi");
+        AdjustFn fn = nullptr;
+        std::memcpy(&fn, &p, sizeof fn);
+        return fn;
+    }();
+    if (!(pAdjust && pAdjust(&rc, style, FALSE, exStyle, uDpi))) AdjustWindowRectEx(&rc, style, FALSE, exStyle);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    if (m_hFrameFont) DeleteObject(m_hFrameFont);
+    m_hFrameFont = makeFont(window::Font{}, uDpi);
+    for (Native& n : m_natives) {
+        if (!n.hWnd || !n.pCtl) continue;
+        const Control& c = *n.pCtl;
+        int x = px(c.rect.left, uDpi);
+        int y = px(c.rect.top, uDpi);
+        int w = px(c.rect.width, uDpi);
+        int h = px(c.rect.height, uDpi);
+        if (c.kind == Kind::Line) {
+            // A sunken line two pixels thick, centred on the line's place.
+            const int iThick = std::max(2, MulDiv(2, static_cast<int>(uDpi), 96));
+            y -= iThick / 2;
+            h = iThick;
+        }
+        SetWindowPos(n.hWnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.kind == Kind::Page && c.index >= 0 && c.index < window::kTabCount) {
+            HWND hFrame = m_pageFrames[static_cast<size_t>(c.index)];
+            SendMessageA(hFrame, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
+            SetWindowPos(hFrame, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        applyVisuals(n, uDpi);
+        if (n.pList) {
+            // Rows as high as the font needs.
+            HDC hdc = GetDC(n.hWnd);
+            HGDIOBJ hOld = SelectObject(hdc, n.hFont);
+            TEXTMETRICA tm{};
+            GetTextMetricsA(hdc, &tm);
+            SelectObject(hdc, hOld);
+            ReleaseDC(n.hWnd, hdc);
+            SendMessageA(n.hWnd, LB_SETITEMHEIGHT, 0, tm.tmHeight + MulDiv(2, static_cast<int>(uDpi), 96));
+        }
+    }
+    if (m_hTips) SendMessageA(m_hTips, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+// --- IMainWindow --------------------------------------------------------------
+
+void MainWindow::setVersionCaption(const std::string& sCaption) { setText("lblVer", -1, sCaption); }
+
+void MainWindow::optTabClick(int16_t iIdx) { m_wiring.optTabClick(iIdx); }
+
+void MainWindow::setChkDemo(int16_t iIdx, bool bOn) { setChecked("chkDemo", iIdx, bOn); }
+
+bool MainWindow::chkDemo(int16_t iIdx) const { return checked("chkDemo", iIdx); }
+
+void MainWindow::centreOnScreen() {
+    RECT rc;
+    GetWindowRect(m_hWnd, &rc);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    HMONITOR hMon = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY);
+    if (!GetMonitorInfoA(hMon, &mi)) return;
+    const RECT& wa = mi.rcWork;
+    const int w = rc.right - rc.left;
+    const int h = rc.bottom - rc.top;
+    SetWindowPos(m_hWnd, nullptr, wa.left + (wa.right - wa.left - w) / 2, wa.top + (wa.bottom - wa.top - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::show() {
+    if (!m_hWnd) return;
+    centreOnScreen();
+    ShowWindow(m_hWnd, SW_SHOW);
+    SetForegroundWindow(m_hWnd);
+    UpdateWindow(m_hWnd);
+    // The first control of the focus order on the page in front.
+    HWND hFirst = GetNextDlgTabItem(m_hWnd, nullptr, FALSE);
+    if (hFirst) ::SetFocus(hFirst);
+    if (!m_sStateFile.empty()) {
+        writeState();
+        SetTimer(m_hWnd, kStateTimer, kStateMs, nullptr);
+    }
+}
+
+void MainWindow::unload() {
+    if (m_hWnd && IsWindow(m_hWnd) && !m_bClosing) SendMessageA(m_hWnd, WM_CLOSE, 0, 0);
+}
+
+void MainWindow::bringToFront() {
+    ++m_iRaised;
+    if (m_hWnd && IsWindowVisible(m_hWnd)) {
+        if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
+        HWND hPopup = GetLastActivePopup(m_hWnd);  // a box that waits for an answer, else the window
+        SetForegroundWindow(hPopup ? hPopup : m_hWnd);
+    }
+    if (!m_sStateFile.empty()) writeState();
+}
+
+// --- IWindowView ------------------------------------------------------------
+
+IList& MainWindow::list(std::string_view sName) {
+    Native& n = need(sName, -1);
+    if (!n.pList) throw std::invalid_argument("not a list: " + std::string(sName));
+    return *n.pList;
+}
+
+void MainWindow::setText(std::string_view sName, int iIndex, const std::string& sText) {
+    const Native& n = need(sName, iIndex);
+    SetWindowTextA(n.hWnd, withCrLf(sText).c_str());
+    if (n.pCtl->kind == Kind::DisplayBox) SendMessageA(n.hWnd, EM_SETSEL, 0, 0);
+}
+
+bool MainWindow::checked(std::string_view sName, int iIndex) const {
+    const Native* n = find(sName, iIndex);
+    return n && n->hWnd && SendMessageA(n->hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void MainWindow::setChecked(std::string_view sName, int iIndex, bool bOn) {
+    const Native& n = need(sName, iIndex);
+    if (checked(sName, iIndex) == bOn) return;
+    SendMessageA(n.hWnd, BM_SETCHECK, bOn ? BST_CHECKED : BST_UNCHECKED, 0);
+    m_wiring.click(sName, iIndex);
+}
+
+void MainWindow::setFocus(std::string_view sName, int iIndex) {
+    const Native& n = need(sName, iIndex);
+    if (!IsWindowVisible(n.hWnd)) throw std::runtime_error("a hidden control takes no focus: " + std::string(sName));
+    ::SetFocus(n.hWnd);
+}
+
+void MainWindow::showPage(int16_t iPage) {
+    if (iPage < 0 || iPage >= window::kTabCount) throw std::out_of_range("no such page");
+    const Native& shown = need("frmMain", iPage);
+    SetWindowPos(shown.hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    for (int i = 0; i < window::kTabCount; ++i) {
+        if (i == iPage) continue;
+        const Native* n = find("frmMain", i);
+        if (n && n->hWnd) ShowWindow(n->hWnd, SW_HIDE);
+    }
+}
+
+int16_t MainWindow::pressedTab() const {
+    for (int i = 0; i < window::kTabCount; ++i) {
+        const Native* n = find("optTab", i);
+        if (n && n->hWnd && SendMessageA(n->hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int16_t>(i);
+    }
+    return -1;
+}
+
+void MainWindow::pressTab(int16_t iTab) {
+    for (int i = 0; i < window::kTabCount; ++i) {
+        const Native* n = find("optTab", i);
+        if (n && n->hWnd) SendMessageA(n->hWnd, BM_SETCHECK, i == iTab ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+}
+
+// --- lookup -------------------------------------------------------------------
+
+MainWindow::Native* MainWindow::find(std::string_view sName, int iIndex) {
+    for (Native& n : m_natives) {
+        if (n.pCtl && n.pCtl->name == sName && n.pCtl->index == iIndex) return &n;
+    }
+    return nullptr;
+}
+
+const MainWindow::Native* MainWindow::find(std::string_view sName, int iIndex) const {
+    return const_cast<MainWindow*>(this)->find(sName, iIndex);
+}
+
+MainWindow::Native& MainWindow::need(std::string_view sName, int iIndex) {
+    Native* n = find(sName, iIndex);
+    if (!n || !n->hWnd) throw std::invalid_argument("no control " + window::controlKey(sName, iIndex));
+    return *n;
+}
+
+const MainWindow::Native& MainWindow::need(std::string_view sName, int iIndex) const {
+    return const_cast<MainWindow*>(this)->need(sName, iIndex);
+}
+
+MainWindow::Native* MainWindow::byHandle(HWND h) {
+    if (!h) return nullptr;
+    for (Native& n : m_natives) {
+        if (n.hWnd == h) return &n;
+    }
+    return nullptr;
+}
+
+HWND MainWindow::control(std::string_view sName, int iIndex) const {
+    const Native* n = find(sName, iIndex);
+    return n ? n->hWnd : nullptr;
+}
+
+// --- state file -----------------------------------------------------------------
+
+window::WindowState MainWindow::state() const {
+    window::WindowState st;
+    st.tab = pressedTab();
+    HWND hFocus = GetFocus();
+    for (const Native& n : m_natives) {
+        if (n.hWnd && n.hWnd == hFocus) st.focus = n.pCtl->key();
+    }
+    const auto rectOf = [this](HWND h) {
+        RECT rc{};
+        GetWindowRect(h, &rc);
+        MapWindowPoints(HWND_DESKTOP, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+        return window::PixelRect{rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top};
+    };
+    for (const Native& n : m_natives) {
+        if (!n.hWnd || !n.pCtl) continue;
+        st.rects.push_back({n.pCtl->key(), rectOf(n.hWnd)});
+        if (!n.pList) continue;
+        window::ListState ls;
+        ls.name = std::string(n.pCtl->name);
+        for (int32_t i = 0; i < n.pList->count(); ++i) ls.items.push_back(utf8Of(n.pList->text(i)));
+        ls.current = n.pList->currentIndex();
+        RECT row{};
+        if (n.pList->count() > 0 && SendMessageA(n.hWnd, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row)) != LB_ERR) {
+            MapWindowPoints(n.hWnd, m_hWnd, reinterpret_cast<POINT*>(&row), 2);
+            ls.hasRow = true;
+            ls.firstRow = {row.left, row.top, row.right - row.left, row.bottom - row.top};
+        }
+        st.lists.push_back(std::move(ls));
+    }
+    if (const Native* n = find("txtDemoDate", -1); n && n->hWnd) st.demoDate = utf8Of(windowText(n->hWnd));
+    st.raised = m_iRaised;
+    return st;
+}
+
+void MainWindow::writeState() {
+    if (m_sStateFile.empty() || !m_hWnd) return;
+    const std::string sText = window::stateText(state());
+    if (sText == m_sLastState) return;
+    if (!writeFileAtomic(fsPath(m_sStateFile), sText)) m_sLastState = sText;
+}
+
+// --- events ---------------------------------------------------------------------
+
+bool MainWindow::preTranslate(MSG& msg) {
+    if (!m_hWnd || !IsWindow(m_hWnd)) return false;
+    if (msg.hwnd != m_hWnd && !IsChild(m_hWnd, msg.hwnd)) return false;
+    return IsDialogMessageA(m_hWnd, &msg) != 0;
+}
+
+void MainWindow::onCommand(Native& n, WORD wCode) {
+    const Control& c = *n.pCtl;
+    const std::string sName(c.name);
+    if (n.pList) {
+        if (wCode == LBN_SELCHANGE) n.pList->selChanged();
+        return;
+    }
+    if (wCode != BN_CLICKED) return;
+    switch (c.kind) {
+        case Kind::TabButton:
+            // The button is pressed already; a click on the pressed one
+            // refreshes its page again, as the option buttons do.
+            pressTab(static_cast<int16_t>(c.index));
+            m_wiring.click(sName, c.index);
+            break;
+        case Kind::Button:
+        case Kind::PictureButton:
+        case Kind::CaptionButton:
+        case Kind::CheckBox:
+            m_wiring.click(sName, c.index);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::contextMenu(Native& n, int x, int y) {
+    const window::ListMenu* pMenu = window::menuFor(n.pCtl->name);
+    if (!pMenu) return;
+    if (x == -1 && y == -1) {  // from the keyboard: under the chosen row, or the list's corner
+        RECT rc{};
+        const int32_t iCur = n.pList ? n.pList->currentIndex() : -1;
+        if (iCur < 0 ||
+            SendMessageA(n.hWnd, LB_GETITEMRECT, static_cast<WPARAM>(iCur), reinterpret_cast<LPARAM>(&rc)) == LB_ERR) {
+            GetClientRect(n.hWnd, &rc);
+            rc.bottom = rc.top;
+        }
+        POINT pt{rc.left, rc.bottom};
+        ClientToScreen(n.hWnd, &pt);
+        x = pt.x;
+        y = pt.y;
+    } else if (n.pList) {
+        // A right click chooses the row under the pointer first, as a left one would.
+        POINT pt{x, y};
+        ScreenToClient(n.hWnd, &pt);
+        const LRESULT r = SendMessageA(n.hWnd, LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
+        if (HIWORD(r) == 0 && static_cast<int32_t>(LOWORD(r)) != n.pList->currentIndex())
+            n.pList->select(static_cast<int32_t>(LOWORD(r)));
+    }
+    HMENU hMenu = CreatePopupMenu();
+    const std::string sList(n.pCtl->name);
+    for (size_t i = 0; i < pMenu->items.size(); ++i) {
+        const std::string sItem(pMenu->items[i]);
+        UINT uFlags = MF_STRING;
+        if (!m_wiring.menuItemEnabled(sList, static_cast<int>(i))) uFlags |= MF_GRAYED;
+        AppendMenuA(hMenu, uFlags, i + 1, sItem.c_str());
+    }
+    const BOOL iChosen = TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, m_hWnd, nullptr);
+    DestroyMenu(hMenu);
+    if (iChosen > 0) m_wiring.menuItem(sList, iChosen - 1);
+}
+
+bool MainWindow::handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lr) {
+    switch (uMsg) {
+        case WM_COMMAND: {
+            HWND hCtl = reinterpret_cast<HWND>(lParam);
+            if (!hCtl) {
+                // Esc and Enter from the keyboard navigation.
+                if (LOWORD(wParam) == IDCANCEL) {
+                    for (Native& n : m_natives) {
+                        if (n.pCtl && n.pCtl->has(window::kCancel) && n.hWnd) {
+                            SendMessageA(n.hWnd, BM_CLICK, 0, 0);
+                            break;
+                        }
+                    }
+                } else if (LOWORD(wParam) == IDOK) {
+                    Native* n = byHandle(GetFocus());
+                    if (n && n->pCtl->kind != Kind::TabButton &&
+                        (SendMessageA(n->hWnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+                        SendMessageA(n->hWnd, BM_CLICK, 0, 0);
+                }
+                lr = 0;
+                return true;
+            }
+            Native* n = byHandle(hCtl);
+            if (n && n->pCtl) onCommand(*n, HIWORD(wParam));
+            lr = 0;
+            return true;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX: {
+            Native* n = byHandle(reinterpret_cast<HWND>(lParam));
+            if (!n || !n->pCtl) return false;
+            const Control& c = *n->pCtl;
+            HDC hdc = reinterpret_cast<HDC>(wParam);
+            HBRUSH hBrush = brushOf(c.back);
+            if (c.kind == Kind::Shape) {
+                lr = reinterpret_cast<LRESULT>(brushOf(Colour::TitleBar));
+                return true;
+            }
+            if (c.has(window::kTransparent)) {
+                // Over the banner: its colour is the label's background.
+                SetBkMode(hdc, TRANSPARENT);
+                hBrush = brushOf(Colour::TitleBar);
+            }
+            if (c.fore == Colour::Default && !hBrush) return false;
+            if (c.fore != Colour::Default) SetTextColor(hdc, colourOf(c.fore));
+            if (!hBrush)
+                hBrush = GetSysColorBrush(uMsg == WM_CTLCOLORLISTBOX || uMsg == WM_CTLCOLOREDIT ? COLOR_WINDOW
+                                                                                                : COLOR_BTNFACE);
+            SetBkColor(hdc, c.has(window::kTransparent) ? colourOf(Colour::TitleBar)
+                            : c.back != Colour::Default ? colourOf(c.back)
+                                                        : GetSysColor(COLOR_BTNFACE));
+            lr = reinterpret_cast<LRESULT>(hBrush);
+            return true;
+        }
+        case WM_CONTEXTMENU: {
+            Native* n = byHandle(reinterpret_cast<HWND>(wParam));
+            if (!n || !n->pList) return false;
+            contextMenu(*n, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            lr = 0;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+LRESULT CALLBACK MainWindow::pageProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    LRESULT lr = 0;
+    if (self && self->handleFromControl(uMsg, wParam, lParam, lr)) return lr;
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::controlSubclass(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR dwRef) {
+    auto* self = reinterpret_cast<MainWindow*>(dwRef);
+    Native* n = self->byHandle(hWnd);
+    if (!n || !n->pCtl) return DefSubclassProc(hWnd, uMsg, wParam, lParam);
+    const Control& c = *n->pCtl;
+    const std::string sName(c.name);
+    const int iIndex = c.index;
+    switch (uMsg) {
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP: {
+            // The control's own handling (a button's Click) comes first.
+            const bool bCaptured = GetCapture() == hWnd || c.kind == Kind::DisplayBox;
+            const LRESULT lr = DefSubclassProc(hWnd, uMsg, wParam, lParam);
+            RECT rc;
+            GetClientRect(hWnd, &rc);
+            const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (IsWindow(hWnd) && PtInRect(&rc, pt)) {
+                if (c.kind == Kind::DisplayBox) {
+                    if (uMsg == WM_LBUTTONUP && bCaptured) self->m_wiring.click(sName, iIndex);
+                } else {
+                    self->m_wiring.mouseUp(sName, iIndex);
+                }
+            }
+            return lr;
+        }
+        case WM_SETCURSOR:
+            if (c.has(window::kLink) && LOWORD(lParam) == HTCLIENT) {
+                SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
+                return TRUE;
+            }
+            break;
+        case WM_GETDLGCODE:
+            // Enter on a link is the link's own key.
+            if (c.has(window::kLink) && lParam) {
+                const auto* pMsg = reinterpret_cast<const MSG*>(lParam);
+                if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN)
+                    return DefSubclassProc(hWnd, uMsg, wParam, lParam) | DLGC_WANTMESSAGE;
+            }
+            break;
+        case WM_KEYDOWN:
+            if (c.has(window::kLink) && (wParam == VK_RETURN || wParam == VK_SPACE)) {
+                self->m_wiring.click(sName, iIndex);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (c.has(window::kLink) && (wParam == '\r' || wParam == ' ')) return 0;
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(hWnd, controlSubclass, kSubclassId);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_NCCREATE) {
+        const auto* pCreate = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pCreate->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    return self->handle(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    LRESULT lr = 0;
+    if (handleFromControl(uMsg, wParam, lParam, lr)) return lr;
+    switch (uMsg) {
+        case WM_ACTIVATE:
+            // The focus leaves with the window and comes back to the same control.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND hFocus = GetFocus();
+                if (hFocus && IsChild(hWnd, hFocus)) m_hFocusSaved = hFocus;
+            } else if (m_hFocusSaved && IsWindow(m_hFocusSaved) && IsWindowVisible(m_hFocusSaved)) {
+                ::SetFocus(m_hFocusSaved);
+                return 0;
+            }
+            break;
+        case WM_TIMER:
+            if (wParam == kStateTimer) {
+                writeState();
+                return 0;
+            }
+            break;
+        case WM_DPICHANGED: {
+            const auto* pSuggested = reinterpret_cast<const RECT*>(lParam);
+            layout(HIWORD(wParam));
+            SetWindowPos(hWnd, nullptr, pSuggested->left, pSuggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_SYSCOLORCHANGE:
+            InvalidateRect(hWnd, nullptr, TRUE);
+            break;
+        case WM_CLOSE:
+            // Closing is never refused; the shutdown runs once, on every way out.
+            if (m_bClosing) return 0;
+            m_wiring.unload();
+            m_bClosing = true;
+            if (IsWindow(hWnd)) DestroyWindow(hWnd);
+            return 0;
+        case WM_ENDSESSION:
+            if (wParam) m_wiring.unload();
+            return 0;
+        case WM_DESTROY:
+            KillTimer(hWnd, kStateTimer);
+            m_dialogs.setMainWindow(nullptr);
+            PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            m_hWnd = nullptr;
+            for (Native& n : m_natives) n.hWnd = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+}  // namespace vln::win32

@@ -1,0 +1,117 @@
+// The main window of the Windows program: native controls made from the
+// shared window table, each native event turned into one call of the shared
+// wiring. Startup and shutdown drive it through IMainWindow; the wiring reads
+// and changes it through IWindowView.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppContext.h"
+#include "Startup.h"
+#include "Win32Dialogs.h"
+#include "Win32List.h"
+#include "WindowState.h"
+#include "WindowTable.h"
+#include "WindowWiring.h"
+
+namespace vln::win32 {
+
+class MainWindow : public IMainWindow, public window::IWindowView {
+public:
+    // sStateFile, when not empty, names the file that receives the window's
+    // state for the window tests (VLN_STATE_FILE).
+    MainWindow(AppContext& ctx, Win32Dialogs& dialogs, window::WindowActions actions, std::string sStateFile = {});
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // IMainWindow
+    void load() override;
+    void setVersionCaption(const std::string& sCaption) override;
+    void optTabClick(int16_t iIdx) override;
+    void setChkDemo(int16_t iIdx, bool bOn) override;
+    bool chkDemo(int16_t iIdx) const override;
+    void show() override;
+    void unload() override;
+
+    // IWindowView
+    IList& list(std::string_view sName) override;
+    void setText(std::string_view sName, int iIndex, const std::string& sText) override;
+    bool checked(std::string_view sName, int iIndex) const override;
+    void setChecked(std::string_view sName, int iIndex, bool bOn) override;
+    void setFocus(std::string_view sName, int iIndex) override;
+    void showPage(int16_t iPage) override;
+    int16_t pressedTab() const override;
+    void pressTab(int16_t iTab) override;
+
+    HWND handle() const { return m_hWnd; }
+    // The native control made for a table entry; nullptr when there is none.
+    HWND control(std::string_view sName, int iIndex = -1) const;
+
+    // Brings the window to the front (restored if minimised), and above it a
+    // box that waits for an answer; asked for by a second start.
+    void bringToFront();
+
+    // The window as the state file reports it.
+    window::WindowState state() const;
+
+    // The message loop's share: keyboard navigation (Tab, access keys, Esc).
+    bool preTranslate(MSG& msg);
+
+private:
+    struct Native {
+        const window::Control* pCtl = nullptr;
+        HWND hWnd = nullptr;
+        HFONT hFont = nullptr;
+        HICON hIcon = nullptr;
+        HIMAGELIST hImages = nullptr;
+        std::unique_ptr<Win32List> pList;
+    };
+
+    static LRESULT CALLBACK wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK pageProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK controlSubclass(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
+                                            DWORD_PTR dwRef);
+    LRESULT handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // Messages that the controls send to their parent (the window or a page).
+    bool handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lr);
+
+    void createControls();
+    void orderForFocus();
+    void layout(UINT uDpi);
+    void applyVisuals(Native& n, UINT uDpi);
+    HFONT makeFont(const window::Font& font, UINT uDpi) const;
+    void centreOnScreen();
+    void onCommand(Native& n, WORD wCode);
+    void contextMenu(Native& n, int x, int y);
+    void writeState();
+
+    Native* find(std::string_view sName, int iIndex);
+    const Native* find(std::string_view sName, int iIndex) const;
+    Native* byHandle(HWND h);
+    Native& need(std::string_view sName, int iIndex);
+    const Native& need(std::string_view sName, int iIndex) const;
+
+    AppContext& m_ctx;
+    Win32Dialogs& m_dialogs;
+    window::Wiring m_wiring;
+    std::string m_sStateFile;
+    std::string m_sLastState;
+    HWND m_hWnd = nullptr;
+    HWND m_hTips = nullptr;
+    HWND m_hFocusSaved = nullptr;
+    UINT m_uDpi = 96;
+    std::vector<Native> m_natives;   // in table order
+    std::vector<HWND> m_pageFrames;  // the titled border of each page
+    HFONT m_hFrameFont = nullptr;
+    int m_iRaised = 0;
+    bool m_bClosing = false;
+};
+
+}  // namespace vln::win32

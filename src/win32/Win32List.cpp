@@ -1,0 +1,96 @@
+#include "Win32List.h"
+
+namespace vln::win32 {
+
+Win32List::Win32List(HWND hList) : m_hList(hList) {}
+
+bool Win32List::extended() const {
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(m_hList, GWL_STYLE));
+    return (style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
+}
+
+std::vector<int32_t> Win32List::chosenRows() const {
+    std::vector<int32_t> rows;
+    if (!extended()) {
+        const LRESULT iSel = SendMessageA(m_hList, LB_GETCURSEL, 0, 0);
+        if (iSel != LB_ERR) rows.push_back(static_cast<int32_t>(iSel));
+        return rows;
+    }
+    const LRESULT n = SendMessageA(m_hList, LB_GETSELCOUNT, 0, 0);
+    if (n <= 0) return rows;
+    std::vector<int> buf(static_cast<size_t>(n));
+    const LRESULT got =
+        SendMessageA(m_hList, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(buf.data()));
+    for (LRESULT i = 0; i < got && i < n; ++i) rows.push_back(buf[static_cast<size_t>(i)]);
+    return rows;
+}
+
+void Win32List::raiseClick() {
+    m_lastChosen = chosenRows();
+    if (onClick) onClick();
+}
+
+void Win32List::selChanged() {
+    if (chosenRows() == m_lastChosen) return;
+    raiseClick();
+}
+
+void Win32List::clear() {
+    SendMessageA(m_hList, LB_RESETCONTENT, 0, 0);
+    m_lastChosen.clear();
+}
+
+void Win32List::add(const std::string& sText) {
+    SendMessageA(m_hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sText.c_str()));
+}
+
+int32_t Win32List::count() const {
+    const LRESULT n = SendMessageA(m_hList, LB_GETCOUNT, 0, 0);
+    return n == LB_ERR ? 0 : static_cast<int32_t>(n);
+}
+
+std::string Win32List::text(int32_t iIdx) const {
+    if (iIdx < 0 || iIdx >= count()) return {};
+    const LRESULT n = SendMessageA(m_hList, LB_GETTEXTLEN, static_cast<WPARAM>(iIdx), 0);
+    if (n == LB_ERR || n < 0) return {};
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    const LRESULT got =
+        SendMessageA(m_hList, LB_GETTEXT, static_cast<WPARAM>(iIdx), reinterpret_cast<LPARAM>(s.data()));
+    if (got == LB_ERR || got < 0) return {};
+    s.resize(static_cast<size_t>(got));
+    return s;
+}
+
+int32_t Win32List::currentIndex() const {
+    if (!extended()) {
+        const LRESULT iSel = SendMessageA(m_hList, LB_GETCURSEL, 0, 0);
+        return iSel == LB_ERR ? -1 : static_cast<int32_t>(iSel);
+    }
+    // The row with the caret, when it is chosen; a caret on an unchosen row
+    // (the keyboard focus alone) makes nothing current.
+    const LRESULT iCaret = SendMessageA(m_hList, LB_GETCARETINDEX, 0, 0);
+    if (iCaret == LB_ERR || iCaret < 0) return -1;
+    return isSelected(static_cast<int32_t>(iCaret)) ? static_cast<int32_t>(iCaret) : -1;
+}
+
+void Win32List::select(int32_t iIdx) {
+    if (iIdx < -1 || iIdx >= count()) return;
+    if (!extended()) {
+        SendMessageA(m_hList, LB_SETCURSEL, static_cast<WPARAM>(iIdx), 0);
+    } else {
+        SendMessageA(m_hList, LB_SETSEL, FALSE, -1);
+        if (iIdx >= 0) {
+            SendMessageA(m_hList, LB_SETSEL, TRUE, iIdx);
+            SendMessageA(m_hList, LB_SETANCHORINDEX, static_cast<WPARAM>(iIdx), 0);
+            SendMessageA(m_hList, LB_SETCARETINDEX, static_cast<WPARAM>(iIdx), FALSE);
+        }
+    }
+    raiseClick();
+}
+
+bool Win32List::isSelected(int32_t iIdx) const {
+    if (iIdx < 0 || iIdx >= count()) return false;
+    return SendMessageA(m_hList, LB_GETSEL, static_cast<WPARAM>(iIdx), 0) > 0;
+}
+
+}  // namespace vln::win32

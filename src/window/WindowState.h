@@ -1,0 +1,54 @@
+// The state file that a running window writes for the window tests (named by
+// VLN_STATE_FILE): one format, made here, for both front ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vln::window {
+
+// A rectangle in the window's client pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+struct ListState {
+    std::string name;                // "lstProfiles"
+    std::vector<std::string> items;  // UTF-8
+    int current = -1;                // the chosen row, -1 for none
+    bool hasRow = false;             // the list has rows; firstRow is the first one's place
+    PixelRect firstRow;
+};
+
+struct ControlRect {
+    std::string key;  // the control's key, "btnGo_2", "lstProfiles"
+    PixelRect rect;
+};
+
+// What a front end reports about its window.
+struct WindowState {
+    int tab = -1;       // the pressed tab button
+    std::string focus;  // the key of the control with the focus, "" for none
+    std::vector<ListState> lists;
+    std::string demoDate;  // txtDemoDate's text
+    int raised = 0;        // how often a second start asked to bring the window to the front
+    std::vector<ControlRect> rects;
+};
+
+// The head of the state file:
+//   "tab=<index>\nfocus=<control>\n", then for each list
+//   "<list>=<a|b|c>\n<list>.current=<row>\n", then "txtDemoDate=<text>\n" and
+//   "raised=<n>\n".
+std::string stateHead(const WindowState& st);
+// The rectangles: "<control>.rect=<x> <y> <width> <height>\n" for every
+// control, then "<list>.row=<x> <y> <width> <height>\n" for the first row of
+// each list that has rows.
+std::string stateRects(const WindowState& st);
+// The whole file: stateHead, then stateRects.
+std::string stateText(const WindowState& st);
+
+}  // namespace vln::window

@@ -1,0 +1,193 @@
+#include "WindowWiring.h"
+
+#include <exception>
+#include <iostream>
+
+#include "MCache.h"
+#include "MDemo.h"
+#include "WindowAbout.h"
+#include "WindowTable.h"
+
+namespace vln::window {
+
+WindowActions moduleActions(AppContext& ctx) {
+    WindowActions a;
+    AppContext* c = &ctx;
+    a.profileListFill = [c](IList& list, ProfileSet eSet) { profileListFill(*c, list, eSet); };
+    a.profileListClick = [c](const IList& list, ProfileSet eSet) { profileListClick(*c, list, eSet); };
+    a.profileCommand = [c](IList& list, ProfileSet eSet, int16_t i) { profileCommand(*c, list, eSet, i); };
+    a.gameLaunch = [c](const IList& p, const IList& cfg, int16_t i) { gameLaunch(*c, p, cfg, i); };
+    a.cacheListFill = [c](IList& list) { cacheListFill(*c, list); };
+    a.convTableGet = [c] { return convTableGet(*c); };
+    a.cacheExtract = [c](IList& list, bool bDelete) { cacheExtract(*c, list, bDelete); };
+    a.demosFill = [c](IList& list) { demosFill(*c, list); };
+    a.demoListClick = [c](const IList& demos, IList& packs, const std::function<void(const std::string&)>& fnDate) {
+        demoListClick(*c, demos, packs, fnDate);
+    };
+    a.demoOptionClick = [c](int16_t i, int v) { demoOptionClick(*c, i, v); };
+    a.demoPlayClick = [c](const IList& d, const IList& p, const IList& cfg, const std::array<int, 4>& o) {
+        demoPlayClick(*c, d, p, cfg, o);
+    };
+    a.demoCommand = [c](IList& list, int16_t i) { demoCommand(*c, list, i); };
+    a.shellOpen = [c](const std::string& t, const std::string& p) { return c->platform.shellOpen(t, p); };
+    return a;
+}
+
+void logToStderr(const std::string& sLine) { std::cerr << "Vorlane: " << sLine << '\n'; }
+
+namespace {
+
+// The action, or ActionMissing when it was never set.
+template <class F>
+const F& need(const F& fn, const char* szName) {
+    if (!fn) throw ActionMissing(szName);
+    return fn;
+}
+
+}  // namespace
+
+Wiring::Wiring(IWindowView& view, WindowActions actions, LogFn log)
+    : m_view(view), m_actions(std::move(actions)), m_log(std::move(log)) {}
+
+template <class Fn>
+void Wiring::runStep(const char* szStep, Fn&& fn) noexcept {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        if (m_log) m_log(std::string(szStep) + " failed: " + e.what());
+    } catch (...) {
+        if (m_log) m_log(std::string(szStep) + " failed");
+    }
+}
+
+void Wiring::swapTabs(int16_t iIdx) {
+    if (iIdx < 0 || iIdx >= kTabCount) return;
+    runStep("show page", [&] { m_view.showPage(iIdx); });
+    switch (iIdx) {
+        case 0:
+            runStep("profileListFill User", [&] {
+                need(m_actions.profileListFill, "profileListFill")(m_view.list("lstProfiles"), ProfileSet::User);
+            });
+            runStep("profileListFill Config", [&] {
+                need(m_actions.profileListFill, "profileListFill")(m_view.list("lstConfig"), ProfileSet::Config);
+            });
+            runStep("focus lstProfiles", [&] { m_view.setFocus("lstProfiles", -1); });
+            break;
+        case 1:
+            runStep("cacheListFill", [&] { need(m_actions.cacheListFill, "cacheListFill")(m_view.list("lstCache")); });
+            runStep("convTableGet",
+                    [&] { m_view.setText("lblCacheFld", -1, need(m_actions.convTableGet, "convTableGet")()); });
+            runStep("focus lstCache", [&] { m_view.setFocus("lstCache", -1); });
+            break;
+        case 2:
+            runStep("demosFill", [&] { need(m_actions.demosFill, "demosFill")(m_view.list("lstDemos")); });
+            runStep("focus lstDemos", [&] { m_view.setFocus("lstDemos", -1); });
+            break;
+        default:
+            runStep("focus txtAbout_0", [&] { m_view.setFocus("txtAbout", 0); });
+            break;
+    }
+    if (onTabSwapped) runStep("tab switch report", onTabSwapped);
+}
+
+void Wiring::optTabClick(int16_t iIdx) {
+    if (iIdx < 0 || iIdx >= kTabCount) return;
+    m_view.pressTab(iIdx);
+    swapTabs(iIdx);
+}
+
+std::array<int, 4> Wiring::demoOptions() const {
+    std::array<int, 4> a{};
+    for (size_t i = 0; i < a.size(); ++i) a[i] = m_view.checked("chkDemo", static_cast<int>(i)) ? 1 : 0;
+    return a;
+}
+
+void Wiring::click(std::string_view sName, int iIndex) {
+    const auto i16 = static_cast<int16_t>(iIndex);
+    if (sName == "optTab") {
+        swapTabs(i16);
+    } else if (sName == "btnProfile" && iIndex >= 0 && iIndex < 4) {
+        need(m_actions.profileCommand, "profileCommand")(m_view.list("lstProfiles"), ProfileSet::User, i16);
+    } else if (sName == "btnConfig" && iIndex >= 0 && iIndex < 4) {
+        need(m_actions.profileCommand, "profileCommand")(m_view.list("lstConfig"), ProfileSet::Config, i16);
+    } else if (sName == "btnGo" && (iIndex == 0 || iIndex == 1)) {
+        need(m_actions.gameLaunch, "gameLaunch")(m_view.list("lstProfiles"), m_view.list("lstConfig"), i16);
+    } else if (sName == "btnGo" && iIndex == 2) {
+        unload();
+    } else if (sName == "btnCache" && iIndex == 0) {
+        need(m_actions.cacheExtract, "cacheExtract")(m_view.list("lstCache"), m_view.checked("chkCache", -1));
+    } else if (sName == "btnGoDemo" && iIndex == 0) {
+        need(m_actions.demoPlayClick, "demoPlayClick")(m_view.list("lstDemos"), m_view.list("lstProfiles"),
+                                                       m_view.list("lstConfig"), demoOptions());
+    } else if (sName == "btnDemos" && (iIndex == 1 || iIndex == 3)) {
+        need(m_actions.demoCommand, "demoCommand")(m_view.list("lstDemos"), i16);
+    } else if (sName == "txtAbout") {
+        aboutLinkClick(i16);
+    } else if (sName == "chkDemo" || sName == "chkCache") {
+        checkClick(sName, iIndex);
+    }
+}
+
+void Wiring::mouseUp(std::string_view sName, int iIndex) {
+    // After a click with the mouse the list above the command buttons keeps
+    // the focus, so that the keys keep moving through its entries.
+    if (sName == "btnProfile" && iIndex >= 0 && iIndex < 4) {
+        m_view.setFocus("lstProfiles", -1);
+    } else if (sName == "btnConfig" && iIndex >= 0 && iIndex < 4) {
+        m_view.setFocus("lstConfig", -1);
+    } else if (sName == "btnDemos" && (iIndex == 1 || iIndex == 3)) {
+        m_view.setFocus("lstDemos", -1);
+    }
+}
+
+void Wiring::listClick(std::string_view sName) {
+    if (sName == "lstProfiles") {
+        need(m_actions.profileListClick, "profileListClick")(m_view.list("lstProfiles"), ProfileSet::User);
+    } else if (sName == "lstConfig") {
+        need(m_actions.profileListClick, "profileListClick")(m_view.list("lstConfig"), ProfileSet::Config);
+    } else if (sName == "lstDemos") {
+        need(m_actions.demoListClick, "demoListClick")(
+            m_view.list("lstDemos"), m_view.list("lstPacks"),
+            [this](const std::string& sDate) { m_view.setText("txtDemoDate", -1, sDate); });
+    }
+}
+
+void Wiring::checkClick(std::string_view sName, int iIndex) {
+    // chkCache's state is read when Extract is clicked; it is never stored.
+    if (sName == "chkDemo" && iIndex >= 0 && iIndex < 4) {
+        need(m_actions.demoOptionClick, "demoOptionClick")(static_cast<int16_t>(iIndex),
+                                                           m_view.checked("chkDemo", iIndex) ? 1 : 0);
+    }
+}
+
+void Wiring::aboutLinkClick(int16_t iIdx) {
+    if (iIdx != 3) return;
+    // The shell's answer is not used: the link stays silent when no mail
+    // program starts.
+    (void)need(m_actions.shellOpen, "shellOpen")(
+        std::string("mailto:") + about::kMail + "?subject=" + about::kMailSubject, "");
+}
+
+void Wiring::menuItem(std::string_view sList, int iItem) {
+    if (sList == "lstPacks" && (iItem == kPacksExtractOne || iItem == kPacksExtractAll)) {
+        need(m_actions.packsExtract, "packsExtract")(m_view.list("lstPacks"), iItem == kPacksExtractAll,
+                                                     m_view.checked("chkCache", -1));
+    }
+}
+
+bool Wiring::menuItemEnabled(std::string_view sList, int iItem) const {
+    if (sList == "lstPacks" && (iItem == kPacksExtractOne || iItem == kPacksExtractAll))
+        return static_cast<bool>(m_actions.packsExtract);
+    return false;
+}
+
+void Wiring::unload() {
+    if (m_bExited) return;
+    m_bExited = true;
+    const auto& fnExit = need(m_actions.appExit, "appExit");
+    // Closing is never refused: a failing shutdown is logged, and the window
+    // still goes.
+    runStep("appExit", fnExit);
+}
+
+}  // namespace vln::window
