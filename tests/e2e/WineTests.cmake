@@ -10,9 +10,7 @@ if(NOT TARGET vorlane_exe OR NOT CMAKE_HOST_UNIX)
 endif()
 find_program(VLN_HOST_CC NAMES cc gcc)
 find_path(VLN_HOST_X11_INCLUDE X11/Xlib.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-find_library(VLN_HOST_X11_LIB X11 PATHS /usr/lib/x86_64-linux-gnu /usr/lib64 /usr/lib NO_DEFAULT_PATH
-  NO_CMAKE_FIND_ROOT_PATH)
-if(NOT VLN_HOST_CC OR NOT VLN_HOST_X11_INCLUDE OR NOT VLN_HOST_X11_LIB)
+if(NOT VLN_HOST_CC OR NOT VLN_HOST_X11_INCLUDE)
   message(STATUS "e2e: no host C compiler or X11 files, the window tests of Vorlane.exe are left out")
   return()
 endif()
@@ -21,8 +19,7 @@ set(VLN_E2E_HOST_BUILD "${PROJECT_SOURCE_DIR}/build/dev" CACHE PATH
 
 set(vln_wmclose ${CMAKE_CURRENT_BINARY_DIR}/vln_wmclose)
 add_custom_command(OUTPUT ${vln_wmclose}
-  COMMAND ${VLN_HOST_CC} -O2 -o ${vln_wmclose} ${CMAKE_CURRENT_SOURCE_DIR}/wmclose.c -I${VLN_HOST_X11_INCLUDE}
-    ${VLN_HOST_X11_LIB}
+  COMMAND ${VLN_HOST_CC} -O2 -o ${vln_wmclose} ${CMAKE_CURRENT_SOURCE_DIR}/wmclose.c -lX11
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wmclose.c
   COMMENT "Compiling the close-box helper for the host"
   VERBATIM)

@@ -62,7 +62,11 @@ fi
 case "${VLN_EXE:-}" in
     *.exe | *.EXE) E2E_WINE=1 ;;
 esac
+# Seconds to wait for a window. Wine's first start in a new prefix, on a
+# busy machine, has been seen to take more than half a minute.
+E2E_WAIT=30
 if [ "$E2E_WINE" = 1 ]; then
+    E2E_WAIT=90
     GAME_EXE=UT2003.exe
     EDITOR_EXE=UnrealEd.exe
 else
@@ -268,7 +272,7 @@ _visible_window() {
 }
 
 wait_window() {
-    local name=$1 seconds=${2:-30} id=""
+    local name=$1 seconds=${2:-$E2E_WAIT} id=""
     local tries=$((seconds * 10))
     while [ "$tries" -gt 0 ]; do
         id=$(_visible_window "$name")
@@ -297,7 +301,7 @@ _box_titled() {
 
 wait_box() {
     local name=$1 id=""
-    _wait_for "${2:-30}" _box_titled "$name" >/dev/null || fail "no box \"$name\" came up"
+    _wait_for "${2:-$E2E_WAIT}" _box_titled "$name" >/dev/null || fail "no box \"$name\" came up"
     _box_titled "$name"
 }
 
