@@ -24,6 +24,7 @@ cleanup() {
 trap cleanup EXIT
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 env -u DISPLAY wineboot -i >/dev/null 2>&1 || { echo "winstart: wineboot failed" >&2; exit 1; }
+wineserver -w
 
 # An X server of its own.
 for _ in $(seq 50); do
@@ -46,31 +47,30 @@ state="$work/state"
 export VLN_STATE_FILE
 VLN_STATE_FILE=$(z "$state")
 
-# One run: milliseconds from the start to the state file; the window is then
-# closed and the program waited for. A warm-up run comes first.
+# One run: milliseconds from the start to the state file. The program is
+# then ended (the prefix's server stays up) and waited for. A warm-up run
+# comes first.
 one_run() {
     rm -f "$state"
-    local t0 t1 pid win
+    local t0 t1 pid
     t0=$(date +%s%N)
-    wine "$exe" --home "$(z "$home")" >/dev/null 2>&1 &
+    wine "$exe" --home "$(z "$home")" >>"$work/vorlane.log" 2>&1 &
     pid=$!
     while [ ! -s "$state" ]; do
-        kill -0 "$pid" 2>/dev/null || { echo "winstart: the program ended without a window" >&2; exit 1; }
+        if ! kill -0 "$pid" 2>/dev/null; then
+            echo "winstart: the program ended without a window:" >&2
+            cat "$work/vorlane.log" >&2
+            exit 1
+        fi
         sleep 0.01
     done
     t1=$(date +%s%N)
-    win=$(xdotool search --onlyvisible --name '^Vorlane$' 2>/dev/null | head -n1)
-    if [ -n "$win" ]; then xdotool key --window "$win" alt+F4 2>/dev/null; fi
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     echo $(((t1 - t0) / 1000000))
 }
 
 one_run >/dev/null
-# Keeps the prefix's server up between the runs, as on a desktop where Wine
-# already runs.
-wine cmd /c exit >/dev/null 2>&1
 times=()
 for i in $(seq "$runs"); do
     ms=$(one_run)
