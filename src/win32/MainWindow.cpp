@@ -490,6 +490,18 @@ void MainWindow::bringToFront() {
         if (IsIconic(m_hWnd)) ShowWindow(m_hWnd, SW_RESTORE);
         HWND hPopup = GetLastActivePopup(m_hWnd);  // a box that waits for an answer, else the window
         SetForegroundWindow(hPopup ? hPopup : m_hWnd);
+    } else {
+        // Before the window is shown: the box that startup waits on.
+        HWND hBox = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND h, LPARAM l) -> BOOL {
+                if (!IsWindowVisible(h) || !IsWindowEnabled(h)) return TRUE;
+                *reinterpret_cast<HWND*>(l) = h;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&hBox));
+        if (hBox) SetForegroundWindow(hBox);
     }
     if (!m_sStateFile.empty()) writeState();
 }
