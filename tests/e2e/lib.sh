@@ -254,7 +254,14 @@ start_vorlane() {
     shift
     rm -f "$E2E_STATE"
     E2E_MAIN_WINDOW=""
-    run_program --home "$(prog_path "$home")" "$@" >>"$E2E_DIR/vorlane.log" 2>&1 &
+    # Started directly, not through a function: $! must be the program itself
+    # (Wine's launcher execs into the Windows process), so that a test can
+    # kill it.
+    if [ "$E2E_WINE" = 1 ]; then
+        wine "$VLN_EXE" --home "$(prog_path "$home")" "$@" >>"$E2E_DIR/vorlane.log" 2>&1 &
+    else
+        "$VLN_EXE" --home "$home" "$@" >>"$E2E_DIR/vorlane.log" 2>&1 &
+    fi
     VLN_PID=$!
 }
 
