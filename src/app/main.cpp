@@ -15,7 +15,7 @@
 #include "QtDialogs.h"
 #include "SingleInstance.h"
 #include "Startup.h"
-#include "WindowActions.h"
+#include "WindowWiring.h"
 #include "vln_version.h"
 
 namespace {
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     vln::ui::QtDialogs dialogs;
     vln::AppContext ctx{gCfg, *platform, dialogs, nullptr, nullptr};
 
-    vln::ui::MainWindowHost frm(ctx, dialogs, vln::ui::moduleActions(ctx),
+    vln::ui::MainWindowHost frm(ctx, dialogs, vln::window::moduleActions(ctx),
                                 QString::fromLocal8Bit(qgetenv("VLN_STATE_FILE")));
     if (pServer) pServer->onWake = [&frm] { frm.bringToFront(); };
     vln::Main(ctx, frm, opt.sGame);

@@ -12,7 +12,7 @@ namespace vln::ui {
 
 class AboutPage : public Page {
 public:
-    AboutPage(WindowActions& actions, QWidget* pParent);
+    AboutPage(const window::Control& frame, ControlBuilder& builder, window::Wiring& wiring, QWidget* pParent);
 
     // Click of txtAbout element iIdx: element 3, the e-mail address, starts a
     // new mail; the web addresses do nothing.
@@ -20,6 +20,9 @@ public:
 
     std::array<QLabel*, 15> lblAbout{};  // elements 10 to 12 do not exist
     std::array<QLineEdit*, 4> txtAbout{};
+
+private:
+    window::Wiring& m_wiring;
 };
 
 }  // namespace vln::ui

@@ -17,10 +17,7 @@ namespace vln::ui {
 
 class CachePage : public Page {
 public:
-    CachePage(WindowActions& actions, QWidget* pParent);
-
-    // Refills the list, then the conversion table.
-    void refresh();
+    CachePage(const window::Control& frame, ControlBuilder& builder, QWidget* pParent);
 
     QListWidget* lstCache;
     std::array<QPushButton*, 1> btnCache{};  // Extract

@@ -16,17 +16,9 @@
 
 namespace vln::ui {
 
-class ProfilesPage;
-
 class DemoPage : public Page {
 public:
-    // The playback takes the configuration and profile chosen on the
-    // Profiles page.
-    DemoPage(WindowActions& actions, ProfilesPage& profilesPage, QWidget* pParent);
-
-    void refresh();
-    // The four option boxes' values, 0 or 1.
-    std::array<int, 4> options() const;
+    DemoPage(const window::Control& frame, ControlBuilder& builder, QWidget* pParent);
 
     QListWidget* lstDemos;
     std::array<QToolButton*, 1> btnGoDemo{};  // Play Demo
@@ -39,9 +31,6 @@ public:
 
     QtList demos;
     QtList packs;
-
-private:
-    ProfilesPage& m_profiles;
 };
 
 }  // namespace vln::ui

@@ -1,184 +1,152 @@
 #include "FVorlane.h"
 
+#include <stdexcept>
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QShortcut>
 
-#include "AboutContent.h"
 #include "Icons.h"
+#include "QtDialogs.h"
 #include "Twips.h"
-#include "Widgets.h"
 
 namespace vln::ui {
 namespace {
 
-constexpr int kClientWidth = 5775;
-constexpr int kClientHeight = 6405;
-constexpr std::array<const char*, 4> kTabCaptions = {"Profiles", "Cache", "Demo", "About"};
-constexpr std::array<int, 4> kTabLefts = {120, 1440, 2760, 4320};
+QString qKey(std::string_view sName, int iIndex) { return QString::fromStdString(window::controlKey(sName, iIndex)); }
 
 }  // namespace
 
 FVorlane::FVorlane(WindowActions actions, QWidget* pParent)
     : QWidget(pParent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_actions(std::move(actions)) {
+      m_wiring(*this, std::move(actions)),
+      m_builder(m_wiring) {
     setObjectName(QStringLiteral("FVorlane"));
-    setWindowTitle(QStringLiteral("Vorlane"));
+    setWindowTitle(QString::fromLatin1(window::kWindowCaption));
     setWindowIcon(appIcon());
-    setFixedSize(tw(kClientWidth), tw(kClientHeight));
-
-    buildBanner();
-
-    pages = new QStackedWidget(this);
-    pages->setObjectName(QStringLiteral("frmMain"));
-    pages->setGeometry(twRect(-120, 1440, 6615, 4335));
-    profilesPage = new ProfilesPage(m_actions, pages);
-    cachePage = new CachePage(m_actions, pages);
-    demoPage = new DemoPage(m_actions, *profilesPage, pages);
-    aboutPage = new AboutPage(m_actions, pages);
-    for (QWidget* p : std::initializer_list<QWidget*>{profilesPage, cachePage, demoPage, aboutPage})
-        pages->addWidget(p);
-
-    buildBottom();
-    setFocusOrder();
-}
-
-void FVorlane::buildBanner() {
-    const QColor title = palette().color(QPalette::Active, QPalette::Highlight);
-    const QColor titleText = palette().color(QPalette::Active, QPalette::HighlightedText);
-
-    QFrame* pBack = new QFrame(this);
-    pBack->setObjectName(controlName("shpBack", 0));
-    pBack->setGeometry(twRect(-480, -120, 10335, 1095));
-    pBack->setAutoFillBackground(true);
-    QPalette back = pBack->palette();
-    back.setColor(QPalette::Window, title);
-    pBack->setPalette(back);
-    shpBack[0] = pBack;
-
-    struct Spec {
-        const char* szText;
-        int l, t, w, h;
-        const char* szFont;
-        double dPoints;
-        Qt::Alignment align;
-    };
-    const QString sBy = QStringLiteral("by ") + QString::fromUtf8(about::kAuthor);
-    const Spec specs[] = {
-        {"Vorlane", 120, 120, 1815, 495, "Tahoma", 21.75, Qt::AlignLeft},
-        {"Vorlane", 165, 600, 1695, 255, "Small Fonts", 6.75, Qt::AlignLeft},
-        {"2003", 1920, 160, 615, 375, "Tahoma", 14.25, Qt::AlignLeft},
-        {nullptr, 3960, 720, 1695, 255, "Small Fonts", 6.75, Qt::AlignRight},
-    };
-    for (int i = 0; i < 4; ++i) {
-        const Spec& s = specs[i];
-        QLabel* p = makeLabel(this, controlName("lblTxt", i), s.szText ? QString::fromLatin1(s.szText) : sBy, s.l, s.t,
-                              s.w, s.h);
-        p->setFont(fontOf(s.szFont, s.dPoints));
-        p->setAlignment(s.align | Qt::AlignTop);
-        QPalette pal = p->palette();
-        pal.setColor(QPalette::WindowText, titleText);
-        p->setPalette(pal);
-        p->setAttribute(Qt::WA_TranslucentBackground);
-        lblTxt[static_cast<size_t>(i)] = p;
-    }
+    setFixedSize(tw(window::kClientWidth), tw(window::kClientHeight));
 
     tabGroup = new QButtonGroup(this);
     tabGroup->setExclusive(true);
-    for (int i = 0; i < 4; ++i) {
-        auto* p = new QPushButton(QString::fromLatin1(kTabCaptions[static_cast<size_t>(i)]), this);
-        p->setObjectName(controlName("optTab", i));
-        p->setGeometry(twRect(kTabLefts[static_cast<size_t>(i)], 1080, 1335, 255));
-        p->setCheckable(true);
-        p->setAutoDefault(false);
-        tabGroup->addButton(p, i);
-        optTab[static_cast<size_t>(i)] = p;
+    for (const window::Control& c : window::controls()) {
+        if (c.page >= 0) continue;  // made by its page
+        if (c.kind == window::Kind::Page) {
+            makePage(c);
+            continue;
+        }
+        QWidget* p = m_builder.make(c, this);
+        if (c.kind == window::Kind::TabButton) tabGroup->addButton(static_cast<QPushButton*>(p), c.index);
     }
-    connect(tabGroup, &QButtonGroup::idClicked, this, [this](int iId) { swapTabs(static_cast<int16_t>(iId)); });
+    connect(tabGroup, &QButtonGroup::idClicked, this, [this](int iId) { m_wiring.click("optTab", iId); });
+
+    shpBack[0] = m_builder.get<QFrame>(qKey("shpBack", 0));
+    for (int i = 0; i < 4; ++i) {
+        lblTxt[static_cast<size_t>(i)] = m_builder.get<QLabel>(qKey("lblTxt", i));
+        optTab[static_cast<size_t>(i)] = m_builder.get<QPushButton>(qKey("optTab", i));
+    }
+    btnGo[2] = m_builder.get<QPushButton>(qKey("btnGo", 2));
+    lblWIP = m_builder.get<QLabel>(QStringLiteral("lblWIP"));
+    lblVer = m_builder.get<QLabel>(QStringLiteral("lblVer"));
+
+    m_lists = {{QStringLiteral("lstProfiles"), &profilesPage->profiles},
+               {QStringLiteral("lstConfig"), &profilesPage->config},
+               {QStringLiteral("lstCache"), &cachePage->cache},
+               {QStringLiteral("lstDemos"), &demoPage->demos},
+               {QStringLiteral("lstPacks"), &demoPage->packs}};
+    for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) {
+        it.value()->onClick = [this, sName = it.key().toStdString()] { m_wiring.listClick(sName); };
+    }
+
+    onUnload = [this] { m_wiring.unload(); };
+    m_wiring.onTabSwapped = [this] {
+        if (onTabSwapped) onTabSwapped();
+    };
+    setFocusOrder();
 }
 
-void FVorlane::buildBottom() {
-    QPushButton* pClose = new QPushButton(QStringLiteral("Close"), this);
-    pClose->setObjectName(controlName("btnGo", 2));
-    pClose->setGeometry(twRect(120, 5925, 1215, 375));
-    pClose->setAutoDefault(false);
-    connect(pClose, &QPushButton::clicked, this, [this] {
-        if (m_actions.appExit) m_actions.appExit();
-    });
-    // Esc presses Close, as the cancel button of the window.
-    auto* pEsc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(pEsc, &QShortcut::activated, pClose, [pClose] { pClose->animateClick(); });
-    btnGo[2] = pClose;
-
-    lblWIP = new OverstrikeLabel(QStringLiteral("BETA"), this);
-    lblWIP->setObjectName(QStringLiteral("lblWIP"));
-    lblWIP->setGeometry(twRect(4200, 6000, 1455, 255));
-    lblWIP->setTextFormat(Qt::PlainText);
-    lblWIP->setFont(fontOf("MS Sans Serif", 8.25, true));
-    lblWIP->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    QPalette red = lblWIP->palette();
-    red.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    lblWIP->setPalette(red);
-
-    lblVer = makeLabel(this, QStringLiteral("lblVer"), QStringLiteral("vX.X Build X"), 3720, 6240, 1935, 135);
-    lblVer->setFont(fontOf("Small Fonts", 6.75));
-    lblVer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+void FVorlane::makePage(const window::Control& frame) {
+    if (!pages) {
+        pages = new QStackedWidget(this);
+        pages->setObjectName(QString::fromStdString(std::string(frame.name)));
+        pages->setGeometry(twRect(frame.rect.left, frame.rect.top, frame.rect.width, frame.rect.height));
+    }
+    Page* p = nullptr;
+    switch (frame.index) {
+        case 0:
+            p = profilesPage = new ProfilesPage(frame, m_builder, pages);
+            break;
+        case 1:
+            p = cachePage = new CachePage(frame, m_builder, pages);
+            break;
+        case 2:
+            p = demoPage = new DemoPage(frame, m_builder, pages);
+            break;
+        default:
+            p = aboutPage = new AboutPage(frame, m_builder, m_wiring, pages);
+            break;
+    }
+    pages->addWidget(p);
 }
 
 void FVorlane::setFocusOrder() {
-    ProfilesPage& p = *profilesPage;
-    CachePage& c = *cachePage;
-    DemoPage& d = *demoPage;
-    AboutPage& a = *aboutPage;
-    // The pages first (only the page in front takes the focus), then the tab
-    // buttons and Close.
-    QWidget* const chain[] = {
-        p.lstProfiles,  p.btnProfile[0], p.btnProfile[1], p.btnProfile[2], p.btnProfile[3], p.lstConfig,
-        p.btnConfig[0], p.btnConfig[1],  p.btnConfig[2],  p.btnConfig[3],  p.btnGo[1],      p.btnGo[0],
-        c.lstCache,     c.btnCache[0],   c.chkCache,      d.lstDemos,      d.txtDemoDate,   d.btnDemos[3],
-        d.btnDemos[1],  d.btnGoDemo[0],  d.chkDemo[0],    d.chkDemo[1],    d.chkDemo[2],    d.chkDemo[3],
-        d.lstPacks,     a.txtAbout[0],   a.txtAbout[1],   a.txtAbout[3],   a.txtAbout[2],   optTab[0],
-        optTab[1],      optTab[2],       optTab[3],       btnGo[2],
-    };
-    for (size_t i = 1; i < std::size(chain); ++i) {
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    // The table's focus order: the pages first (only the page in front takes
+    // the focus), then the tab buttons and Close.
+    QWidget* pPrev = nullptr;
+    for (const window::Control* c : window::focusOrder()) {
+        QWidget* p = m_builder.widget(QString::fromStdString(c->key()));
+        if (pPrev && p) QWidget::setTabOrder(pPrev, p);
+        if (p) pPrev = p;
     }
 }
 
-void FVorlane::swapTabs(int16_t iIdx) {
-    switch (iIdx) {
-        case 0:
-            runStep([this] { pages->setCurrentWidget(profilesPage); });
-            profilesPage->refresh();
-            runStep([this] { profilesPage->lstProfiles->setFocus(); });
-            break;
-        case 1:
-            runStep([this] { pages->setCurrentWidget(cachePage); });
-            cachePage->refresh();
-            runStep([this] { cachePage->lstCache->setFocus(); });
-            break;
-        case 2:
-            runStep([this] { pages->setCurrentWidget(demoPage); });
-            demoPage->refresh();
-            runStep([this] { demoPage->lstDemos->setFocus(); });
-            break;
-        case 3:
-            runStep([this] { pages->setCurrentWidget(aboutPage); });
-            runStep([this] { aboutPage->txtAbout[0]->setFocus(); });
-            break;
-        default:
-            return;
-    }
-    if (onTabSwapped) runStep(onTabSwapped);
+QWidget* FVorlane::control(std::string_view sName, int iIndex) const {
+    QWidget* p = m_builder.widget(qKey(sName, iIndex));
+    if (!p) throw std::out_of_range("the window has no control " + window::controlKey(sName, iIndex));
+    return p;
 }
 
-void FVorlane::optTabClick(int16_t iIdx) {
-    if (iIdx < 0 || iIdx >= static_cast<int16_t>(optTab.size())) return;
-    optTab[static_cast<size_t>(iIdx)]->setChecked(true);
-    swapTabs(iIdx);
+IList& FVorlane::list(std::string_view sName) {
+    QtList* p = m_lists.value(QString::fromUtf8(sName.data(), static_cast<qsizetype>(sName.size())));
+    if (!p) throw std::out_of_range("the window has no list " + std::string(sName));
+    return *p;
 }
+
+void FVorlane::setText(std::string_view sName, int iIndex, const std::string& sText) {
+    QWidget* p = control(sName, iIndex);
+    if (auto* pBox = qobject_cast<QLineEdit*>(p)) {
+        pBox->setText(fromLocal(sText));
+        pBox->setCursorPosition(0);
+    } else if (auto* pLabel = qobject_cast<QLabel*>(p)) {
+        // Lines that end in CR LF show as plain line breaks.
+        pLabel->setText(fromLocal(sText).remove(QLatin1Char('\r')));
+    } else if (auto* pButton = qobject_cast<QAbstractButton*>(p)) {
+        pButton->setText(fromLocal(sText));
+    }
+}
+
+bool FVorlane::checked(std::string_view sName, int iIndex) const {
+    const auto* p = qobject_cast<const QAbstractButton*>(control(sName, iIndex));
+    return p && p->isChecked();
+}
+
+void FVorlane::setChecked(std::string_view sName, int iIndex, bool bOn) {
+    if (auto* p = qobject_cast<QAbstractButton*>(control(sName, iIndex))) p->setChecked(bOn);
+}
+
+void FVorlane::setFocus(std::string_view sName, int iIndex) { control(sName, iIndex)->setFocus(); }
+
+void FVorlane::showPage(int16_t iPage) { pages->setCurrentIndex(iPage); }
+
+int16_t FVorlane::pressedTab() const { return static_cast<int16_t>(tabGroup->checkedId()); }
+
+void FVorlane::pressTab(int16_t iTab) {
+    if (iTab >= 0 && iTab < static_cast<int16_t>(optTab.size())) optTab[static_cast<size_t>(iTab)]->setChecked(true);
+}
+
+void FVorlane::swapTabs(int16_t iIdx) { m_wiring.swapTabs(iIdx); }
+
+void FVorlane::optTabClick(int16_t iIdx) { m_wiring.optTabClick(iIdx); }
 
 int16_t FVorlane::currentTab() const { return static_cast<int16_t>(pages->currentIndex()); }
 
@@ -193,7 +161,7 @@ void FVorlane::centreOnScreen() {
 
 void FVorlane::closeEvent(QCloseEvent* e) {
     // Closing is never refused; the shutdown runs on every way out.
-    if (onUnload) runStep(onUnload);
+    if (onUnload) onUnload();
     e->accept();
 }
 

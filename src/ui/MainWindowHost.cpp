@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSaveFile>
+#include <QFile>
 #include <QTimer>
 
 #include "QtList.h"
+#include "WindowState.h"
 
 namespace vln::ui {
 
@@ -21,11 +22,11 @@ MainWindowHost::~MainWindowHost() {
 void MainWindowHost::load() {
     if (m_pFrm) return;
     WindowActions actions = m_actions;
+    // The Close button and the window's Unload both end in the shutdown.
     actions.appExit = [this] { appExit(m_ctx, *this); };
     m_pFrm = std::make_unique<FVorlane>(std::move(actions));
     m_rects.clear();
     m_sRects.clear();
-    m_pFrm->onUnload = [this] { appExit(m_ctx, *this); };
     if (!m_sStateFile.isEmpty()) m_pFrm->onTabSwapped = [this] { writeState(); };
     m_dialogs.setMainWindow(m_pFrm.get());
 }
@@ -84,36 +85,27 @@ void MainWindowHost::unload() {
 
 QString MainWindowHost::stateText() const {
     if (!m_pFrm) return {};
+    window::WindowState st;
+    st.tab = m_pFrm->tabGroup->checkedId();
     const QWidget* pFocus = m_pFrm->focusWidget();
-    QString s = QStringLiteral("tab=%1\nfocus=%2\n")
-                    .arg(m_pFrm->tabGroup->checkedId())
-                    .arg(pFocus ? pFocus->objectName() : QString());
-    // Each list: its entries joined by "|", and its current row.
+    st.focus = pFocus ? pFocus->objectName().toStdString() : std::string();
     const auto lists = m_pFrm->findChildren<QListWidget*>();
     for (const QListWidget* pList : lists) {
-        QStringList items;
-        for (int i = 0; i < pList->count(); ++i) items << pList->item(i)->text();
-        s += QStringLiteral("%1=%2\n%1.current=%3\n")
-                 .arg(pList->objectName(), items.join(QLatin1Char('|')))
-                 .arg(chosenRow(pList));
+        window::ListState& l = st.lists.emplace_back();
+        l.name = pList->objectName().toStdString();
+        for (int i = 0; i < pList->count(); ++i) l.items.push_back(pList->item(i)->text().toStdString());
+        l.current = chosenRow(pList);
     }
-    s += QStringLiteral("txtDemoDate=%1\n").arg(m_pFrm->demoPage->txtDemoDate->text());
-    s += QStringLiteral("raised=%1\n").arg(m_iRaised);
+    st.demoDate = m_pFrm->demoPage->txtDemoDate->text().toStdString();
+    st.raised = m_iRaised;
+    QString s = QString::fromStdString(window::stateHead(st));
     appendRects(s);
     return s;
 }
 
 namespace {
 
-// "<x> <y> <width> <height>\n" of a rectangle, appended without a format pass.
-void appendRect(QString& s, const QRect& r) {
-    s += QString::number(r.x());
-    for (const int i : {r.y(), r.width(), r.height()}) {
-        s += QLatin1Char(' ');
-        s += QString::number(i);
-    }
-    s += QLatin1Char('\n');
-}
+window::PixelRect pixelRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 }  // namespace
 
@@ -127,12 +119,12 @@ void MainWindowHost::appendRects(QString& s) const {
         for (const QWidget* p : widgets) {
             const QString sName = p->objectName();
             if (sName.isEmpty() || sName.startsWith(QLatin1String("qt_")) || p->window() != pWindow) continue;
-            m_rects.push_back({p, nullptr, sName + QLatin1String(".rect="), {}});
+            m_rects.push_back({p, nullptr, sName.toStdString(), {}});
         }
         // The first row of each list; the rows are equally high.
         const auto lists = pWindow->findChildren<QListWidget*>();
         for (const QListWidget* p : lists) {
-            if (p->window() == pWindow) m_rects.push_back({p, p, p->objectName() + QLatin1String(".row="), {}});
+            if (p->window() == pWindow) m_rects.push_back({p, p, p->objectName().toStdString(), {}});
         }
     }
     // The text is made again only when a rectangle has moved: the window
@@ -152,22 +144,28 @@ void MainWindowHost::appendRects(QString& s) const {
         }
     }
     if (bMoved) {
-        m_sRects.clear();
+        window::WindowState st;
         for (const NamedRect& r : m_rects) {
             if (!r.rect) continue;
-            m_sRects += r.sKey;
-            appendRect(m_sRects, *r.rect);
+            if (!r.pList) {
+                st.rects.push_back({r.sKey, pixelRect(*r.rect)});
+            } else {
+                window::ListState& l = st.lists.emplace_back();
+                l.name = r.sKey;
+                l.hasRow = true;
+                l.firstRow = pixelRect(*r.rect);
+            }
         }
+        m_sRects = QString::fromStdString(window::stateRects(st));
     }
     s += m_sRects;
 }
 
 void MainWindowHost::writeState() {
-    QSaveFile f(m_sStateFile);
-    if (!f.open(QIODevice::WriteOnly)) return;
-    m_sLastState = stateText();
-    f.write(m_sLastState.toUtf8());
-    f.commit();
+    const QString sState = stateText();
+    // A file that cannot be written is tried again at the next check.
+    if (!window::stateFileWrite(QFile::encodeName(m_sStateFile).toStdString(), sState.toUtf8().toStdString()))
+        m_sLastState = sState;
 }
 
 }  // namespace vln::ui

@@ -60,7 +60,7 @@ private:
     struct NamedRect {
         const QWidget* pWidget;
         const QListWidget* pList;  // for the first row
-        QString sKey;              // "<name>.rect=" or "<list>.row="
+        std::string sKey;          // the control's name
         std::optional<QRect> rect;
     };
     mutable std::vector<NamedRect> m_rects;

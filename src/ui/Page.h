@@ -1,34 +1,38 @@
-// A tab page: a titled frame that fills the window's page rectangle.
+// A tab page: a titled frame that fills the window's page rectangle, with
+// the controls the window's table puts on it.
 #pragma once
 
 #include <QGroupBox>
 
-#include "WindowActions.h"
+#include "ControlBuilder.h"
 #include "Widgets.h"
 
 namespace vln::ui {
 
-// Runs one step of a page refresh. A step that fails is skipped, and the
-// steps after it still run.
-template <class Fn>
-void runStep(Fn&& fn) noexcept {
-    try {
-        fn();
-    } catch (...) {
-    }
-}
-
 class Page : public QGroupBox {
 public:
-    Page(const QString& sName, const QString& sTitle, WindowActions& actions, QWidget* pParent)
-        : QGroupBox(sTitle, pParent), m_actions(actions) {
-        setObjectName(sName);
+    // The page frmMain(frame.index) with its controls.
+    Page(const window::Control& frame, ControlBuilder& builder, QWidget* pParent)
+        : QGroupBox(QString::fromStdString(frame.text), pParent), m_builder(builder) {
+        setObjectName(QString::fromStdString(frame.key()));
         setFlat(false);
         usePageStyle(this);
+        builder.makePage(frame.index, this);
     }
 
 protected:
-    WindowActions& m_actions;
+    // A control of the window by name and index, as the builder made it.
+    template <class T>
+    T* control(const char* szName, int iIndex = -1) const {
+        return m_builder.get<T>(QString::fromStdString(window::controlKey(szName, iIndex)));
+    }
+    // Fills the elements of a control array that the window has.
+    template <class T, size_t N>
+    void elements(std::array<T*, N>& a, const char* szName) const {
+        for (size_t i = 0; i < N; ++i) a[i] = control<T>(szName, static_cast<int>(i));
+    }
+
+    ControlBuilder& m_builder;
 };
 
 }  // namespace vln::ui

@@ -16,10 +16,7 @@ namespace vln::ui {
 
 class ProfilesPage : public Page {
 public:
-    ProfilesPage(WindowActions& actions, QWidget* pParent);
-
-    // Refills both lists; each step runs even when the one before fails.
-    void refresh();
+    ProfilesPage(const window::Control& frame, ControlBuilder& builder, QWidget* pParent);
 
     QListWidget* lstProfiles;
     QListWidget* lstConfig;

@@ -3,13 +3,12 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QtMath>
+
+#include "WindowTable.h"
 
 namespace vln::ui {
 
-inline constexpr double kTwipsPerPixel = 15.0;
-
-inline int tw(int iTwips) { return qRound(iTwips / kTwipsPerPixel); }
+inline int tw(int iTwips) { return window::twipsToPixels(iTwips); }
 inline QRect twRect(int iLeft, int iTop, int iWidth, int iHeight) {
     return QRect(tw(iLeft), tw(iTop), tw(iWidth), tw(iHeight));
 }

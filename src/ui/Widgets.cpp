@@ -77,18 +77,6 @@ void useSmallerFont(QWidget* pWidget, double dPointsLess) {
     pWidget->setFont(f);
 }
 
-QString controlName(const char* szName, int iIdx) {
-    return QString::fromLatin1(szName) + QLatin1Char('_') + QString::number(iIdx);
-}
-
-QLabel* makeLabel(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h) {
-    auto* p = new QLabel(sText, pParent);
-    p->setObjectName(sName);
-    p->setGeometry(twRect(l, t, w, h));
-    p->setTextFormat(Qt::PlainText);
-    return p;
-}
-
 QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip, int l,
                                int t, int w, int h) {
     auto* p = new QPushButton(pParent);

@@ -25,12 +25,6 @@ QFont fontOf(const char* szFamily, double dPoints, bool bBold = false, bool bIta
 // text that the window's fixed layout has a few pixels too few for.
 void useSmallerFont(QWidget* pWidget, double dPointsLess = 0.75);
 
-// The named control of a control array: "btnGo_2" for btnGo element 2.
-QString controlName(const char* szName, int iIdx);
-
-// A label placed in twips (Left, Top, Width, Height).
-QLabel* makeLabel(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h);
-
 // A 16 by 16 picture button with a tool tip and no caption.
 QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip, int l,
                                int t, int w, int h);

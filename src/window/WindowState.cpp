@@ -1,5 +1,8 @@
 #include "WindowState.h"
 
+#include "AtomicFile.h"
+#include "NativePath.h"
+
 namespace vln::window {
 namespace {
 
@@ -44,5 +47,9 @@ std::string stateRects(const WindowState& st) {
 }
 
 std::string stateText(const WindowState& st) { return stateHead(st) + stateRects(st); }
+
+std::error_code stateFileWrite(const std::string& sFile, const std::string& sText) {
+    return writeFileAtomic(fsPathAsIs(sFile), sText);
+}
 
 }  // namespace vln::window

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vln::window {
@@ -50,5 +51,9 @@ std::string stateHead(const WindowState& st);
 std::string stateRects(const WindowState& st);
 // The whole file: stateHead, then stateRects.
 std::string stateText(const WindowState& st);
+
+// Replaces the state file sFile (a path in the program's 8-bit encoding) with
+// sText whole, so that a test never reads half a state.
+std::error_code stateFileWrite(const std::string& sFile, const std::string& sText);
 
 }  // namespace vln::window

@@ -171,7 +171,8 @@ std::vector<Control> makeControls() {
          .rect = {240, 1725, 735, 195},
          .text = "User",
          .font = kArialBold,
-         .fore = Colour::GreyText});
+         .fore = Colour::GreyText,
+         .valign = VAlign::Centre});
     commandButtons("btnProfile", 1680, fBtnProfile0);
     add({.name = "lstConfig",
          .page = 0,
@@ -185,7 +186,8 @@ std::vector<Control> makeControls() {
          .rect = {240, 3780, 735, 195},
          .text = "UT2003",
          .font = kArialBold,
-         .fore = Colour::GreyText});
+         .fore = Colour::GreyText,
+         .valign = VAlign::Centre});
     commandButtons("btnConfig", 3720, fBtnConfig0);
     add({.name = "btnGo",
          .index = 1,
@@ -255,7 +257,8 @@ std::vector<Control> makeControls() {
          .page = 2,
          .kind = Kind::Label,
          .rect = {3240, 2640, 2175, 255},
-         .text = "Missing Packages"});
+         .text = "Missing Packages",
+         .valign = VAlign::Centre});
     add({.name = "lstPacks",
          .page = 2,
          .kind = Kind::ListSingle,
@@ -268,7 +271,8 @@ std::vector<Control> makeControls() {
          .rect = {240, 3675, 1455, 135},
          .text = "Creation date",
          .font = kSmallFonts,
-         .fore = Colour::GreyText});
+         .fore = Colour::GreyText,
+         .valign = VAlign::Centre});
     add({.name = "txtDemoDate",
          .page = 2,
          .kind = Kind::DisplayBox,
@@ -324,7 +328,8 @@ std::vector<Control> makeControls() {
              .kind = Kind::Label,
              .rect = {l.left, l.top, iWidth, 255},
              .text = l.text,
-             .font = l.font});
+             .font = l.font,
+             .valign = VAlign::Centre});
     }
     struct AboutBox {
         int left;

@@ -1,0 +1,253 @@
+#include "ControlBuilder.h"
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QShortcut>
+
+#include "QtDialogs.h"
+#include "Twips.h"
+#include "Widgets.h"
+
+namespace vln::ui {
+namespace {
+
+using window::Colour;
+using window::Control;
+using window::Kind;
+
+// Enter or Space on a focused link acts as a click on it.
+class KeyClickFilter : public QObject {
+public:
+    KeyClickFilter(QObject* pParent, std::function<void()> fn) : QObject(pParent), m_fn(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int iKey = static_cast<QKeyEvent*>(e)->key();
+            if (iKey == Qt::Key_Return || iKey == Qt::Key_Enter || iKey == Qt::Key_Space) {
+                m_fn();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_fn;
+};
+
+ButtonIcon buttonIconOf(window::Icon e) {
+    switch (e) {
+        case window::Icon::Delete:
+            return ButtonIcon::Delete;
+        case window::Icon::Edit:
+            return ButtonIcon::Edit;
+        case window::Icon::Rename:
+            return ButtonIcon::Rename;
+        case window::Icon::Play:
+            return ButtonIcon::Play;
+        case window::Icon::Editor:
+            return ButtonIcon::Editor;
+        default:
+            return ButtonIcon::Copy;
+    }
+}
+
+// The colour as the widget's palette has it now; an invalid colour for
+// Default.
+QColor colourOf(Colour e, const QPalette& pal) {
+    switch (e) {
+        case Colour::TitleBar:
+            return pal.color(QPalette::Active, QPalette::Highlight);
+        case Colour::TitleBarText:
+            return pal.color(QPalette::Active, QPalette::HighlightedText);
+        case Colour::GreyText:
+            return pal.color(QPalette::Disabled, QPalette::WindowText);
+        case Colour::ButtonFace:
+            return pal.color(QPalette::Button);
+        default:
+            break;
+    }
+    if (const auto rgb = window::fixedColour(e)) return QColor(rgb->r, rgb->g, rgb->b);
+    return {};
+}
+
+void setColour(QWidget* p, QPalette::ColorRole eRole, Colour e) {
+    const QColor c = colourOf(e, p->palette());
+    if (!c.isValid()) return;
+    QPalette pal = p->palette();
+    pal.setColor(eRole, c);
+    p->setPalette(pal);
+}
+
+QString textOf(const Control& c) { return QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size())); }
+QString keyOf(const Control& c) { return QString::fromStdString(c.key()); }
+
+void setFontOf(QWidget* p, const Control& c) {
+    if (c.font.isDefault()) return;
+    const std::string sFace(c.font.face);
+    p->setFont(fontOf(sFace.c_str(), c.font.points, c.font.bold, c.font.italic, c.font.underline));
+}
+
+// A face without a bold style (the classic bitmap faces) is made bold by
+// drawing its caption twice.
+bool needsOverstrike(const Control& c) { return c.font.bold && c.font.face == "MS Sans Serif"; }
+
+}  // namespace
+
+QWidget* ControlBuilder::make(const Control& c, QWidget* pParent) {
+    const QString sKey = keyOf(c);
+    const QString sText = textOf(c);
+    const std::string sName(c.name);
+    const int iIndex = c.index;
+    window::Wiring& w = m_wiring;
+    QWidget* pMade = nullptr;
+
+    switch (c.kind) {
+        case Kind::Shape: {
+            auto* p = new QFrame(pParent);
+            p->setObjectName(sKey);
+            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
+            p->setAutoFillBackground(true);
+            setColour(p, QPalette::Window, c.back);
+            pMade = p;
+            break;
+        }
+        case Kind::Line: {
+            auto* p = new QFrame(pParent);
+            p->setObjectName(sKey);
+            p->setFrameShape(QFrame::HLine);
+            p->setFrameShadow(QFrame::Sunken);
+            // A sunken line two pixels high, its upper pixel one above the
+            // line's place.
+            p->setGeometry(tw(c.rect.left), tw(c.rect.top) - 1, tw(c.rect.right()) - tw(c.rect.left), 2);
+            pMade = p;
+            break;
+        }
+        case Kind::Label: {
+            QLabel* p = needsOverstrike(c) ? new OverstrikeLabel(sText, pParent) : new QLabel(sText, pParent);
+            p->setObjectName(sKey);
+            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
+            p->setTextFormat(Qt::PlainText);
+            setFontOf(p, c);
+            p->setAlignment((c.align == window::Align::Right ? Qt::AlignRight : Qt::AlignLeft) |
+                            (c.valign == window::VAlign::Centre ? Qt::AlignVCenter : Qt::AlignTop));
+            setColour(p, QPalette::WindowText, c.fore);
+            if (c.has(window::kTransparent)) p->setAttribute(Qt::WA_TranslucentBackground);
+            pMade = p;
+            break;
+        }
+        case Kind::TabButton: {
+            auto* p = new QPushButton(sText, pParent);
+            p->setObjectName(sKey);
+            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
+            p->setCheckable(true);
+            p->setAutoDefault(false);
+            pMade = p;
+            break;
+        }
+        case Kind::Page:
+            return nullptr;
+        case Kind::Button: {
+            auto* p = new QPushButton(sText, pParent);
+            p->setObjectName(sKey);
+            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
+            p->setAutoDefault(false);
+            QObject::connect(p, &QPushButton::clicked, p, [&w, sName, iIndex] { w.click(sName, iIndex); });
+            if (c.has(window::kCancel)) {
+                // Esc presses the window's cancel button.
+                auto* pEsc = new QShortcut(QKeySequence(Qt::Key_Escape), pParent);
+                QObject::connect(pEsc, &QShortcut::activated, p, [p] { p->animateClick(); });
+            }
+            pMade = p;
+            break;
+        }
+        case Kind::PictureButton: {
+            QPushButton* p = makePictureButton(pParent, sKey, buttonIconOf(c.icon),
+                                               QString::fromUtf8(c.tip.data(), static_cast<qsizetype>(c.tip.size())),
+                                               c.rect.left, c.rect.top, c.rect.width, c.rect.height);
+            QObject::connect(p, &QPushButton::clicked, p, [&w, sName, iIndex] { w.click(sName, iIndex); });
+            onMouseRelease(p, [&w, sName, iIndex] { w.mouseUp(sName, iIndex); });
+            pMade = p;
+            break;
+        }
+        case Kind::CaptionButton: {
+            QToolButton* p = makeCaptionButton(pParent, sKey, buttonIconOf(c.icon), sText, c.rect.left, c.rect.top,
+                                               c.rect.width, c.rect.height);
+            QObject::connect(p, &QToolButton::clicked, p, [&w, sName, iIndex] { w.click(sName, iIndex); });
+            pMade = p;
+            break;
+        }
+        case Kind::ListSingle:
+        case Kind::ListExtended: {
+            QListWidget* p = makeList(pParent, sName.c_str(), c.rect.left, c.rect.top, c.rect.width, c.rect.height,
+                                      c.kind == Kind::ListExtended ? QAbstractItemView::ExtendedSelection
+                                                                   : QAbstractItemView::SingleSelection);
+            if (const window::ListMenu* pMenu = window::menuFor(c.name)) {
+                p->setContextMenuPolicy(Qt::CustomContextMenu);
+                QObject::connect(p, &QWidget::customContextMenuRequested, p, [p, pMenu, &w, sName](const QPoint& pos) {
+                    QMenu menu(p);
+                    for (size_t i = 0; i < pMenu->items.size(); ++i) {
+                        const std::string_view sItem = pMenu->items[i];
+                        QAction* pAct =
+                            menu.addAction(QString::fromUtf8(sItem.data(), static_cast<qsizetype>(sItem.size())));
+                        const int iItem = static_cast<int>(i);
+                        pAct->setEnabled(w.menuItemEnabled(sName, iItem));
+                        QObject::connect(pAct, &QAction::triggered, p,
+                                         [&w, sName, iItem] { w.menuItem(sName, iItem); });
+                    }
+                    menu.exec(p->viewport()->mapToGlobal(pos));
+                });
+            }
+            pMade = p;
+            break;
+        }
+        case Kind::CheckBox: {
+            QCheckBox* p =
+                c.has(window::kWrapCaption) ? new WrapCheckBox(sText, pParent) : new QCheckBox(sText, pParent);
+            p->setObjectName(sKey);
+            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
+            if (auto* pWrap = dynamic_cast<WrapCheckBox*>(p)) {
+                // A face wider than the classic one needs another line for
+                // the caption.
+                p->resize(p->width(), std::max(p->height(), pWrap->heightForWidth(p->width())));
+            }
+            p->setChecked(false);
+            // Every change of state, by a click or by the program, counts.
+            QObject::connect(p, &QCheckBox::toggled, p, [&w, sName, iIndex] { w.checkClick(sName, iIndex); });
+            pMade = p;
+            break;
+        }
+        case Kind::DisplayBox: {
+            QLineEdit* p = makeDisplayBox(pParent, sKey, sText, c.rect.left, c.rect.top, c.rect.width, c.rect.height);
+            setFontOf(p, c);
+            setColour(p, QPalette::Text, c.fore);
+            onMouseRelease(
+                p, [&w, sName, iIndex] { w.click(sName, iIndex); }, Qt::LeftButton);
+            if (c.has(window::kLink)) {
+                p->setCursor(Qt::PointingHandCursor);
+                p->installEventFilter(new KeyClickFilter(p, [&w, sName, iIndex] { w.click(sName, iIndex); }));
+            }
+            if (!c.tip.empty()) p->setToolTip(QString::fromUtf8(c.tip.data(), static_cast<qsizetype>(c.tip.size())));
+            pMade = p;
+            break;
+        }
+    }
+    // The default face of a Linux desktop is wider than the one the page was
+    // laid out for: some texts would lose their last letters at its full size.
+    if (c.has(window::kSmallerFont)) useSmallerFont(pMade);
+    m_controls.insert(sKey, pMade);
+    return pMade;
+}
+
+void ControlBuilder::makePage(int iPage, QWidget* pPage) {
+    for (const Control& c : window::controls()) {
+        if (c.page == iPage) make(c, pPage);
+    }
+}
+
+}  // namespace vln::ui
