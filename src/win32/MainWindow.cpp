@@ -7,9 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "AtomicFile.h"
 #include "Dpi.h"
-#include "NativePath.h"
 #include "resource.h"
 
 namespace vln::win32 {
@@ -28,6 +26,9 @@ constexpr UINT_PTR kSubclassId = 1;
 // The icon of a caption button at 96 dots per inch, as the Qt window draws it.
 constexpr int kCaptionIconPx = 20;
 constexpr int kPictureIconPx = 16;
+// The default dialog font, and how much smaller a text that needs it is set.
+constexpr double kDefaultPoints = 8.0;
+constexpr double kSmallerBy = 0.75;
 
 int px(int iTwips, UINT uDpi) { return window::twipsToPixels(iTwips, static_cast<int>(uDpi)); }
 
@@ -129,6 +130,13 @@ HICON loadIcon(int iRes, int iSize) {
         return h;
     return static_cast<HICON>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iRes), IMAGE_ICON, iSize, iSize, LR_DEFAULTCOLOR));
+}
+
+// EnumThreadWindows: the first shown window that takes input, into *(HWND*)l.
+BOOL CALLBACK firstShownWindow(HWND h, LPARAM l) {
+    if (!IsWindowVisible(h) || !IsWindowEnabled(h)) return TRUE;
+    *reinterpret_cast<HWND*>(l) = h;
+    return FALSE;
 }
 
 bool isList(Kind k) { return k == Kind::ListSingle || k == Kind::ListExtended; }
@@ -345,9 +353,10 @@ void MainWindow::orderForFocus() {
     }
 }
 
-HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi) const {
+HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi, bool bSmaller) const {
     const bool bDefault = font.isDefault();
-    const double dPoints = bDefault ? 8.0 : font.points;
+    double dPoints = bDefault ? kDefaultPoints : font.points;
+    if (bSmaller && dPoints > kSmallerBy) dPoints -= kSmallerBy;
     const std::string sFace = bDefault ? std::string("MS Shell Dlg") : std::string(font.face);
     const int iHeight = -static_cast<int>(std::lround(dPoints * uDpi / 72.0));
     return CreateFontA(iHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
@@ -359,7 +368,7 @@ void MainWindow::applyVisuals(Native& n, UINT uDpi) {
     const Control& c = *n.pCtl;
     if (c.kind == Kind::Page || c.kind == Kind::Shape || c.kind == Kind::Line) return;
     HFONT hOld = n.hFont;
-    n.hFont = makeFont(c.font, uDpi);
+    n.hFont = makeFont(c.font, uDpi, c.has(window::kSmallerFont));
     SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.hFont), FALSE);
     if (hOld) DeleteObject(hOld);
     if (c.kind == Kind::PictureButton || c.kind == Kind::CaptionButton) {
@@ -493,14 +502,7 @@ void MainWindow::bringToFront() {
     } else {
         // Before the window is shown: the box that startup waits on.
         HWND hBox = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND h, LPARAM l) -> BOOL {
-                if (!IsWindowVisible(h) || !IsWindowEnabled(h)) return TRUE;
-                *reinterpret_cast<HWND*>(l) = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&hBox));
+        EnumThreadWindows(GetCurrentThreadId(), firstShownWindow, reinterpret_cast<LPARAM>(&hBox));
         if (hBox) SetForegroundWindow(hBox);
     }
     if (!m_sStateFile.empty()) writeState();
@@ -640,7 +642,7 @@ void MainWindow::writeState() {
     if (m_sStateFile.empty() || !m_hWnd) return;
     const std::string sText = window::stateText(state());
     if (sText == m_sLastState) return;
-    if (!writeFileAtomic(fsPath(m_sStateFile), sText)) m_sLastState = sText;
+    if (!window::stateFileWrite(m_sStateFile, sText)) m_sLastState = sText;
 }
 
 // --- events ---------------------------------------------------------------------

@@ -86,7 +86,7 @@ private:
     void orderForFocus();
     void layout(UINT uDpi);
     void applyVisuals(Native& n, UINT uDpi);
-    HFONT makeFont(const window::Font& font, UINT uDpi) const;
+    HFONT makeFont(const window::Font& font, UINT uDpi, bool bSmaller = false) const;
     void centreOnScreen();
     void onCommand(Native& n, WORD wCode);
     void contextMenu(Native& n, int x, int y);

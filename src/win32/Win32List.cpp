@@ -38,10 +38,25 @@ void Win32List::selChanged() {
 void Win32List::clear() {
     SendMessageA(m_hList, LB_RESETCONTENT, 0, 0);
     m_lastChosen.clear();
+    m_iWidest = 0;
+    SendMessageA(m_hList, LB_SETHORIZONTALEXTENT, 0, 0);
 }
 
 void Win32List::add(const std::string& sText) {
     SendMessageA(m_hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sText.c_str()));
+    // A row wider than the list can be scrolled to, as in the Qt window.
+    HDC hdc = GetDC(m_hList);
+    if (!hdc) return;
+    HGDIOBJ hOld = SelectObject(hdc, reinterpret_cast<HGDIOBJ>(SendMessageA(m_hList, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(hdc, sText.c_str(), static_cast<int>(sText.size()), &size);
+    SelectObject(hdc, hOld);
+    ReleaseDC(m_hList, hdc);
+    constexpr int kPadding = 6;  // the row's own margins
+    if (size.cx + kPadding > m_iWidest) {
+        m_iWidest = size.cx + kPadding;
+        SendMessageA(m_hList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(m_iWidest), 0);
+    }
 }
 
 int32_t Win32List::count() const {

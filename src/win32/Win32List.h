@@ -42,7 +42,9 @@ private:
     void raiseClick();
 
     HWND m_hList;
-    std::vector<int32_t> m_lastChosen;  // the chosen rows when Click was last raised or the list last changed
+    std::vector<int32_t> m_lastChosen;
+    int m_iWidest =
+        0;  // the widest row's width in pixels, for the horizontal scroll bar  // the chosen rows when Click was last raised or the list last changed
 };
 
 }  // namespace vln::win32

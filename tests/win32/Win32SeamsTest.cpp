@@ -13,6 +13,7 @@
 #include "CCfgIO.h"
 #include "FakePlatform.h"
 #include "MainWindow.h"
+#include "SingleInstance.h"
 #include "TempDir.h"
 #include "Win32Dialogs.h"
 #include "Win32List.h"
@@ -218,20 +219,19 @@ SeenBox g_seen;
 std::string g_typed;
 bool g_bOk = true;
 
+BOOL CALLBACK dialogOfThread(HWND h, LPARAM l) {
+    char sz[64] = {};
+    GetClassNameA(h, sz, sizeof sz);
+    if (std::string(sz) == "#32770" && IsWindowVisible(h)) {
+        *reinterpret_cast<HWND*>(l) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND findDialog() {
     HWND hFound = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM l) -> BOOL {
-            char sz[64] = {};
-            GetClassNameA(h, sz, sizeof sz);
-            if (std::string(sz) == "#32770" && IsWindowVisible(h)) {
-                *reinterpret_cast<HWND*>(l) = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&hFound));
+    EnumThreadWindows(GetCurrentThreadId(), dialogOfThread, reinterpret_cast<LPARAM>(&hFound));
     return hFound;
 }
 
@@ -315,6 +315,30 @@ TEST(Win32Dialogs, ProgressShowsTheItemTakesCancelAndGivesTheWindowBack) {
     EXPECT_EQ(dlg.progressWindow(), nullptr);
     EXPECT_FALSE(IsWindow(hProgress));
     EXPECT_TRUE(IsWindowEnabled(hMain));
+}
+
+TEST(SingleInstance, ALaterStartWakesTheHolderOrGivesUpWhenNobodyAnswers) {
+    test::TempDir dir;
+    std::unique_ptr<FolderLock> pFirst;
+    ASSERT_EQ(claimOrWake(dir.str(), pFirst), StartClaim::Go);
+    ASSERT_EQ(pFirst->state(), FolderLock::State::Held);
+
+    std::unique_ptr<FolderLock> pLater;
+    EXPECT_EQ(claimOrWake(dir.str(), pLater, 300), StartClaim::NoAnswer);  // claimed, but nobody listens
+
+    int iWoken = 0;
+    {
+        InstanceListener listener(pFirst->key());
+        ASSERT_TRUE(listener.isListening());
+        listener.onWake = [&iWoken] { ++iWoken; };
+        EXPECT_EQ(claimOrWake(dir.str(), pLater, 2000), StartClaim::Woken);
+        EXPECT_EQ(iWoken, 1);
+    }
+
+    // Once the holder is gone, the next start takes the folder.
+    pFirst.reset();
+    EXPECT_EQ(claimOrWake(dir.str(), pLater, 2000), StartClaim::Go);
+    EXPECT_EQ(pLater->state(), FolderLock::State::Held);
 }
 
 // The main window made from the table, with actions that only count.

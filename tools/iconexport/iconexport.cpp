@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
         std::vector<int> sizes;
     };
     const Job jobs[] = {
-        {"copy.ico", ButtonIcon::Copy, {16}},         {"delete.ico", ButtonIcon::Delete, {16}},
-        {"edit.ico", ButtonIcon::Edit, {16}},         {"rename.ico", ButtonIcon::Rename, {16}},
+        // The picture buttons' 16x16 icons, with larger images for higher densities.
+        {"copy.ico", ButtonIcon::Copy, {16, 24, 32}}, {"delete.ico", ButtonIcon::Delete, {16, 24, 32}},
+        {"edit.ico", ButtonIcon::Edit, {16, 24, 32}}, {"rename.ico", ButtonIcon::Rename, {16, 24, 32}},
         {"play.ico", ButtonIcon::Play, {16, 32, 48}}, {"editor.ico", ButtonIcon::Editor, {16, 32, 48}},
     };
     int iRc = 0;
