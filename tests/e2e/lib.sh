@@ -407,11 +407,14 @@ screenshot() {
 }
 
 fail_on_unexpected_box() {
-    local main id others=""
+    local main id name others=""
     main=$(main_window)
     for id in $(xdotool search --onlyvisible --pid "$VLN_PID" 2>/dev/null); do
         [ "$id" = "$main" ] && continue
-        others="$others \"$(xdotool getwindowname "$id" 2>/dev/null)\""
+        name=$(xdotool getwindowname "$id" 2>/dev/null)
+        # A tool tip under the pointer has no title; every box has one.
+        [ -z "$name" ] && continue
+        others="$others \"$name\""
     done
     [ -z "$others" ] || fail "unexpected window(s):$others"
 }
