@@ -398,7 +398,19 @@ show_tab() {
     _wait_for 10 _state_is tab "$1" || fail "the tab $1 did not come to the front"
 }
 
+_screen_sum() { import -window root rgb:- 2>/dev/null | md5sum; }
+
 screenshot() {
+    # Once the screen has stopped changing (Wine paints a new window a while
+    # after it is shown), at most 3 s; a blinking caret never stops.
+    local now last="" tries=15
+    while [ "$tries" -gt 0 ]; do
+        now=$(_screen_sum)
+        [ "$now" = "$last" ] && break
+        last=$now
+        sleep 0.2
+        tries=$((tries - 1))
+    done
     import -window root "$E2E_OUT/$1.png" || fail "cannot take the screenshot $1"
     # Where the main window lies on the screen, for cutting it out later.
     if [ -n "$E2E_MAIN_WINDOW" ]; then
