@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 #include "Dpi.h"
@@ -26,6 +27,7 @@ constexpr UINT_PTR kSubclassId = 1;
 // The icon of a caption button at 96 dots per inch, as the Qt window draws it.
 constexpr int kCaptionIconPx = 20;
 constexpr int kPictureIconPx = 16;
+constexpr int kTipMaxWidth = 600;
 // The default dialog font, and how much smaller a text that needs it is set.
 constexpr double kDefaultPoints = 8.0;
 constexpr double kSmallerBy = 0.75;
@@ -228,6 +230,8 @@ void MainWindow::createControls() {
     m_hTips =
         CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, hInst, nullptr);
+    // Tips of several lines (a marked row's) break at their line ends.
+    if (m_hTips) SendMessageA(m_hTips, TTM_SETMAXTIPWIDTH, 0, kTipMaxWidth);
 
     for (size_t i = 0; i < table.size(); ++i) {
         const Control& c = table[i];
@@ -270,7 +274,9 @@ void MainWindow::createControls() {
             case Kind::ListSingle:
             case Kind::ListExtended:
                 szClass = "LISTBOX";
-                style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL;
+                // Drawn here, so that a marked row can have its own style.
+                style |=
+                    LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
                 if (c.kind == Kind::ListExtended) style |= LBS_EXTENDEDSEL;
                 exStyle |= WS_EX_CLIENTEDGE;
                 break;
@@ -302,8 +308,18 @@ void MainWindow::createControls() {
         // Mouse releases, link keys and the hand cursor are seen by the control
         // itself; the rest comes to the parent.
         if (c.kind == Kind::PictureButton || c.kind == Kind::DisplayBox || c.kind == Kind::Button ||
-            c.kind == Kind::CaptionButton) {
+            c.kind == Kind::CaptionButton || isList(c.kind)) {
             SetWindowSubclass(h, controlSubclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        }
+        if (isList(c.kind) && m_hTips) {
+            // The tip of the marked row under the pointer, asked for when shown.
+            TOOLINFOA ti{};
+            ti.cbSize = sizeof ti;
+            ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            ti.hwnd = hParent;
+            ti.uId = reinterpret_cast<UINT_PTR>(h);
+            ti.lpszText = LPSTR_TEXTCALLBACKA;
+            SendMessageA(m_hTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
         }
         if (!c.tip.empty() && m_hTips) {
             TOOLINFOA ti{};
@@ -324,25 +340,20 @@ void MainWindow::createControls() {
 // window's own children. The banner lies below its labels.
 void MainWindow::orderForFocus() {
     std::map<HWND, HWND> lastIn;  // parent -> the child put last
+    std::set<HWND> placedPages;
+    const auto putAfter = [&lastIn](HWND hParent, HWND hItem) {
+        const auto it = lastIn.find(hParent);
+        SetWindowPos(hItem, it == lastIn.end() ? HWND_TOP : it->second, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        lastIn[hParent] = hItem;
+    };
     for (const Control* c : window::focusOrder()) {
         const Native* n = find(c->name, c->index);
         if (!n || !n->hWnd) continue;
         HWND hParent = GetParent(n->hWnd);
-        HWND hItem = n->hWnd;
-        // The page itself among the window's children.
-        if (hParent != m_hWnd) {
-            auto it = lastIn.find(m_hWnd);
-            if (std::find_if(lastIn.begin(), lastIn.end(), [&](const auto& kv) { return kv.second == hParent; }) ==
-                lastIn.end()) {
-                SetWindowPos(hParent, it == lastIn.end() ? HWND_TOP : it->second, 0, 0, 0, 0,
-                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                lastIn[m_hWnd] = hParent;
-            }
-        }
-        auto it = lastIn.find(hParent);
-        SetWindowPos(hItem, it == lastIn.end() ? HWND_TOP : it->second, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        lastIn[hParent] = hItem;
+        // A page takes its place among the window's children at its first control.
+        if (hParent != m_hWnd && placedPages.insert(hParent).second) putAfter(m_hWnd, hParent);
+        putAfter(hParent, n->hWnd);
     }
     for (HWND h : m_pageFrames) {
         if (h) SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -398,20 +409,20 @@ void MainWindow::applyVisuals(Native& n, UINT uDpi) {
 
 void MainWindow::layout(UINT uDpi) {
     m_uDpi = uDpi;
-    // The window: a fixed client area.
-    RECT rc{0, 0, px(window::kClientWidth, uDpi), px(window::kClientHeight, uDpi)};
-    const auto style = static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE));
-    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE));
-    using AdjustFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    static const auto pAdjust = [] {
-        FARPROC p = GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi");
-        AdjustFn fn = nullptr;
-        std::memcpy(&fn, &p, sizeof fn);
-        return fn;
-    }();
-    if (!(pAdjust && pAdjust(&rc, style, FALSE, exStyle, uDpi))) AdjustWindowRectEx(&rc, style, FALSE, exStyle);
-    SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The window: a fixed client area. The frame is measured on the window
+    // itself, so that its size is right whatever the system scales.
+    m_clientSize = {px(window::kClientWidth, uDpi), px(window::kClientHeight, uDpi)};
+    for (int iTry = 0; iTry < 2; ++iTry) {
+        RECT rw{};
+        RECT rc{};
+        GetWindowRect(m_hWnd, &rw);
+        GetClientRect(m_hWnd, &rc);
+        if (rc.right == m_clientSize.cx && rc.bottom == m_clientSize.cy) break;
+        const int iFrameW = (rw.right - rw.left) - rc.right;
+        const int iFrameH = (rw.bottom - rw.top) - rc.bottom;
+        SetWindowPos(m_hWnd, nullptr, 0, 0, m_clientSize.cx + iFrameW, m_clientSize.cy + iFrameH,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
     if (m_hFrameFont) DeleteObject(m_hFrameFont);
     m_hFrameFont = makeFont(window::Font{}, uDpi);
@@ -771,6 +782,30 @@ bool MainWindow::handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRES
             lr = reinterpret_cast<LRESULT>(hBrush);
             return true;
         }
+        case WM_DRAWITEM: {
+            const auto* pDis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            Native* n = pDis ? byHandle(pDis->hwndItem) : nullptr;
+            if (!n || !n->pList) return false;
+            n->pList->drawItem(*pDis);
+            lr = TRUE;
+            return true;
+        }
+        case WM_NOTIFY: {
+            auto* pHdr = reinterpret_cast<NMHDR*>(lParam);
+            if (!pHdr || pHdr->hwndFrom != m_hTips || pHdr->code != TTN_GETDISPINFOA) return false;
+            auto* pInfo = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+            Native* n = byHandle(reinterpret_cast<HWND>(pHdr->idFrom));
+            m_sTipText.clear();
+            if (n && n->pList) {
+                POINT pt{};
+                GetCursorPos(&pt);
+                ScreenToClient(n->hWnd, &pt);
+                m_sTipText = n->pList->markGet(n->pList->rowAt(pt));
+            }
+            pInfo->lpszText = m_sTipText.data();
+            lr = 0;
+            return true;
+        }
         case WM_CONTEXTMENU: {
             Native* n = byHandle(reinterpret_cast<HWND>(wParam));
             if (!n || !n->pList) return false;
@@ -799,9 +834,22 @@ LRESULT CALLBACK MainWindow::controlSubclass(HWND hWnd, UINT uMsg, WPARAM wParam
     const std::string sName(c.name);
     const int iIndex = c.index;
     switch (uMsg) {
+        case WM_MOUSEMOVE:
+            // Another row under the pointer: its own tip, or none.
+            if (n->pList) {
+                const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                const int32_t iRow = n->pList->rowAt(pt);
+                if (iRow != n->iHoverRow) {
+                    n->iHoverRow = iRow;
+                    SendMessageA(self->m_hTips, TTM_POP, 0, 0);
+                    SendMessageA(self->m_hTips, TTM_UPDATE, 0, 0);
+                }
+            }
+            break;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP: {
+            if (n->pList) break;
             // The control's own handling (a button's Click) comes first.
             const bool bCaptured = GetCapture() == hWnd || c.kind == Kind::DisplayBox;
             const LRESULT lr = DefSubclassProc(hWnd, uMsg, wParam, lParam);
@@ -871,6 +919,12 @@ LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             } else if (m_hFocusSaved && IsWindow(m_hFocusSaved) && IsWindowVisible(m_hFocusSaved)) {
                 ::SetFocus(m_hFocusSaved);
                 return 0;
+            } else if (!GetFocus() || !IsChild(hWnd, GetFocus())) {
+                // The first activation: the first control of the focus order.
+                if (HWND hFirst = GetNextDlgTabItem(hWnd, nullptr, FALSE)) {
+                    ::SetFocus(hFirst);
+                    return 0;
+                }
             }
             break;
         case WM_TIMER:
@@ -884,6 +938,13 @@ LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             layout(HIWORD(wParam));
             SetWindowPos(hWnd, nullptr, pSuggested->left, pSuggested->top, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_GETMINMAXINFO: {
+            // The fixed size may be larger than the screen at a high density.
+            auto* pInfo = reinterpret_cast<MINMAXINFO*>(lParam);
+            pInfo->ptMaxTrackSize.x = std::max<LONG>(pInfo->ptMaxTrackSize.x, 4 * m_clientSize.cx);
+            pInfo->ptMaxTrackSize.y = std::max<LONG>(pInfo->ptMaxTrackSize.y, 4 * m_clientSize.cy);
             return 0;
         }
         case WM_SYSCOLORCHANGE:

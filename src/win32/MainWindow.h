@@ -72,6 +72,7 @@ private:
         HICON hIcon = nullptr;
         HIMAGELIST hImages = nullptr;
         std::unique_ptr<Win32List> pList;
+        int32_t iHoverRow = -1;  // the list's row under the pointer
     };
 
     static LRESULT CALLBACK wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -107,9 +108,11 @@ private:
     HWND m_hTips = nullptr;
     HWND m_hFocusSaved = nullptr;
     UINT m_uDpi = 96;
+    SIZE m_clientSize{0, 0};         // the client area's fixed size at m_uDpi
     std::vector<Native> m_natives;   // in table order
     std::vector<HWND> m_pageFrames;  // the titled border of each page
     HFONT m_hFrameFont = nullptr;
+    std::string m_sTipText;  // the tip text a tool tip last asked for
     int m_iRaised = 0;
     bool m_bClosing = false;
 };

@@ -111,6 +111,9 @@ INT_PTR CALLBACK inputProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             SetWindowPos(hDlg, nullptr, pState->pos.x, pState->pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
             HWND hEdit = GetDlgItem(hDlg, kIdEdit);
             SendMessageA(hEdit, EM_SETSEL, 0, -1);
+            // The box takes the keyboard even when another program (the game
+            // just started) was in front meanwhile.
+            SetForegroundWindow(hDlg);
             SetFocus(hEdit);
             return FALSE;  // the focus is set
         }

@@ -4,6 +4,10 @@ namespace vln::win32 {
 
 Win32List::Win32List(HWND hList) : m_hList(hList) {}
 
+Win32List::~Win32List() {
+    if (m_hMarkFont) DeleteObject(m_hMarkFont);
+}
+
 bool Win32List::extended() const {
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(m_hList, GWL_STYLE));
     return (style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
@@ -38,12 +42,14 @@ void Win32List::selChanged() {
 void Win32List::clear() {
     SendMessageA(m_hList, LB_RESETCONTENT, 0, 0);
     m_lastChosen.clear();
+    m_marks.clear();
     m_iWidest = 0;
     SendMessageA(m_hList, LB_SETHORIZONTALEXTENT, 0, 0);
 }
 
 void Win32List::add(const std::string& sText) {
-    SendMessageA(m_hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sText.c_str()));
+    const LRESULT iAt = SendMessageA(m_hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sText.c_str()));
+    if (iAt >= 0) m_marks.resize(static_cast<size_t>(iAt) + 1);
     // A row wider than the list can be scrolled to, as in the Qt window.
     HDC hdc = GetDC(m_hList);
     if (!hdc) return;
@@ -106,6 +112,65 @@ void Win32List::select(int32_t iIdx) {
 bool Win32List::isSelected(int32_t iIdx) const {
     if (iIdx < 0 || iIdx >= count()) return false;
     return SendMessageA(m_hList, LB_GETSEL, static_cast<WPARAM>(iIdx), 0) > 0;
+}
+
+void Win32List::markSet(int32_t iIdx, const std::string& sTip) {
+    if (iIdx < 0 || iIdx >= count()) return;
+    if (m_marks.size() < static_cast<size_t>(count())) m_marks.resize(static_cast<size_t>(count()));
+    m_marks[static_cast<size_t>(iIdx)] = sTip;
+    RECT rc{};
+    if (SendMessageA(m_hList, LB_GETITEMRECT, static_cast<WPARAM>(iIdx), reinterpret_cast<LPARAM>(&rc)) != LB_ERR)
+        InvalidateRect(m_hList, &rc, TRUE);
+}
+
+std::string Win32List::markGet(int32_t iIdx) const {
+    if (iIdx < 0 || iIdx >= count() || static_cast<size_t>(iIdx) >= m_marks.size()) return {};
+    return m_marks[static_cast<size_t>(iIdx)];
+}
+
+int32_t Win32List::rowAt(POINT pt) const {
+    const LRESULT r = SendMessageA(m_hList, LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y));
+    if (HIWORD(r) != 0) return -1;  // outside the rows
+    const auto iRow = static_cast<int32_t>(LOWORD(r));
+    return iRow < count() ? iRow : -1;
+}
+
+void Win32List::drawItem(const DRAWITEMSTRUCT& dis) {
+    HDC hdc = dis.hDC;
+    RECT rc = dis.rcItem;
+    const bool bSelected = (dis.itemState & ODS_SELECTED) != 0;
+    FillRect(hdc, &rc, GetSysColorBrush(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const auto iRow = static_cast<int32_t>(dis.itemID);
+    if (dis.itemID != static_cast<UINT>(-1) && iRow < count()) {
+        const bool bMarked = !markGet(iRow).empty();
+        auto hFont = reinterpret_cast<HFONT>(SendMessageA(m_hList, WM_GETFONT, 0, 0));
+        if (bMarked && hFont != m_hBaseFont) {
+            if (m_hMarkFont) DeleteObject(m_hMarkFont);
+            m_hMarkFont = nullptr;
+            LOGFONTA lf{};
+            if (GetObjectA(hFont, sizeof lf, &lf)) {
+                lf.lfItalic = TRUE;
+                m_hMarkFont = CreateFontIndirectA(&lf);
+            }
+            m_hBaseFont = hFont;
+        }
+        HGDIOBJ hOld = SelectObject(hdc, bMarked && m_hMarkFont ? m_hMarkFont : hFont);
+        COLORREF fore = GetSysColor(COLOR_WINDOWTEXT);
+        if (bSelected) {
+            fore = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        } else if (bMarked) {
+            fore = GetSysColor(COLOR_HOTLIGHT);  // the system's link colour
+        }
+        SetTextColor(hdc, fore);
+        SetBkMode(hdc, TRANSPARENT);
+        const std::string sText = text(iRow);
+        RECT rcText = rc;
+        rcText.left += 2;
+        DrawTextA(hdc, sText.c_str(), static_cast<int>(sText.size()), &rcText,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(hdc, hOld);
+    }
+    if (dis.itemState & ODS_FOCUS) DrawFocusRect(hdc, &rc);
 }
 
 }  // namespace vln::win32

@@ -16,6 +16,9 @@ namespace vln::win32 {
 class Win32List : public IList {
 public:
     explicit Win32List(HWND hList);
+    ~Win32List() override;
+    Win32List(const Win32List&) = delete;
+    Win32List& operator=(const Win32List&) = delete;
 
     HWND handle() const { return m_hList; }
 
@@ -35,6 +38,16 @@ public:
     int32_t currentIndex() const override;
     void select(int32_t iIdx) override;
     bool isSelected(int32_t iIdx) const override;
+    // Marks an entry: drawn italic in the link colour, with sTip as its tool
+    // tip; an empty tip removes the mark. The control must be owner-drawn
+    // (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS) for the style to show.
+    void markSet(int32_t iIdx, const std::string& sTip);
+    std::string markGet(int32_t iIdx) const;
+
+    // Draws a row of the owner-drawn control (WM_DRAWITEM of its parent).
+    void drawItem(const DRAWITEMSTRUCT& dis);
+    // The row under a point of the control's client area, -1 for none.
+    int32_t rowAt(POINT pt) const;
 
 private:
     bool extended() const;
@@ -42,9 +55,13 @@ private:
     void raiseClick();
 
     HWND m_hList;
+    // The chosen rows when Click was last raised or the list last changed.
     std::vector<int32_t> m_lastChosen;
-    int m_iWidest =
-        0;  // the widest row's width in pixels, for the horizontal scroll bar  // the chosen rows when Click was last raised or the list last changed
+    // The widest row's width in pixels, for the horizontal scroll bar.
+    int m_iWidest = 0;
+    std::vector<std::string> m_marks;  // each row's mark tip, "" for none
+    HFONT m_hBaseFont = nullptr;       // the font m_hMarkFont was made from
+    HFONT m_hMarkFont = nullptr;       // its italic form, for marked rows
 };
 
 }  // namespace vln::win32

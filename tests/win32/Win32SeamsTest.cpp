@@ -87,6 +87,25 @@ TEST(Win32List, ContentsKeepTheirBytesAndChangingThemRaisesNoClick) {
     EXPECT_EQ(host.clicks, 0);
 }
 
+TEST(Win32List, MarksKeepTheirTipUntilRemovedOrCleared) {
+    ListHost host(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
+    Win32List& l = *host.list;
+    fill(l, {"CTF-Citadel (3,418 Kb)", "CitadelTex (2 Kb)"});
+    EXPECT_EQ(l.text(0), "CTF-Citadel (3,418 Kb)");  // owner-drawn rows keep their texts
+    l.markSet(1, "In the download cache\r\nExtract it from the context menu");
+    l.markSet(5, "out of range");
+    EXPECT_EQ(l.markGet(0), "");
+    EXPECT_EQ(l.markGet(1), "In the download cache\r\nExtract it from the context menu");
+    EXPECT_EQ(l.markGet(5), "");
+    l.markSet(1, "");
+    EXPECT_EQ(l.markGet(1), "");
+    l.markSet(0, "x");
+    l.clear();
+    l.add("again");
+    EXPECT_EQ(l.markGet(0), "");
+    EXPECT_EQ(host.clicks, 0);
+}
+
 struct SelectCase {
     const char* szName;
     DWORD dwStyle;
@@ -376,28 +395,41 @@ protected:
     std::vector<std::string> opened;
 };
 
-TEST_F(MainWindowTest, EveryControlOfTheTableStandsAtItsPlaceInPixels) {
-    const int iDpi = static_cast<int>(GetDeviceCaps(GetDC(nullptr), LOGPIXELSX));
+// Each control of the table at its place in pixels at iDpi, relative to the
+// client area (a page's controls: to the page's place).
+void expectTableRects(const MainWindow& frm, int iDpi) {
     const auto px = [iDpi](int t) { return window::twipsToPixels(t, iDpi); };
     RECT client{};
-    GetClientRect(frm->handle(), &client);
-    EXPECT_EQ(client.right, px(window::kClientWidth));
-    EXPECT_EQ(client.bottom, px(window::kClientHeight));
-    const auto st = frm->state();
+    GetClientRect(frm.handle(), &client);
+    EXPECT_EQ(client.right, px(window::kClientWidth)) << iDpi;
+    EXPECT_EQ(client.bottom, px(window::kClientHeight)) << iDpi;
+    const auto st = frm.state();
     const window::Control* pPage = window::findControl("frmMain", 0);
     ASSERT_NE(pPage, nullptr);
     for (const window::Control& c : window::controls()) {
-        ASSERT_NE(frm->control(c.name, c.index), nullptr) << c.key();
+        ASSERT_NE(frm.control(c.name, c.index), nullptr) << c.key();
         const auto it = std::find_if(st.rects.begin(), st.rects.end(), [&](const auto& r) { return r.key == c.key(); });
         ASSERT_NE(it, st.rects.end()) << c.key();
         const int iLeft = c.page >= 0 ? px(pPage->rect.left) : 0;
         const int iTop = c.page >= 0 ? px(pPage->rect.top) : 0;
-        EXPECT_EQ(it->rect.x, iLeft + px(c.rect.left)) << c.key();
-        EXPECT_EQ(it->rect.width, px(c.rect.width)) << c.key();
+        EXPECT_EQ(it->rect.x, iLeft + px(c.rect.left)) << c.key() << " at " << iDpi;
+        EXPECT_EQ(it->rect.width, px(c.rect.width)) << c.key() << " at " << iDpi;
         if (c.kind != window::Kind::Line) {
-            EXPECT_EQ(it->rect.y, iTop + px(c.rect.top)) << c.key();
-            EXPECT_EQ(it->rect.height, px(c.rect.height)) << c.key();
+            EXPECT_EQ(it->rect.y, iTop + px(c.rect.top)) << c.key() << " at " << iDpi;
+            EXPECT_EQ(it->rect.height, px(c.rect.height)) << c.key() << " at " << iDpi;
         }
+    }
+}
+
+TEST_F(MainWindowTest, EveryControlOfTheTableStandsAtItsPlaceInPixels) {
+    expectTableRects(*frm, static_cast<int>(GetDeviceCaps(GetDC(nullptr), LOGPIXELSX)));
+}
+
+TEST_F(MainWindowTest, AMoveToADenserMonitorLaysTheWindowOutAgain) {
+    for (const int iDpi : {144, 192, 96}) {
+        RECT suggested{10, 10, 600, 700};
+        SendMessageA(frm->handle(), WM_DPICHANGED, MAKEWPARAM(iDpi, iDpi), reinterpret_cast<LPARAM>(&suggested));
+        expectTableRects(*frm, iDpi);
     }
 }
 
