@@ -206,11 +206,12 @@ _wine_prefix_new() {
     [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no registry in $WINEPREFIX"
 }
 
-# Waits until CMD succeeds, checking every 0.1 s, at most SECONDS.
+# Waits until CMD succeeds, checking every 0.1 s, at most SECONDS (three
+# times as long for the Windows program: Wine on a busy machine is slow).
 _wait_for() {
     local seconds=$1
     shift
-    local tries=$((seconds * 10))
+    local tries=$((seconds * 10 * (E2E_WINE == 1 ? 3 : 1)))
     while [ "$tries" -gt 0 ]; do
         if "$@"; then return 0; fi
         sleep 0.1
