@@ -200,15 +200,7 @@ MsgAnswer msgAnswerOf(int iResult, MsgButtons eButtons) {
         default:
             break;
     }
-    switch (eButtons) {
-        case MsgButtons::OkCancel:
-            return MsgAnswer::Cancel;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        case MsgButtons::Ok:
-            break;
-    }
-    return MsgAnswer::Ok;
+    return closedAnswer(eButtons);
 }
 
 Win32Dialogs::~Win32Dialogs() { progressEnd(); }

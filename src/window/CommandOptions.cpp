@@ -73,26 +73,23 @@ CommandOptions parseCommandLine(int argc, const char* const* argv, const Command
 
 std::string usageText(const CommandStyle& style) {
     std::string s = std::string("Usage: ") + style.szName + " [--home DIR] [--game DIR]\n";
-    s +=
-        "A toolbox for players of Unreal Tournament 2003: settings profiles, demos\n"
-        "and the download cache.\n"
-        "\n"
-        "Options:\n"
-        "  --home DIR   use DIR as the program folder (it holds VLN.cfg and Data)\n"
-        "  --game DIR   use DIR as the game folder, and keep it in VLN.cfg\n"
-        "  --help       show this help and exit\n"
-        "  --version    show the version and exit\n"
-        "\n"
-        "Environment:\n";
+    s += "A toolbox for players of Unreal Tournament 2003: settings profiles, demos\n"
+         "and the download cache.\n"
+         "\n"
+         "Options:\n"
+         "  --home DIR   use DIR as the program folder (it holds VLN.cfg and Data)\n"
+         "  --game DIR   use DIR as the game folder, and keep it in VLN.cfg\n"
+         "  --help       show this help and exit\n"
+         "  --version    show the version and exit\n"
+         "\n"
+         "Environment:\n";
     if (style.bWinePrefix) {
-        s +=
-            "  WINEPREFIX      the Wine prefix whose registry names the game folder and\n"
-            "                  in which the game starts (default: the one kept in\n"
-            "                  VLN.cfg when the game was found, else ~/.wine)\n";
+        s += "  WINEPREFIX      the Wine prefix whose registry names the game folder and\n"
+             "                  in which the game starts (default: the one kept in\n"
+             "                  VLN.cfg when the game was found, else ~/.wine)\n";
     }
-    s +=
-        "  VLN_STATE_FILE  a file that receives the pressed tab and the focused\n"
-        "                  control after startup and after every tab switch\n";
+    s += "  VLN_STATE_FILE  a file that receives the pressed tab and the focused\n"
+         "                  control after startup and after every tab switch\n";
     return s;
 }
 
