@@ -67,9 +67,9 @@ TEST(CommandOptions, EachProgramReadsItsCommandLine) {
         {qt, {"--home=", "--bogus"}, "", "", false, false, "--home needs a folder", {}},
         {qt, {"--bogus", "--help"}, "", "", true, false, "unknown option --bogus", {}},
     };
-    auto expand = [&](std::string s) {
+    auto expand = [&](const std::string& s) {
         const size_t n = s.find('@');
-        return n == std::string::npos ? s : s.replace(n, 1, sDir);
+        return n == std::string::npos ? s : s.substr(0, n) + sDir + s.substr(n + 1);
     };
     for (const Case& c : cases) {
         std::vector<std::string> vArgs{"prog"};
@@ -77,7 +77,8 @@ TEST(CommandOptions, EachProgramReadsItsCommandLine) {
         std::vector<const char*> argv;
         for (const std::string& s : vArgs) argv.push_back(s.c_str());
         const CommandOptions o = parseCommandLine(static_cast<int>(argv.size()), argv.data(), *c.pStyle);
-        const std::string sLine = c.pStyle->szName + (" " + testing::PrintToString(c.vArgs));
+        std::string sLine = c.pStyle->szName;
+        sLine.append(" ").append(testing::PrintToString(c.vArgs));
         EXPECT_EQ(o.sHome, c.sHome) << sLine;
         const std::string sGame = c.sGame == "@" ? sAbs : expand(c.sGame);
         EXPECT_EQ(o.sGame, sGame) << sLine;
