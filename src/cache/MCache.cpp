@@ -5,56 +5,32 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <vector>
 
 #include "AsciiText.h"
+#include "CacheShared.h"
 #include "CfgNames.h"
 #include "MCore.h"
+#include "Messages.h"
 #include "NativePath.h"
 #include "SafeCopy.h"
 
 namespace vln {
 
 namespace fs = std::filesystem;
+using namespace cache;
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
-constexpr const char* kExtSection = cfgnames::kCacheExtensions;
-constexpr const char* kCacheSection = "Cache";
-constexpr const char* kIndexFile = "Cache.ini";
-constexpr const char* kCacheFileExt = ".uxx";
-// Two of the game's patches store some cached files as the key followed by
-// this suffix, while the index keeps the plain key.
-constexpr const char* kCacheFileExtAlt = "-1.uxx";
 constexpr const char* kProgressTitle = "Extracting cached files";
 
 // An extraction shows progress from this many selected rows, or this many
 // bytes of cache files, on.
 constexpr std::size_t kProgressMinRows = 10;
 constexpr std::uintmax_t kProgressMinBytes = std::uintmax_t{32} << 20;
-
-// "" when no game folder is set.
-std::string cacheFolderGet(AppContext& ctx) {
-    const std::string sGame = gameFolderGet(ctx);
-    return sGame.empty() ? sGame : sGame + "Cache\\";
-}
-
-// True when the text can only name a file inside the folder it is put after:
-// not empty, no separator, no drive or stream colon, not dots alone, and no
-// NUL or other control byte (the system would end or read the name there,
-// and act on another file than the text names).
-bool plainFileName(const std::string& s) {
-    if (s.empty()) return false;
-    if (s.find_first_of("\\/:") != std::string::npos) return false;
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) return false;
-    }
-    return s.find_first_not_of('.') != std::string::npos;
-}
 
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
@@ -74,13 +50,6 @@ std::string shown(const std::string& s) {
         }
     }
     return sOut;
-}
-
-// The system's text for an error, without the line break some systems end it with.
-std::string errText(const std::error_code& ec) {
-    std::string s = ec.message();
-    while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ' || s.back() == '.')) s.pop_back();
-    return s.empty() ? "error " + std::to_string(ec.value()) : s;
 }
 
 // Native paths of the files that one extraction touches, by the rules of
@@ -264,7 +233,7 @@ std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const 
     std::error_code ec;
     if (!run.paths.folderMake(sDstFolder, ec)) {
         return "the folder " + inQuotes(fsString(run.paths.folderPath(sDstFolder))) +
-               " cannot be created: " + errText(ec);
+               " cannot be created: " + reasonText(ec);
     }
     const CopyError err = fileCopyReplacing(
         src, dst, bFlush, [&](std::uintmax_t iCopied) { run.step(sName, static_cast<int64_t>(iCopied / 1024)); });
@@ -274,17 +243,17 @@ std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const 
         case CopyStep::None:
             return {};
         case CopyStep::OpenSource:
-            return "the cache file " + sWhere + " cannot be read: " + errText(err.ec);
+            return "the cache file " + sWhere + " cannot be read: " + reasonText(err.ec);
         case CopyStep::ReadSource:
-            return "reading the cache file " + sWhere + " failed: " + errText(err.ec);
+            return "reading the cache file " + sWhere + " failed: " + reasonText(err.ec);
         case CopyStep::CreateTemp:
-            return sWhere + " cannot be created: " + errText(err.ec);
+            return sWhere + " cannot be created: " + reasonText(err.ec);
         case CopyStep::WriteTemp:
-            return "writing " + sWhere + " failed: " + errText(err.ec);
+            return "writing " + sWhere + " failed: " + reasonText(err.ec);
         case CopyStep::Incomplete:
             return "the copy " + sWhere + " is incomplete";
         case CopyStep::Replace:
-            return sWhere + " cannot be replaced: " + errText(err.ec);
+            return sWhere + " cannot be replaced: " + reasonText(err.ec);
         case CopyStep::FolderFlush:
             return {};  // the copy is in place; bOnDisk tells the rest
     }
@@ -332,130 +301,188 @@ bool cacheFileSize(Run& run, const std::string& sCacheFolder, const std::string&
     return false;
 }
 
-int32_t entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos) {
-    CCfgIO& cfg = ctx.gCfg;
-    const int32_t nExt = cfg.sectionLen(kExtSection);
-    if (nExt == 0) {
-        ctx.dialogs.msgBox(std::string("No Cache destinations folders defined in VLN.ini") + kCrLf +
-                               "Please add definitions under [" + kExtSection + "] or reset the cfg file." + kCrLf,
-                           "", MsgButtons::Ok, MsgIcon::Exclamation);
-        return kCacheUnchanged;
-    }
+// One entry on its way out of the cache: what the steps below learn of it.
+struct Entry {
+    std::string sName;  // the row's text, as messages show it
+    int32_t iPos = 0;   // its position in the section "Cache", from 0
+    std::string sKey;
+    std::string sActual;
+    SourceFile in;  // the cache file, open while it is copied
+    fs::path src;
+    std::string sDstFolder;
+    fs::path dst;
+    std::string sDstKey;   // dst lowered: what Run::written holds
+    bool bMoved = false;   // moved by a rename rather than copied
+    bool bOnDisk = false;  // a copy that is on the disk with its folder entry
+};
 
-    // The names come from a file the game wrote from what servers sent. The
-    // key must be a plain file name before its cache file is looked for.
+// A step either settles the entry's outcome or lets the next one go on.
+using Step = std::optional<CacheOutcome>;
+
+// The destination folders must be defined; says so when they are not.
+Step destinationsCheck(AppContext& ctx) {
+    if (ctx.gCfg.sectionLen(kExtSection) != 0) return {};
+    ctx.dialogs.msgBox(std::string("No Cache destinations folders defined in VLN.ini") + kCrLf +
+                           "Please add definitions under [" + kExtSection + "] or reset the cfg file." + kCrLf,
+                       "", MsgButtons::Ok, MsgIcon::Exclamation);
+    return CacheOutcome::Unchanged;
+}
+
+// The entry's key and actual name. The names come from a file the game wrote
+// from what servers sent: the key must be a plain file name before its cache
+// file is looked for.
+Step keyCheck(AppContext& ctx, Run& run, Entry& e) {
     CCfgIO* pIni = ctx.gCacheIni.get();
-    const std::string sKey = pIni ? pIni->fieldGetIdx(kCacheSection, iPos + 1) : std::string();
-    const std::string sActual = pIni ? pIni->valueGetIdx(kCacheSection, iPos + 1) : std::string();
-    if (sKey.empty()) {
-        run.fail(sName, "refused: the cache index holds no entry for it");
-        return kCacheRefused;
+    e.sKey = pIni ? pIni->fieldGetIdx(kCacheSection, e.iPos + 1) : std::string();
+    e.sActual = pIni ? pIni->valueGetIdx(kCacheSection, e.iPos + 1) : std::string();
+    if (e.sKey.empty()) {
+        run.fail(e.sName, "refused: the cache index holds no entry for it");
+        return CacheOutcome::Refused;
     }
-    if (!plainFileName(sKey)) {
-        run.fail(sName, "refused: its cache key " + inQuotes(shown(sKey)) + " is not a plain file name");
-        return kCacheRefused;
+    if (!plainFileName(e.sKey)) {
+        run.fail(e.sName, "refused: its cache key " + inQuotes(shown(e.sKey)) + " is not a plain file name");
+        return CacheOutcome::Refused;
     }
+    return {};
+}
 
-    // The cache file exists when it can be opened for reading; it stays open
-    // for the copy.
-    const std::string sCacheFolder = cacheFolderGet(ctx);
-    SourceFile in;
-    const bool bHave = cacheFileOpen(run, sCacheFolder, sKey, in);
-    const fs::path src = in.path();
+// The cache file is missing: asks whether its entry goes. Removing an entry
+// touches no file, so it is offered whatever the name.
+CacheOutcome missingFileAsk(AppContext& ctx, Run& run, const Entry& e) {
+    const MsgAnswer eAnswer =
+        ctx.dialogs.msgBox("The file '" + e.sName + "' specified in the cache doesn't exists" + kCrLf + kCrLf +
+                               "Remove the unreferenced entry from the cache.ini list?",
+                           "", MsgButtons::YesNo, MsgIcon::Information);
+    if (eAnswer != MsgAnswer::Yes) return CacheOutcome::Unchanged;
+    if (!entryRemove(ctx, run, e.sName, e.iPos)) return CacheOutcome::RemoveFailed;
+    return CacheOutcome::Dropped;
+}
 
-    if (!bHave) {
-        // Removing an entry touches no file, so it is offered whatever the name.
-        const MsgAnswer eAnswer =
-            ctx.dialogs.msgBox("The file '" + sName + "' specified in the cache doesn't exists" + kCrLf + kCrLf +
-                                   "Remove the unreferenced entry from the cache.ini list?",
-                               "", MsgButtons::YesNo, MsgIcon::Information);
-        if (eAnswer != MsgAnswer::Yes) return kCacheUnchanged;
-        if (!entryRemove(ctx, run, sName, iPos)) return kCacheRemoveFailed;
-        return kCacheDropped;
+// The actual name must stay a plain file name inside its destination folder;
+// the destination folder is the entry of the conversion settings whose key is
+// the extension, matched case-sensitively (none: the game folder itself).
+Step destinationFind(AppContext& ctx, Run& run, Entry& e) {
+    if (!plainFileName(e.sActual)) {
+        run.fail(e.sName, "refused: the name is not a plain file name");
+        return CacheOutcome::Refused;
     }
-
-    // The actual name must stay a plain file name inside its destination folder.
-    if (!plainFileName(sActual)) {
-        run.fail(sName, "refused: the name is not a plain file name");
-        return kCacheRefused;
-    }
-
-    // The destination folder: the entry whose key is the extension, matched
-    // case-sensitively; none means the game folder itself.
-    const std::string sExt = cacheExtGet(sActual);
-    std::string sFolder;
-    for (int32_t i = 1; i <= nExt; ++i) {
-        if (cfg.fieldGetIdx(kExtSection, i) == sExt) {
-            sFolder = cfg.valueGetIdx(kExtSection, i);
-            break;
-        }
-    }
-    const std::string sDstFolder = gameFolderGet(ctx) + sFolder;
-    const fs::path dst = run.paths.file(sDstFolder, sActual);
+    e.sDstFolder = gameFolderGet(ctx) + cacheDestFolderGet(ctx, e.sActual);
+    e.dst = run.paths.file(e.sDstFolder, e.sActual);
+    e.sDstKey = asciiLowered(fsString(e.dst));
 
     // Two entries of one real name: the first keeps the destination, the
     // later ones keep their cache files and entries.
-    const std::string sDstKey = asciiLowered(fsString(dst));
-    if (run.written.count(sDstKey) != 0) {
-        run.fail(sName, "skipped: another cached file of this name was just extracted to " + inQuotes(fsString(dst)) +
-                            "; this one keeps its cache file and its entry");
-        return kCacheUnchanged;
+    if (run.written.count(e.sDstKey) != 0) {
+        run.fail(e.sName, "skipped: another cached file of this name was just extracted to " +
+                              inQuotes(fsString(e.dst)) + "; this one keeps its cache file and its entry");
+        return CacheOutcome::Unchanged;
     }
-
     std::error_code ec;
-    if (run.bDelete && fs::equivalent(src, dst, ec)) {
-        run.fail(sName, "copied onto itself: the destination is the cache file itself; it keeps its entry");
-        return kCacheCopied;
+    if (run.bDelete && fs::equivalent(e.src, e.dst, ec)) {
+        run.fail(e.sName, "copied onto itself: the destination is the cache file itself; it keeps its entry");
+        return CacheOutcome::Copied;
     }
+    return {};
+}
 
-    // With the delete option the file moves by a rename where it can; where
-    // it cannot (another volume, a cache file in use), the copy is on the
-    // disk before the cache file is deleted.
-    bool bMoved = false;
-    if (run.bDelete && run.paths.folderMake(sDstFolder, ec)) {
-        in.close();  // Windows renames no file that is open
-        bMoved = fileMoveReplacing(src, dst, ec);
-        if (!bMoved && !in.open(src)) {
-            run.fail(sName, "not copied: the cache file " + inQuotes(fsString(src)) + " cannot be read");
-            return kCacheCopyFailed;
+// Puts the file at its destination. With the delete option the file moves by
+// a rename where it can; where it cannot (another volume, a cache file in
+// use), the copy is on the disk before the cache file is deleted.
+Step fileTransfer(Run& run, Entry& e) {
+    std::error_code ec;
+    if (run.bDelete && run.paths.folderMake(e.sDstFolder, ec)) {
+        e.in.close();  // Windows renames no file that is open
+        e.bMoved = fileMoveReplacing(e.src, e.dst, ec);
+        if (!e.bMoved && !e.in.open(e.src)) {
+            run.fail(e.sName, "not copied: the cache file " + inQuotes(fsString(e.src)) + " cannot be read");
+            return CacheOutcome::CopyFailed;
         }
     }
-    bool bOnDisk = false;
-    if (!bMoved) {
-        const std::string sWhy = copyReplacing(in, sDstFolder, dst, run.bDelete, bOnDisk, run, sName);
+    if (!e.bMoved) {
+        const std::string sWhy = copyReplacing(e.in, e.sDstFolder, e.dst, run.bDelete, e.bOnDisk, run, e.sName);
         if (!sWhy.empty()) {
-            run.fail(sName, "not copied: " + sWhy);
-            return kCacheCopyFailed;
+            run.fail(e.sName, "not copied: " + sWhy);
+            return CacheOutcome::CopyFailed;
         }
     }
-    run.written.insert(sDstKey);
-    run.paths.created(sDstFolder, fsString(dst.filename()));
-    if (!run.bDelete) return kCacheCopied;
+    run.written.insert(e.sDstKey);
+    run.paths.created(e.sDstFolder, fsString(e.dst.filename()));
+    if (!run.bDelete) return CacheOutcome::Copied;
+    return {};
+}
 
-    if (bMoved) {
-        run.movedInto.insert(run.paths.folderPath(sDstFolder));
+// With the delete option: the cache file goes (a moved one went already),
+// then its entry.
+CacheOutcome cacheFileDrop(AppContext& ctx, Run& run, const Entry& e) {
+    if (e.bMoved) {
+        run.movedInto.insert(run.paths.folderPath(e.sDstFolder));
     } else {
-        if (!bOnDisk) {
-            run.fail(sName,
+        if (!e.bOnDisk) {
+            run.fail(e.sName,
                      "copied, but the copy's folder entry could not be put on the disk; the cache file "
                      "keeps its entry");
-            return kCacheCopied;
+            return CacheOutcome::Copied;
         }
         // The cache file goes first: when it cannot be deleted (in use), it
         // keeps its entry.
-        fs::remove(src, ec);
+        std::error_code ec;
+        fs::remove(e.src, ec);
         if (ec) {
-            run.fail(sName, "copied, but the cache file " + inQuotes(fsString(src)) + " cannot be deleted (" +
-                                errText(ec) + "); it keeps its entry");
-            return kCacheCopied;
+            run.fail(e.sName, "copied, but the cache file " + inQuotes(fsString(e.src)) + " cannot be deleted (" +
+                                  reasonText(ec) + "); it keeps its entry");
+            return CacheOutcome::Copied;
         }
     }
     // The entry was just read by position, so removing it by its key does not fail.
-    if (!entryRemove(ctx, run, sName, iPos)) return kCacheRemoveFailed;
-    return kCacheMoved;
+    if (!entryRemove(ctx, run, e.sName, e.iPos)) return CacheOutcome::RemoveFailed;
+    return CacheOutcome::Moved;
+}
+
+CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos) {
+    if (const Step s = destinationsCheck(ctx)) return *s;
+    Entry e;
+    e.sName = sName;
+    e.iPos = iPos;
+    if (const Step s = keyCheck(ctx, run, e)) return *s;
+    // The cache file exists when it can be opened for reading; it stays open
+    // for the copy.
+    if (!cacheFileOpen(run, cacheFolderGet(ctx), e.sKey, e.in)) return missingFileAsk(ctx, run, e);
+    e.src = e.in.path();
+    if (const Step s = destinationFind(ctx, run, e)) return *s;
+    if (const Step s = fileTransfer(run, e)) return *s;
+    return cacheFileDrop(ctx, run, e);
 }
 
 }  // namespace
+
+std::string cacheOutcomeText(CacheOutcome e) {
+    switch (e) {
+        case CacheOutcome::Unchanged:
+            return "nothing changed";
+        case CacheOutcome::Copied:
+            return "copied; the entry and the cache file stay";
+        case CacheOutcome::Moved:
+            return "moved: copied, the cache file deleted and the entry removed";
+        case CacheOutcome::RemoveFailed:
+            return "the entry could not be removed from the cache index";
+        case CacheOutcome::Dropped:
+            return "the cache file was missing; its entry was removed";
+        case CacheOutcome::Refused:
+            return "refused: an unsafe or unknown entry; nothing was read, copied or deleted";
+        case CacheOutcome::CopyFailed:
+            return "the copy failed; the entry and the cache file stay";
+    }
+    return "unknown outcome " + std::to_string(static_cast<int32_t>(e));
+}
+
+std::string cacheDestFolderGet(AppContext& ctx, const std::string& sName) {
+    const std::string sExt = cacheExtGet(sName);
+    const int32_t nExt = ctx.gCfg.sectionLen(kExtSection);
+    for (int32_t i = 1; i <= nExt; ++i) {
+        if (ctx.gCfg.fieldGetIdx(kExtSection, i) == sExt) return ctx.gCfg.valueGetIdx(kExtSection, i);
+    }
+    return {};
+}
 
 std::string cacheExtGet(const std::string& sName) {
     // Character position L - 4 counting from 1 is index L - 5.
@@ -465,15 +492,14 @@ std::string cacheExtGet(const std::string& sName) {
 }
 
 void cacheListFill(AppContext& ctx, IList& lstCache) {
-    ctx.gCacheIni = std::make_unique<CCfgIO>(ctx.platform.programFolder());
     int32_t iPos = std::max(lstCache.currentIndex(), int32_t{0});
     lstCache.clear();
 
-    CCfgIO& ini = *ctx.gCacheIni;
-    const std::string sFolder = cacheFolderGet(ctx);
-    if (!sFolder.empty() && ini.readCfg(kIndexFile, sFolder)) {
+    if (indexRead(ctx)) {
+        CCfgIO& ini = *ctx.gCacheIni;
         const int32_t n = ini.sectionLen(kCacheSection);
         for (int32_t i = 1; i <= n; ++i) lstCache.add(ini.valueGetIdx(kCacheSection, i));
+        cacheInstalledMark(ctx, lstCache);
     }
 
     const int32_t nRows = lstCache.count();
@@ -490,22 +516,22 @@ std::string convTableGet(AppContext& ctx) {
     return s;
 }
 
-int32_t cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_t iPos, bool bDelete) {
+CacheOutcome cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_t iPos, bool bDelete) {
     Run run(ctx, bDelete);
-    const int32_t iResult = entryExtract(ctx, run, sName, iPos);
+    const CacheOutcome eResult = entryExtract(ctx, run, sName, iPos);
     run.indexCommit();
     run.report();
-    return iResult;
+    return eResult;
 }
 
-void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
-    Run run(ctx, bDelete);
+namespace {
 
-    const int32_t nRows = lstCache.count();
-    std::vector<int32_t> vRows;
-    for (int32_t r = 0; r < nRows; ++r) {
-        if (lstCache.isSelected(r)) vRows.push_back(r);
-    }
+// Extracts the rows vRows (ascending; row r is entry r + 1 of the cache index
+// as ctx.gCacheIni holds it) whose texts are vNames: one run with its
+// progress, one write of the index and one message at the end.
+void rowsExtract(AppContext& ctx, const std::vector<int32_t>& vRows, const std::vector<std::string>& vNames,
+                 bool bDelete) {
+    Run run(ctx, bDelete);
 
     // Weigh each entry by its cache file, read before any removal shifts the
     // store: row r is still entry r + 1.
@@ -526,14 +552,14 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
     run.bProgress = vRows.size() >= kProgressMinRows || iBytes >= kProgressMinBytes;
 
     // Each removal shifts the later entries of the store down by one, while
-    // the list stays as it was until the refresh; the counter keeps them aligned.
+    // the rows stay as they were; the counter keeps them aligned.
     int32_t iRemoved = 0;
     for (std::size_t k = 0; k < vRows.size(); ++k) {
-        const std::string sName = lstCache.text(vRows[k]);
+        const std::string& sName = vNames[k];
         run.step(sName, 0);
         if (run.bCancel) break;  // the entries before are complete
-        const int32_t iResult = entryExtract(ctx, run, sName, vRows[k] - iRemoved);
-        if (iResult == kCacheMoved || iResult == kCacheDropped) ++iRemoved;
+        const CacheOutcome eResult = entryExtract(ctx, run, sName, vRows[k] - iRemoved);
+        if (cacheOutcomeRemoves(eResult)) ++iRemoved;
         run.iDone += vWeight[k];
         if (run.bCancel) break;  // asked during the copy of this entry, which is now complete
     }
@@ -542,7 +568,39 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
     // One write of the index for all entries removed on the way.
     run.indexCommit();
     run.report();
+}
+
+}  // namespace
+
+void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
+    std::vector<int32_t> vRows;
+    std::vector<std::string> vNames;
+    const int32_t nRows = lstCache.count();
+    for (int32_t r = 0; r < nRows; ++r) {
+        if (!lstCache.isSelected(r)) continue;
+        vRows.push_back(r);
+        vNames.push_back(lstCache.text(r));
+    }
+    rowsExtract(ctx, vRows, vNames, bDelete);
     cacheListFill(ctx, lstCache);
+}
+
+void cacheKeysExtract(AppContext& ctx, const std::vector<std::string>& vKeys, bool bDelete) {
+    if (vKeys.empty() || !indexRead(ctx)) return;
+    std::set<std::string> wanted;
+    for (const std::string& sKey : vKeys) wanted.insert(asciiLowered(sKey));
+    // The first entry of each key, in the order of the index, as the Cache
+    // tab's list shows them.
+    std::vector<int32_t> vRows;
+    std::vector<std::string> vNames;
+    CCfgIO& ini = *ctx.gCacheIni;
+    const int32_t n = ini.sectionLen(kCacheSection);
+    for (int32_t i = 1; i <= n && !wanted.empty(); ++i) {
+        if (wanted.erase(asciiLowered(ini.fieldGetIdx(kCacheSection, i))) == 0) continue;
+        vRows.push_back(i - 1);
+        vNames.push_back(ini.valueGetIdx(kCacheSection, i));
+    }
+    rowsExtract(ctx, vRows, vNames, bDelete);
 }
 
 }  // namespace vln

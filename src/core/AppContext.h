@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CCfgIO.h"
 #include "IDialogs.h"
@@ -30,6 +32,15 @@ struct AppContext {
     // Set by the first appExit: a run shuts down once, however many ways of
     // closing the window ask for it.
     bool bShutDown = false;
+
+    // The lines of the Demo tab's "Missing Packages" list as last filled: the
+    // demo they belong to and, line by line, the package's GUID and the key of
+    // the cache index entry that holds the package ("" when it is not cached).
+    struct ShownPacks {
+        std::string sDemo;
+        std::vector<std::string> vGuids;
+        std::vector<std::string> vCacheKeys;
+    } shownPacks{};
 };
 
 }  // namespace vln

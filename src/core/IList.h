@@ -24,6 +24,12 @@ public:
     // selected) entry and raises the Click handler; -1 clears the selection.
     virtual void select(int32_t iIdx) = 0;
     virtual bool isSelected(int32_t iIdx) const = 0;
+    // Marks an entry: it is drawn in a distinct style and shows sTip as its
+    // tool tip. An empty tip removes the mark; clear() removes them all.
+    // A list that cannot show marks yet keeps none (the defaults below).
+    virtual void markSet(int32_t /*iIdx*/, const std::string& /*sTip*/) {}
+    // The tip of an entry's mark; "" when it has none.
+    virtual std::string markGet(int32_t /*iIdx*/) const { return {}; }
 };
 
 }  // namespace vln

@@ -34,4 +34,17 @@ std::string dataFolderBaseGet(AppContext& ctx) {
 
 bool fileExists(const std::string& sPath) { return canOpenForReading(nativePath(sPath)); }
 
+std::string digitsGrouped(long long iNumber, const std::string& sSeparator) {
+    // Through unsigned, so that the smallest number has a magnitude too.
+    const unsigned long long uMagnitude =
+        iNumber < 0 ? 0ull - static_cast<unsigned long long>(iNumber) : static_cast<unsigned long long>(iNumber);
+    const std::string sDigits = std::to_string(uMagnitude);
+    std::string sOut = iNumber < 0 ? "-" : "";
+    for (size_t i = 0; i < sDigits.size(); ++i) {
+        if (i > 0 && (sDigits.size() - i) % 3 == 0) sOut += sSeparator;
+        sOut += sDigits[i];
+    }
+    return sOut;
+}
+
 }  // namespace vln

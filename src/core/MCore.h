@@ -12,6 +12,11 @@ struct AppContext;
 // final "/" counts too). An empty path gives a single backslash.
 std::string pathAddSlash(const std::string& sPath);
 
+// A whole number with its digits grouped in thousands by sSeparator, as the
+// system's number format shows it ("1.953.125" with "."); a minus sign first
+// for a negative number.
+std::string digitsGrouped(long long iNumber, const std::string& sSeparator);
+
 // True when the file at the path can be opened for reading (a folder, a missing
 // file, a refused or locked file give false). The file is never changed.
 bool fileExists(const std::string& sPath);

@@ -17,11 +17,13 @@ public:
     void clear() override {
         m_vItems.clear();
         m_vSelected.clear();
+        m_vMarks.clear();
         m_iCurrent = -1;
     }
     void add(const std::string& sText) override {
         m_vItems.push_back(sText);
         m_vSelected.push_back(false);
+        m_vMarks.emplace_back();
     }
     int32_t count() const override { return static_cast<int32_t>(m_vItems.size()); }
     std::string text(int32_t iIdx) const override {
@@ -38,6 +40,12 @@ public:
     bool isSelected(int32_t iIdx) const override {
         return iIdx >= 0 && iIdx < count() && m_vSelected[static_cast<size_t>(iIdx)];
     }
+    void markSet(int32_t iIdx, const std::string& sTip) override {
+        if (iIdx >= 0 && iIdx < count()) m_vMarks[static_cast<size_t>(iIdx)] = sTip;
+    }
+    std::string markGet(int32_t iIdx) const override {
+        return (iIdx >= 0 && iIdx < count()) ? m_vMarks[static_cast<size_t>(iIdx)] : std::string();
+    }
 
     // Extended selection, as Ctrl-click in a multi-selection list: changes the
     // selection of one entry without raising Click.
@@ -49,6 +57,7 @@ public:
 private:
     std::vector<std::string> m_vItems;
     std::vector<bool> m_vSelected;
+    std::vector<std::string> m_vMarks;  // the tip of each entry's mark, "" for none
     int32_t m_iCurrent = -1;
 };
 

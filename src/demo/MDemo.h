@@ -22,7 +22,18 @@ void demosFill(AppContext& ctx, IList& lstDemos);
 std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPacks,
                           const std::function<void(const std::string&)>& fnDateShow = {});
 
+// Fills lstPacks with the packages of the demo that no game folder holds.
+// A line whose package the download cache holds (its GUID is a key of the
+// cache index and its cache file exists) is marked, with a tip naming the
+// file; ctx.shownPacks keeps each line's GUID and cache key.
 void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo);
+
+// Extracts from the download cache the package of the chosen line of lstPacks
+// (bAll false) or of every marked line (bAll true), exactly as the Cache tab
+// extracts them, with the delete option bDelete; then fills lstPacks again
+// for the same demo, keeping the chosen position. A chosen line that is not
+// cached, or no cached line at all, does nothing.
+void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll, bool bDelete);
 
 // Click of chkDemo element iIdx: stores the box's value (0 or 1).
 void demoOptionClick(AppContext& ctx, int16_t iIdx, int iValue);

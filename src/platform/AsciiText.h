@@ -17,6 +17,15 @@ inline std::string asciiLowered(std::string s) {
     return s;
 }
 
+// ASCII a-z to A-Z; every other byte unchanged.
+constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The text with ASCII a-z raised.
+inline std::string asciiUppered(std::string s) {
+    for (char& c : s) c = asciiUpper(c);
+    return s;
+}
+
 // True when both texts are equal once ASCII-lowered.
 constexpr bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

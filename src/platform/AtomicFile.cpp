@@ -1,26 +1,25 @@
 #include "AtomicFile.h"
 
-#include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <mutex>
-#include <random>
 #include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "SafeCopy.h"
+#include "TempFiles.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace vln {
 namespace fs = std::filesystem;
+using tempfiles::FileHandle;
+using tempfiles::kNoFile;
 
 namespace {
 
@@ -30,34 +29,14 @@ struct Replaced {
     unsigned uMode = 0;
 };
 
-// Tries this many distinct temporary names before giving up.
-constexpr int kMaxTempAttempts = 16;
 // Follows at most this many symbolic links from the target, as the system does.
 constexpr int kMaxLinkHops = 40;
-// The end of every temporary name, and the pattern's count of hex digits.
-constexpr std::string_view kTempTail = ".vln.tmp";
+// The count of hex digits in a temporary name (see tempfiles::TempKind::Save).
 constexpr size_t kTempHexDigits = 16;
 
 // ---- what differs between the systems ----------------------------------
 
 #ifdef _WIN32
-
-using FileHandle = HANDLE;
-const FileHandle kNoFile = INVALID_HANDLE_VALUE;
-
-unsigned long currentPid() { return GetCurrentProcessId(); }
-
-// The system's code for the step that just failed.
-std::error_code lastError() { return std::error_code(static_cast<int>(GetLastError()), std::system_category()); }
-
-bool processRunning(unsigned long ulPid) {
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(ulPid));
-    if (!h) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to look at
-    DWORD dwCode = 0;
-    const bool bRunning = GetExitCodeProcess(h, &dwCode) && dwCode == STILL_ACTIVE;
-    CloseHandle(h);
-    return bRunning;
-}
 
 // An existing file that carries the read-only attribute.
 bool refusesWriting(const fs::path& p) {
@@ -68,49 +47,9 @@ bool refusesWriting(const fs::path& p) {
 
 Replaced replacedOf(const fs::path&) { return {}; }
 
-// CREATE_NEW fails on any existing entry, a link included.
-FileHandle createExclusive(const fs::path& p, const Replaced&, bool& bNameTaken) {
-    HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    bNameTaken = h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS;
-    return h;
-}
-
-bool writeAll(HANDLE h, std::string_view sBytes) {
-    while (!sBytes.empty()) {
-        DWORD chunk = sBytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(sBytes.size());
-        DWORD done = 0;
-        if (!WriteFile(h, sBytes.data(), chunk, &done, nullptr) || done == 0) return false;
-        sBytes.remove_prefix(done);
-    }
-    return true;
-}
-
-bool finishTemp(HANDLE h, const Replaced&) {
-    const bool bFlushed = FlushFileBuffers(h) != 0;
-    return CloseHandle(h) && bFlushed;
-}
-
-bool replaceWith(const fs::path& temp, const fs::path& target) {
-    return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-void closeQuietly(HANDLE h) { CloseHandle(h); }
-void syncFolder(const fs::path&) {}  // MOVEFILE_WRITE_THROUGH has done it
+void modeKeep(FileHandle, const Replaced&) {}
 
 #else
-
-using FileHandle = int;
-const FileHandle kNoFile = -1;
-
-unsigned long currentPid() { return static_cast<unsigned long>(getpid()); }
-
-// The system's code for the step that just failed.
-std::error_code lastError() { return std::error_code(errno, std::generic_category()); }
-
-bool processRunning(unsigned long ulPid) {
-    if (ulPid == 0 || ulPid > static_cast<unsigned long>(INT32_MAX)) return false;
-    return ::kill(static_cast<pid_t>(ulPid), 0) == 0 || errno == EPERM;
-}
 
 // An existing file that nobody may write (mode 0444: the user made it
 // read-only, which even root respects here, as Windows does its read-only
@@ -127,48 +66,10 @@ Replaced replacedOf(const fs::path& p) {
     return {true, static_cast<unsigned>(st.st_mode & 07777)};
 }
 
-// O_EXCL with O_CREAT fails on any existing entry, a link included. The new
-// file is private until it has the replaced file's bits; without a replaced
-// file the umask applies, as for any new file.
-FileHandle createExclusive(const fs::path& p, const Replaced& old, bool& bNameTaken) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, old.bExisting ? 0600 : 0666);
-    bNameTaken = fd < 0 && errno == EEXIST;
-    return fd;
-}
-
-bool writeAll(int fd, std::string_view sBytes) {
-    while (!sBytes.empty()) {
-        ssize_t done = ::write(fd, sBytes.data(), sBytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        sBytes.remove_prefix(static_cast<size_t>(done));
-    }
-    return true;
-}
-
-bool finishTemp(int fd, const Replaced& old) {
-    // Best effort: some file systems keep no permission bits.
-    if (old.bExisting) (void)::fchmod(fd, static_cast<mode_t>(old.uMode));
-    bool ok = ::fsync(fd) == 0;
-    int iErr = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        iErr = errno;
-    }
-    if (!ok) errno = iErr;
-    return ok;
-}
-
-bool replaceWith(const fs::path& temp, const fs::path& target) { return ::rename(temp.c_str(), target.c_str()) == 0; }
-
-void closeQuietly(int fd) { ::close(fd); }
-
-// Makes the rename itself durable. Failure here does not undo the save.
-void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Gives the new file the replaced file's bits. Best effort: some file systems
+// keep no permission bits.
+void modeKeep(FileHandle h, const Replaced& old) {
+    if (old.bExisting) (void)::fchmod(static_cast<int>(h), static_cast<mode_t>(old.uMode));
 }
 
 #endif
@@ -187,44 +88,6 @@ std::error_code linkEnd(fs::path& p) {
         p = next.is_absolute() ? next : p.parent_path() / next;
     }
     return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-}
-
-// The system's code for a failed step; an input/output error when the system
-// gave none (a write that wrote nothing), so that a failure never reads as
-// success.
-std::error_code failure() {
-    const std::error_code ec = lastError();
-    return ec ? ec : std::make_error_code(std::errc::io_error);
-}
-
-// The part of a temporary name after "<target name>.".
-std::string tempTail(unsigned long ulPid, uint64_t uUnique) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string s = std::to_string(ulPid) + '.';
-    for (size_t i = kTempHexDigits; i-- > 0;) s += kHex[(uUnique >> (4 * i)) & 0xF];
-    s += kTempTail;
-    return s;
-}
-
-uint64_t uniqueNumber() {
-    static std::atomic<uint64_t> s_count{0};
-    static const uint64_t s_seed = [] {
-        std::random_device rd;
-        return (static_cast<uint64_t>(rd()) << 32) ^ rd();
-    }();
-    const auto tick = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    // splitmix64 of the mixed inputs: distinct per call, process and moment.
-    uint64_t z = s_seed ^ tick ^ (s_count.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
-fs::path tempNameFor(const fs::path& target) {
-    fs::path name = target.filename();
-    name += ".";
-    name += tempTail(currentPid(), uniqueNumber());
-    return target.parent_path() / name;
 }
 
 bool isDigit(fs::path::value_type c) { return c >= '0' && c <= '9'; }
@@ -282,11 +145,10 @@ void leftoversRemove(const fs::path& target) {
     }
     const fs::path::string_type sTarget = target.filename().native();
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const unsigned long ulSelf = currentPid();
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const unsigned long ulPid = leftoverPid(it->path().filename().native(), sTarget);
-        if (ulPid == 0 || (ulPid != ulSelf && processRunning(ulPid))) continue;
+        if (ulPid == 0 || !tempfiles::ownerGone(ulPid)) continue;
         std::error_code ecType;
         if (!it->is_regular_file(ecType) || it->is_symlink(ecType)) continue;
         std::error_code ecRemove;
@@ -306,29 +168,27 @@ std::error_code writeFileAtomic(const fs::path& targetGiven, std::string_view sB
 
     leftoversRemove(target);
 
-    fs::path temp;
-    FileHandle h = kNoFile;
-    for (int i = 0; i < kMaxTempAttempts && h == kNoFile; ++i) {
-        temp = tempNameFor(target);
-        bool bNameTaken = false;
-        h = createExclusive(temp, old, bNameTaken);
-        if (h == kNoFile && !bNameTaken) return failure();
-    }
-    if (h == kNoFile) return std::make_error_code(std::errc::file_exists);
+    // The new file is private until it has the replaced file's bits; without
+    // a replaced file the umask applies, as for any new file.
+    const tempfiles::NewFile temp = tempfiles::fileCreateNew(
+        [&] { return tempfiles::tempNameFor(target, tempfiles::TempKind::Save); }, old.bExisting ? 0600 : 0666);
+    if (temp.h == kNoFile) return temp.ec;
 
     std::error_code ecFail;
-    if (!writeAll(h, sBytes)) {
-        ecFail = failure();
-        closeQuietly(h);
-    } else if (!finishTemp(h, old) || !replaceWith(temp, target)) {
-        ecFail = failure();
+    if (!tempfiles::fileWriteAll(temp.h, sBytes.data(), sBytes.size(), ecFail)) {
+        tempfiles::fileCloseQuietly(temp.h);
+    } else {
+        modeKeep(temp.h, old);
+        ecFail = tempfiles::fileFinish(temp.h, true);
+        if (!ecFail) ecFail = tempfiles::renameOver(temp.path, target, true);
     }
     if (ecFail) {
         std::error_code ecIgnore;
-        fs::remove(temp, ecIgnore);
+        fs::remove(temp.path, ecIgnore);
         return ecFail;
     }
-    syncFolder(target.parent_path());
+    // Makes the rename itself durable. Failure here does not undo the save.
+    folderFlush(target.parent_path());
     return {};
 }
 

@@ -1,6 +1,8 @@
 // Whether a file can be opened for reading, asked of the operating system.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -16,5 +18,11 @@ bool canOpenForReading(const std::string& sNativePath);
 // one with the hidden or the system attribute. Elsewhere: one whose name
 // begins with a period, which Wine shows as hidden.
 bool isHiddenEntry(const std::filesystem::path& entry);
+
+// A file time as whole seconds since 1970-01-01 UTC, rounded down.
+inline int64_t unixTimeOf(std::filesystem::file_time_type t) {
+    const auto tSys = std::chrono::file_clock::to_sys(t);
+    return std::chrono::floor<std::chrono::seconds>(tSys).time_since_epoch().count();
+}
 
 }  // namespace vln

@@ -1,17 +1,14 @@
 #include "SafeCopy.h"
 
-#include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <vector>
+
+#include "TempFiles.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -19,41 +16,13 @@
 namespace vln {
 
 namespace fs = std::filesystem;
+using tempfiles::FileHandle;
+using tempfiles::kNoFile;
 
 namespace {
 
-// Tries this many distinct temporary names before giving up.
-constexpr int kMaxTempAttempts = 16;
 // Large files are copied in chunks of this size, reporting progress after each.
 constexpr std::size_t kChunk = std::size_t{1} << 20;
-
-#ifdef _WIN32
-unsigned long long processId() { return GetCurrentProcessId(); }
-#else
-// Asked of the system once per process: a child made by fork asks again.
-std::atomic<unsigned long long> g_pid{0};
-unsigned long long processId() {
-    static const bool s_bHooked = [] { return ::pthread_atfork(nullptr, nullptr, [] { g_pid = 0; }) == 0; }();
-    unsigned long long pid = g_pid;
-    if (pid == 0 || !s_bHooked) g_pid = pid = static_cast<unsigned long long>(::getpid());
-    return pid;
-}
-#endif
-
-// "<name>.<pid>-<number>.vln-part" beside the target. The number mixes a
-// counter with the clock, so that names differ between attempts, copies and
-// runs; the exclusive creation is what makes the name safe, not its guess.
-fs::path partNameFor(const fs::path& dst) {
-    static std::atomic<unsigned> s_count{0};
-    const auto tick = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    const unsigned long long n = (tick * 0x9E3779B97F4A7C15ull) ^ s_count++;
-    char sz[48];
-    std::snprintf(sz, sizeof sz, ".%llu-%llx", processId(), n);
-    fs::path name = dst.filename();
-    name += sz;
-    name += kPartFileSuffix;
-    return dst.parent_path() / name;
-}
 
 using NameText = fs::path::string_type;
 
@@ -86,110 +55,57 @@ unsigned long long partNamePid(const NameText& sName) {
 
 #ifdef _WIN32
 
-std::error_code lastError() { return {static_cast<int>(GetLastError()), std::system_category()}; }
-
-bool processRunning(unsigned long long pid) {
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
-    if (!h) return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool bRunning = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return bRunning;
-}
-
 // A regular file of ours: no folder, no link or other reparse point.
 bool ownPlainFile(const fs::path& p) {
     const DWORD a = GetFileAttributesW(p.c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE h) : m_h(h) {}
-    ~Handle() { close(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return m_h; }
-    void reset(HANDLE h) {
-        close();
-        m_h = h;
+// Copies the size that the source had when it was opened into out; a source
+// that shrank meanwhile gives an incomplete copy.
+CopyError bytesCopy(SourceFile& src, FileHandle out, const fs::path& tmp, const CopyProgress& progress) {
+    const HANDLE in = reinterpret_cast<HANDLE>(src.handle());
+    const std::uintmax_t iSize = src.size();
+    std::vector<char> buffer(static_cast<std::size_t>(iSize < kChunk ? (iSize > 0 ? iSize : 1) : kChunk));
+    std::uintmax_t iCopied = 0;
+    while (iCopied < iSize) {
+        const std::uintmax_t iLeft = iSize - iCopied;
+        const DWORD iWant = static_cast<DWORD>(iLeft < buffer.size() ? iLeft : buffer.size());
+        DWORD got = 0;
+        if (!ReadFile(in, buffer.data(), iWant, &got, nullptr))
+            return {CopyStep::ReadSource, tempfiles::lastError(), src.path()};
+        if (got == 0) break;
+        std::error_code ec;
+        if (!tempfiles::fileWriteAll(out, buffer.data(), got, ec)) return {CopyStep::WriteTemp, ec, tmp};
+        iCopied += got;
+        if (progress && iCopied < iSize) progress(iCopied);
     }
-    bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
-    bool close() {
-        if (!valid()) return true;
-        const bool ok = CloseHandle(m_h) != 0;
-        m_h = INVALID_HANDLE_VALUE;
-        return ok;
-    }
-
-private:
-    HANDLE m_h;
-};
-
-bool writeAll(HANDLE h, const char* p, std::size_t n) {
-    while (n > 0) {
-        DWORD done = 0;
-        if (!WriteFile(h, p, static_cast<DWORD>(n), &done, nullptr) || done == 0) return false;
-        p += done;
-        n -= done;
-    }
-    return true;
+    if (iCopied != iSize) return {CopyStep::Incomplete, std::make_error_code(std::errc::io_error), tmp};
+    return {};
 }
+
+// src may be renamed: a regular file, not a link.
+bool movable(const fs::path& src, std::error_code& ec) {
+    if (ownPlainFile(src)) return true;
+    ec = std::make_error_code(std::errc::invalid_argument);
+    return false;
+}
+
+void fileRemoveQuietly(const fs::path& p) { DeleteFileW(p.c_str()); }
 
 #else
-
-std::error_code errnoCode(int iErr) { return {iErr, std::generic_category()}; }
-
-bool processRunning(unsigned long long pid) {
-    if (pid == 0 || pid > 0x7FFFFFFFull) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
 
 bool ownPlainFile(const fs::path& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() { close(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd) {
-        close();
-        m_fd = fd;
-    }
-    bool close() {
-        if (m_fd < 0) return true;
-        const bool ok = ::close(m_fd) == 0;
-        m_fd = -1;
-        return ok;
-    }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t done = ::write(fd, p, n);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            if (done == 0) errno = ENOSPC;
-            return false;
-        }
-        p += done;
-        n -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
 // Copies up to n bytes from in to out; the count copied (0 at the end of the
-// file), or -1 with errno and bReadFailed telling the side that failed (the
-// kernel's copy does not tell; it counts as the write). The kernel copies
-// without a detour through this process where it can.
-ssize_t copyChunk(int in, int out, std::size_t n, bool& bKernel, std::vector<char>& buffer, bool& bReadFailed) {
+// file), or -1 with the reason in ec and bReadFailed telling the side that
+// failed (the kernel's copy does not tell; it counts as the write). The kernel
+// copies without a detour through this process where it can.
+ssize_t copyChunk(int in, int out, std::size_t n, bool& bKernel, std::vector<char>& buffer, bool& bReadFailed,
+                  std::error_code& ec) {
     bReadFailed = false;
 #ifdef __linux__
     if (bKernel) {
@@ -198,6 +114,7 @@ ssize_t copyChunk(int in, int out, std::size_t n, bool& bKernel, std::vector<cha
             if (done >= 0) return done;
             if (errno == EINTR) continue;
             if (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == EPERM) break;
+            ec = tempfiles::lastError();
             return -1;
         }
         bKernel = false;
@@ -209,12 +126,58 @@ ssize_t copyChunk(int in, int out, std::size_t n, bool& bKernel, std::vector<cha
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), n);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) bReadFailed = true;
+        if (got < 0) {
+            bReadFailed = true;
+            ec = tempfiles::lastError();
+        }
         if (got <= 0) return got;
-        if (!writeAll(out, buffer.data(), static_cast<std::size_t>(got))) return -1;
+        if (!tempfiles::fileWriteAll(out, buffer.data(), static_cast<std::size_t>(got), ec)) return -1;
         return got;
     }
 }
+
+// Copies the size that the source had when it was opened into out; a source
+// that shrank meanwhile gives an incomplete copy.
+CopyError bytesCopy(SourceFile& src, FileHandle out, const fs::path& tmp, const CopyProgress& progress) {
+    const int in = static_cast<int>(src.handle());
+    const std::uintmax_t iSize = src.size();
+    bool bKernel = true;
+    std::vector<char> buffer;
+    std::uintmax_t iCopied = 0;
+    while (iCopied < iSize) {
+        const std::uintmax_t iLeft = iSize - iCopied;
+        bool bReadFailed = false;
+        std::error_code ec;
+        const ssize_t done =
+            copyChunk(in, static_cast<int>(out), iLeft < kChunk ? static_cast<std::size_t>(iLeft) : kChunk, bKernel,
+                      buffer, bReadFailed, ec);
+        if (done < 0) {
+            return bReadFailed ? CopyError{CopyStep::ReadSource, ec, src.path()}
+                               : CopyError{CopyStep::WriteTemp, ec, tmp};
+        }
+        if (done == 0) break;
+        iCopied += static_cast<std::uintmax_t>(done);
+        if (progress && iCopied < iSize) progress(iCopied);
+    }
+    if (iCopied != iSize) return {CopyStep::Incomplete, std::make_error_code(std::errc::io_error), tmp};
+    return {};
+}
+
+// src may be renamed: a regular file, not a link.
+bool movable(const fs::path& src, std::error_code& ec) {
+    struct stat st {};
+    if (::lstat(src.c_str(), &st) != 0) {
+        ec = tempfiles::lastError();
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    return true;
+}
+
+void fileRemoveQuietly(const fs::path& p) { ::unlink(p.c_str()); }
 
 #endif
 
@@ -248,82 +211,9 @@ bool SourceFile::open(const fs::path& p, std::error_code& ec) {
     return true;
 }
 
-bool SourceFile::open(const fs::path& p) {
-    std::error_code ec;
-    return open(p, ec);
-}
-
 void SourceFile::close() {
     if (m_h != kNone) CloseHandle(reinterpret_cast<HANDLE>(m_h));
     m_h = kNone;
-}
-
-CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, const CopyProgress& progress) {
-    if (!src.isOpen()) return {CopyStep::OpenSource, std::make_error_code(std::errc::bad_file_descriptor), src.path()};
-    const HANDLE in = reinterpret_cast<HANDLE>(src.handle());
-    const std::uintmax_t iSize = src.size();
-
-    fs::path tmp;
-    Handle out(INVALID_HANDLE_VALUE);
-    for (int i = 0; i < kMaxTempAttempts; ++i) {
-        tmp = partNameFor(dst);
-        // CREATE_NEW fails on any existing name, a link included.
-        HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            out.reset(h);
-            break;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
-            const CopyError err{CopyStep::CreateTemp, lastError(), tmp};
-            src.close();
-            return err;
-        }
-    }
-    if (!out.valid()) {
-        src.close();
-        return {CopyStep::CreateTemp, std::make_error_code(std::errc::file_exists), tmp};
-    }
-
-    CopyError err;
-    std::vector<char> buffer(static_cast<std::size_t>(iSize < kChunk ? (iSize > 0 ? iSize : 1) : kChunk));
-    std::uintmax_t iCopied = 0;
-    while (iCopied < iSize) {
-        const std::uintmax_t iLeft = iSize - iCopied;
-        const DWORD iWant = static_cast<DWORD>(iLeft < buffer.size() ? iLeft : buffer.size());
-        DWORD got = 0;
-        if (!ReadFile(in, buffer.data(), iWant, &got, nullptr)) {
-            err = {CopyStep::ReadSource, lastError(), src.path()};
-            break;
-        }
-        if (got == 0) break;
-        if (!writeAll(out.get(), buffer.data(), got)) {
-            err = {CopyStep::WriteTemp, lastError(), tmp};
-            break;
-        }
-        iCopied += got;
-        if (progress && iCopied < iSize) progress(iCopied);
-    }
-    if (!err && iCopied != iSize) err = {CopyStep::Incomplete, std::make_error_code(std::errc::io_error), tmp};
-    if (!err && bFlush && !FlushFileBuffers(out.get())) err = {CopyStep::WriteTemp, lastError(), tmp};
-    if (!out.close() && !err) err = {CopyStep::WriteTemp, lastError(), tmp};
-    src.close();
-    if (!err) {
-        const DWORD flags = MOVEFILE_REPLACE_EXISTING | (bFlush ? MOVEFILE_WRITE_THROUGH : 0);
-        if (!MoveFileExW(tmp.c_str(), dst.c_str(), flags)) err = {CopyStep::Replace, lastError(), dst};
-    }
-    if (err) DeleteFileW(tmp.c_str());
-    return err;
-}
-
-bool fileMoveReplacing(const fs::path& src, const fs::path& dst, std::error_code& ec) {
-    ec.clear();
-    if (!ownPlainFile(src)) {
-        ec = std::make_error_code(std::errc::invalid_argument);
-        return false;
-    }
-    if (MoveFileExW(src.c_str(), dst.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    ec = lastError();
-    return false;
 }
 
 bool folderFlush(const fs::path&) { return true; }
@@ -357,91 +247,9 @@ bool SourceFile::open(const fs::path& p, std::error_code& ec) {
     return true;
 }
 
-bool SourceFile::open(const fs::path& p) {
-    std::error_code ec;
-    return open(p, ec);
-}
-
 void SourceFile::close() {
     if (m_h != kNone) ::close(static_cast<int>(m_h));
     m_h = kNone;
-}
-
-CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, const CopyProgress& progress) {
-    if (!src.isOpen()) return {CopyStep::OpenSource, errnoCode(EBADF), src.path()};
-    const int in = static_cast<int>(src.handle());
-    const std::uintmax_t iSize = src.size();
-
-    fs::path tmp;
-    Fd out(-1);
-    for (int i = 0; i < kMaxTempAttempts; ++i) {
-        tmp = partNameFor(dst);
-        // O_EXCL fails on any existing name, and with O_NOFOLLOW also on a
-        // link, whether or not it points anywhere. The umask applies.
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                              static_cast<mode_t>(src.mode()));
-        if (fd >= 0) {
-            out.reset(fd);
-            break;
-        }
-        if (errno != EEXIST) {
-            const CopyError err{CopyStep::CreateTemp, errnoCode(errno), tmp};
-            src.close();
-            return err;
-        }
-    }
-    if (out.get() < 0) {
-        src.close();
-        return {CopyStep::CreateTemp, errnoCode(EEXIST), tmp};
-    }
-
-    // Copies the size that the source had when it was opened; a source that
-    // shrank meanwhile gives an incomplete copy.
-    CopyError err;
-    bool bKernel = true;
-    std::vector<char> buffer;
-    std::uintmax_t iCopied = 0;
-    while (iCopied < iSize) {
-        const std::uintmax_t iLeft = iSize - iCopied;
-        bool bReadFailed = false;
-        const ssize_t done = copyChunk(in, out.get(), iLeft < kChunk ? static_cast<std::size_t>(iLeft) : kChunk,
-                                       bKernel, buffer, bReadFailed);
-        if (done < 0) {
-            err = bReadFailed ? CopyError{CopyStep::ReadSource, errnoCode(errno), src.path()}
-                              : CopyError{CopyStep::WriteTemp, errnoCode(errno), tmp};
-            break;
-        }
-        if (done == 0) break;
-        iCopied += static_cast<std::uintmax_t>(done);
-        if (progress && iCopied < iSize) progress(iCopied);
-    }
-    if (!err && iCopied != iSize) err = {CopyStep::Incomplete, errnoCode(EIO), tmp};
-    if (!err && bFlush && ::fsync(out.get()) != 0) err = {CopyStep::WriteTemp, errnoCode(errno), tmp};
-    if (!out.close() && !err) err = {CopyStep::WriteTemp, errnoCode(errno), tmp};
-    src.close();
-    if (!err && ::rename(tmp.c_str(), dst.c_str()) != 0) err = {CopyStep::Replace, errnoCode(errno), dst};
-    if (err) {
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    if (bFlush && !folderFlush(dst.parent_path())) err = {CopyStep::FolderFlush, errnoCode(errno), dst.parent_path()};
-    return err;
-}
-
-bool fileMoveReplacing(const fs::path& src, const fs::path& dst, std::error_code& ec) {
-    ec.clear();
-    struct stat st {};
-    if (::lstat(src.c_str(), &st) != 0) {
-        ec = errnoCode(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ec = errnoCode(EINVAL);
-        return false;
-    }
-    if (::rename(src.c_str(), dst.c_str()) == 0) return true;
-    ec = errnoCode(errno);
-    return false;
 }
 
 bool folderFlush(const fs::path& folder) {
@@ -454,6 +262,87 @@ bool folderFlush(const fs::path& folder) {
 
 #endif
 
+bool SourceFile::open(const fs::path& p) {
+    std::error_code ec;
+    return open(p, ec);
+}
+
+CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, const CopyProgress& progress) {
+    if (!src.isOpen()) return {CopyStep::OpenSource, std::make_error_code(std::errc::bad_file_descriptor), src.path()};
+
+    // The new file gets the source's permission bits (POSIX); the umask applies.
+    const tempfiles::NewFile tmp =
+        tempfiles::fileCreateNew([&] { return tempfiles::tempNameFor(dst, tempfiles::TempKind::Part); }, src.mode());
+    if (tmp.h == kNoFile) {
+        src.close();
+        return {CopyStep::CreateTemp, tmp.ec, tmp.path};
+    }
+
+    CopyError err = bytesCopy(src, tmp.h, tmp.path, progress);
+    if (!err) {
+        if (const std::error_code ec = tempfiles::fileFinish(tmp.h, bFlush)) err = {CopyStep::WriteTemp, ec, tmp.path};
+    } else {
+        tempfiles::fileCloseQuietly(tmp.h);
+    }
+    src.close();
+    if (!err) {
+        if (const std::error_code ec = tempfiles::renameOver(tmp.path, dst, bFlush)) err = {CopyStep::Replace, ec, dst};
+    }
+    if (err) {
+        fileRemoveQuietly(tmp.path);
+        return err;
+    }
+    if (bFlush && !folderFlush(dst.parent_path()))
+        err = {CopyStep::FolderFlush, tempfiles::lastError(), dst.parent_path()};
+    return err;
+}
+
+bool fileMoveReplacing(const fs::path& src, const fs::path& dst, std::error_code& ec) {
+    ec.clear();
+    if (!movable(src, ec)) return false;
+    ec = tempfiles::renameOver(src, dst, true);
+    return !ec;
+}
+
+namespace {
+
+// True when the two paths differ in nothing but ASCII letter case.
+bool sameButCase(const fs::path& a, const fs::path& b) {
+    const NameText& sA = a.native();
+    const NameText& sB = b.native();
+    if (sA.size() != sB.size()) return false;
+    const auto lower = [](NameText::value_type c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<NameText::value_type>(c - 'A' + 'a') : c;
+    };
+    for (std::size_t i = 0; i < sA.size(); ++i)
+        if (lower(sA[i]) != lower(sB[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::error_code fileRename(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (!sameButCase(from, to)) {
+        fs::rename(from, to, ec);
+        return ec;
+    }
+    // The temporary name is made ours by creating it; the file then moves
+    // over that empty placeholder and on to its new name.
+    const tempfiles::NewFile step =
+        tempfiles::fileCreateNew([&] { return tempfiles::tempNameFor(from, tempfiles::TempKind::Rename); }, 0600);
+    if (step.h == kNoFile) return step.ec;
+    tempfiles::fileCloseQuietly(step.h);
+    ec = tempfiles::renameOver(from, step.path, false);
+    if (ec) {
+        fileRemoveQuietly(step.path);
+        return ec;
+    }
+    ec = tempfiles::renameOver(step.path, to, false);
+    if (ec) (void)tempfiles::renameOver(step.path, from, false);
+    return ec;
+}
+
 int partFilesRemove(const fs::path& folder) {
     int n = 0;
     std::error_code ec;
@@ -463,9 +352,9 @@ int partFilesRemove(const fs::path& folder) {
         if (hasPartSuffix(p.filename().native())) found.push_back(p);
     }
     for (const fs::path& p : found) {
-        const unsigned long long pid = partNamePid(p.filename().native());
-        // A copy of another running process is still being written.
-        if (pid != 0 && pid != processId() && processRunning(pid)) continue;
+        // A copy of another running process is still being written; the
+        // earlier form carries no id (0), and its process is gone.
+        if (!tempfiles::ownerGone(partNamePid(p.filename().native()))) continue;
         if (!ownPlainFile(p)) continue;
         if (fs::remove(p, ec)) ++n;
     }

@@ -75,6 +75,14 @@ CopyError fileCopyReplacing(SourceFile& src, const std::filesystem::path& dst, b
 // could not.
 bool fileMoveReplacing(const std::filesystem::path& src, const std::filesystem::path& dst, std::error_code& ec);
 
+// Renames the file from to the name to, also when the two differ only in
+// ASCII letter case: some file systems (Wine's among them) take such a rename
+// for one onto the file itself and leave the name as it was, so that one goes
+// by way of a temporary name of its own ("<name>.<pid>-<hex>.vln-rename",
+// created exclusively beside from). Other renames are the system's plain
+// rename. Returns the reason of a failure; the file then keeps its name.
+std::error_code fileRename(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Puts the entries of a folder (new, renamed and removed names) on the disk.
 // Windows writes them through at the rename, so there it does nothing.
 bool folderFlush(const std::filesystem::path& folder);

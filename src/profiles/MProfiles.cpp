@@ -215,17 +215,12 @@ void commandRename(AppContext& ctx, IList& list, ProfileSet eSet, const std::str
             warn(ctx, "The name \"" + sName + "\" is taken already: \"" + sDst +
                           "\" exists.\r\nPlease choose another name; nothing was renamed.");
         } else {
-            // Through a temporary name, so that a change of letter case only
-            // also takes effect where paths are matched without regard to case.
-            const std::string sTmp = sDst + ".vlntmp";
-            fs::rename(pSrc, fsPath(sTmp), ec);
-            if (!ec) {
-                fs::rename(fsPath(sTmp), fsPath(sDst), ec);
-                if (ec) {
-                    std::error_code ecBack;
-                    fs::rename(fsPath(sTmp), pSrc, ecBack);
-                }
-            }
+            // A change of letter case only goes by way of a temporary name,
+            // so that it also takes effect where paths are matched without
+            // regard to case.
+            // The new name as typed: matched on the disk it would find the
+            // source itself when only the case changes.
+            ec = fileRename(pSrc, pSrc.parent_path() / fsPathAsIs(sFile));
             if (ec)
                 warn(ctx,
                      "The file \"" + sSrc + "\" could not be renamed to \"" + sDst + "\": " + reasonText(ec) + ".");

@@ -1,14 +1,17 @@
 #include "QtList.h"
 
+#include <QFont>
 #include <QItemSelectionModel>
+#include <QPalette>
 
 #include "QtDialogs.h"
 
 namespace vln::ui {
 namespace {
 
-// Where a row keeps its bytes.
+// Where a row keeps its bytes, and the bytes of its mark's tip.
 constexpr int kBytesRole = Qt::UserRole;
+constexpr int kMarkRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -80,6 +83,34 @@ void QtList::select(int32_t iIdx) {
 bool QtList::isSelected(int32_t iIdx) const {
     const QListWidgetItem* pItem = (iIdx >= 0 && iIdx < count()) ? m_pList->item(iIdx) : nullptr;
     return pItem && pItem->isSelected();
+}
+
+void QtList::markSet(int32_t iIdx, const std::string& sTip) {
+    QListWidgetItem* pItem = (iIdx >= 0 && iIdx < count()) ? m_pList->item(iIdx) : nullptr;
+    if (!pItem) return;
+    QFont font = pItem->font();
+    if (sTip.empty()) {
+        pItem->setData(kMarkRole, QVariant());
+        pItem->setToolTip(QString());
+        font.setItalic(false);
+        pItem->setFont(font);
+        pItem->setData(Qt::ForegroundRole, QVariant());
+        return;
+    }
+    pItem->setData(kMarkRole, QByteArray(sTip.data(), static_cast<qsizetype>(sTip.size())));
+    // The program's texts break lines with CR LF; a tool tip breaks at LF.
+    QString sShown = fromLocal(sTip);
+    sShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    pItem->setToolTip(sShown);
+    font.setItalic(true);
+    pItem->setFont(font);
+    pItem->setForeground(m_pList->palette().color(QPalette::Link));
+}
+
+std::string QtList::markGet(int32_t iIdx) const {
+    const QListWidgetItem* pItem = (iIdx >= 0 && iIdx < count()) ? m_pList->item(iIdx) : nullptr;
+    if (!pItem) return {};
+    return pItem->data(kMarkRole).toByteArray().toStdString();
 }
 
 }  // namespace vln::ui

@@ -37,6 +37,10 @@ public:
     int32_t currentIndex() const override;
     void select(int32_t iIdx) override;
     bool isSelected(int32_t iIdx) const override;
+    // A marked row shows in italics, in the palette's link colour, with the
+    // tip as its tool tip; an empty tip removes the mark. clear() drops all.
+    void markSet(int32_t iIdx, const std::string& sTip) override;
+    std::string markGet(int32_t iIdx) const override;
 
     QListWidget* widget() const { return m_pList; }
 

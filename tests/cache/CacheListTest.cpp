@@ -1,3 +1,5 @@
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,50 @@ TEST_F(CacheList, CurrentRowKeepsItsPosition) {
         EXPECT_EQ(lst.count(), c.iRowsAfter);
         EXPECT_EQ(lst.currentIndex(), c.iExpected);
     }
+}
+
+// A row whose file is installed already carries a tip with both files' sizes
+// and dates and whether they hold the same bytes; the others carry none.
+TEST_F(CacheList, InstalledRowsAreMarkedWithBothFilesAndWhetherTheyMatch) {
+    makeCache({{"K1", "DM-Same.ut2", "same bytes"},
+               {"K2", "Tex.utx", "abcd"},
+               {"K3", "Song.ogg", "long cache file"},
+               {"K4", "Fresh.ut2", "not installed"},
+               {"K5", "Gone.u", ""}});
+    std::filesystem::remove(at("Cache/K5.uxx"));
+    writeFile("Maps/DM-Same.ut2", "same bytes");
+    writeFile("TEXTURES/tex.UTX", "abce");  // same size, other bytes; any letter case
+    writeFile("Music/Song.ogg", "short");
+    writeFile("System/Gone.u", "installed, cache file missing");
+    // Fixed dates, so that the whole tip can be compared.
+    const auto tCache = std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1600000000}});
+    const auto tGame = std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1700000000}});
+    std::filesystem::last_write_time(at("Cache/K1.uxx"), tCache);
+    std::filesystem::last_write_time(at("Maps/DM-Same.ut2"), tGame);
+    platform.sGrouping = ".";
+
+    cacheListFill(ctx, lst);
+
+    ASSERT_EQ(lst.count(), 5);
+    EXPECT_EQ(lst.markGet(0), "Installed already as " + fsString(at("Maps") / "DM-Same.ut2") +
+                                  "\r\nInstalled copy: 10 bytes, changed T1700000000\r\n"
+                                  "Cache file: 10 bytes, changed T1600000000\r\nThe two hold the same bytes.");
+    struct Case {
+        int32_t iRow;
+        const char* szEnd;
+    } cases[] = {{1, "The two differ."}, {2, "The two differ."}, {4, "Cache file: missing"}};
+    for (const Case& c : cases) {
+        const std::string sTip = lst.markGet(c.iRow);
+        EXPECT_EQ(sTip.rfind("Installed already as ", 0), 0u) << sTip;
+        EXPECT_EQ(sTip.substr(sTip.size() - std::string(c.szEnd).size()), c.szEnd) << sTip;
+    }
+    EXPECT_NE(lst.markGet(1).find("tex.UTX"), std::string::npos) << lst.markGet(1);
+    EXPECT_EQ(lst.markGet(3), "");
+    // The extraction itself is unchanged: the installed copy is replaced.
+    fillAndSelect({1});
+    cacheExtract(ctx, lst, false);
+    EXPECT_EQ(bytes("TEXTURES/tex.UTX"), "abcd");
+    EXPECT_NE(lst.markGet(1).find("The two hold the same bytes."), std::string::npos) << lst.markGet(1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "EasyReg.h"
 #include "EnvSet.h"
+#include "RegValueText.h"
 #include "TempDir.h"
 #include "WinePrefix.h"
 
@@ -15,11 +16,7 @@ namespace {
 
 const std::string kGameKey = "SOFTWARE\\Unreal Technology\\Installed Apps\\UT2003";
 
-std::string text(const RegValue& v) {
-    if (const auto* ps = std::get_if<std::string>(&v)) return "text:" + *ps;
-    if (const auto* pn = std::get_if<uint32_t>(&v)) return "number:" + std::to_string(*pn);
-    return "nothing";
-}
+using test::regValueText;
 
 // A prefix holding the fixture system.reg and Wine's usual drive links.
 class EasyRegTest : public ::testing::Test {
@@ -74,7 +71,7 @@ TEST_F(EasyRegTest, QueryReadsStringsAndNumbersOnly) {
     for (const auto& c : cases) {
         RegValue value = untouched;
         EXPECT_EQ(regValueQuery(key, c.szName, value), c.iStatus) << c.szName;
-        EXPECT_EQ(text(value), text(c.expected)) << c.szName;
+        EXPECT_EQ(regValueText(value), regValueText(c.expected)) << c.szName;
     }
 }
 
@@ -98,7 +95,7 @@ TEST_F(EasyRegTest, KeysMatchExactlyButWithoutRegardToCase) {
         RegValue value;
         if (c.bOpen) {
             EXPECT_EQ(regValueQuery(key, "Folder", value), 0) << c.sKey;
-            EXPECT_EQ(text(value), text(std::string(c.szFolder))) << c.sKey;
+            EXPECT_EQ(regValueText(value), regValueText(std::string(c.szFolder))) << c.sKey;
         } else {
             EXPECT_EQ(regValueQuery(key, "Folder", value), kRegInvalidHandle) << c.sKey;
         }
@@ -122,7 +119,8 @@ TEST_F(EasyRegTest, GetPrefersTheThirtyTwoBitViewAndMapsPathsToLinux) {
         {"Software\\No Such Key", "Folder", RegValue{}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(text(wineRegValueGet(prefix, RegRoot::LocalMachine, c.sKey, c.szValue)), text(c.expected))
+        EXPECT_EQ(regValueText(wineRegValueGet(prefix, RegRoot::LocalMachine, c.sKey, c.szValue)),
+                  regValueText(c.expected))
             << c.sKey << " " << c.szValue;
     }
 }
@@ -133,15 +131,15 @@ TEST_F(EasyRegTest, EscapedNonAsciiFolderMapsToTheFolderOnDisk) {
     const fs::path game = fs::path(prefix) / "drive_c" / "Jeux" / "\xC3\x89t\xC3\xA9" / "UT2003";
     fs::create_directories(game);
     const RegValue v = wineRegValueGet(prefix, RegRoot::LocalMachine, "Software\\Jeux", "Folder");
-    ASSERT_EQ(text(v), text(game.string()));
+    ASSERT_EQ(regValueText(v), regValueText(game.string()));
     EXPECT_TRUE(fs::is_directory(std::get<std::string>(v)));
 }
 
 TEST_F(EasyRegTest, MissingPrefixOrFileGivesNothing) {
-    EXPECT_EQ(text(wineRegValueGet(base + "/nowhere", RegRoot::LocalMachine, kGameKey, "Folder")), "nothing");
-    EXPECT_EQ(text(wineRegValueGet("", RegRoot::LocalMachine, kGameKey, "Folder")), "nothing");
+    EXPECT_EQ(regValueText(wineRegValueGet(base + "/nowhere", RegRoot::LocalMachine, kGameKey, "Folder")), "nothing");
+    EXPECT_EQ(regValueText(wineRegValueGet("", RegRoot::LocalMachine, kGameKey, "Folder")), "nothing");
     // CurrentUser reads user.reg, which this prefix lacks.
-    EXPECT_EQ(text(wineRegValueGet(prefix, RegRoot::CurrentUser, kGameKey, "Folder")), "nothing");
+    EXPECT_EQ(regValueText(wineRegValueGet(prefix, RegRoot::CurrentUser, kGameKey, "Folder")), "nothing");
 }
 
 TEST_F(EasyRegTest, GetReadsThePrefixOfTheEnvironment) {
@@ -152,8 +150,8 @@ TEST_F(EasyRegTest, GetReadsThePrefixOfTheEnvironment) {
         folder = regValueGet(RegRoot::LocalMachine, kGameKey, "Folder");
         name = regValueGet(RegRoot::CurrentUser, "Software\\Vorlane", "Name");
     }
-    EXPECT_EQ(text(folder), text(prefix + "/drive_c/UT2003"));
-    EXPECT_EQ(text(name), "text:user");
+    EXPECT_EQ(regValueText(folder), regValueText(prefix + "/drive_c/UT2003"));
+    EXPECT_EQ(regValueText(name), "text:user");
 }
 
 }  // namespace

@@ -8,17 +8,14 @@
 #include <string>
 
 #include "EasyReg.h"
+#include "RegValueText.h"
 
 namespace vln {
 namespace {
 
 const std::string kParent = "SOFTWARE\\Vorlane Tests";
 
-std::string text(const RegValue& v) {
-    if (const auto* ps = std::get_if<std::string>(&v)) return "text:" + *ps;
-    if (const auto* pn = std::get_if<uint32_t>(&v)) return "number:" + std::to_string(*pn);
-    return "nothing";
-}
+using test::regValueText;
 
 class EasyRegWinTest : public ::testing::Test {
 protected:
@@ -98,12 +95,12 @@ TEST_F(EasyRegWinTest, QueryReadsStringsAndNumbersOnly) {
     for (const auto& c : cases) {
         RegValue value = untouched;
         EXPECT_EQ(regValueQuery(key, c.szName, value), c.iStatus) << c.szName;
-        EXPECT_EQ(text(value), text(c.expected)) << c.szName;
+        EXPECT_EQ(regValueText(value), regValueText(c.expected)) << c.szName;
     }
 
     RegValue value = untouched;
     EXPECT_EQ(regValueQuery(RegKey(), "Text", value), kRegInvalidHandle);
-    EXPECT_EQ(text(value), text(untouched));
+    EXPECT_EQ(regValueText(value), regValueText(untouched));
 }
 
 TEST_F(EasyRegWinTest, GetFindsTheKeyOfAThirtyTwoBitInstaller) {
@@ -117,7 +114,8 @@ TEST_F(EasyRegWinTest, GetFindsTheKeyOfAThirtyTwoBitInstaller) {
         {sBase, RegValue{}},  // the key has no "Folder"
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(text(regValueGet(RegRoot::LocalMachine, c.sKey, "Folder")), text(c.expected)) << c.sKey;
+        EXPECT_EQ(regValueText(regValueGet(RegRoot::LocalMachine, c.sKey, "Folder")), regValueText(c.expected))
+            << c.sKey;
     }
     if (sizeof(void*) == 8) {
         // A 64-bit program sees the installer's key in the 32-bit view only.

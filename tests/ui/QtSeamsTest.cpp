@@ -57,6 +57,35 @@ TEST(QtListAdapter, TextRoundTripsInTheSystemCodePage) {
     EXPECT_EQ(w.item(0)->text(), QString::fromLocal8Bit(s.c_str()));
 }
 
+TEST(QtListAdapter, AMarkedRowShowsItsTipInItalicsAndTheLinkColour) {
+    QListWidget w;
+    QtList list(&w);
+    list.add("a");
+    list.add("b");
+    list.markSet(1, "In the cache\r\nas b.ut2");
+    list.markSet(5, "outside the list: nothing");
+
+    EXPECT_EQ(list.markGet(1), "In the cache\r\nas b.ut2");
+    EXPECT_EQ(w.item(1)->toolTip(), QStringLiteral("In the cache\nas b.ut2"));
+    EXPECT_TRUE(w.item(1)->font().italic());
+    EXPECT_EQ(w.item(1)->foreground().color(), w.palette().color(QPalette::Link));
+    EXPECT_EQ(list.markGet(0), "");
+    EXPECT_FALSE(w.item(0)->font().italic());
+    EXPECT_EQ(list.text(1), "b");
+
+    list.markSet(1, "");  // an empty tip removes the mark
+    EXPECT_EQ(list.markGet(1), "");
+    EXPECT_TRUE(w.item(1)->toolTip().isEmpty());
+    EXPECT_FALSE(w.item(1)->font().italic());
+    EXPECT_FALSE(w.item(1)->data(Qt::ForegroundRole).isValid());
+
+    list.markSet(0, "tip");
+    list.clear();  // drops the marks with the rows
+    list.add("c");
+    EXPECT_EQ(list.markGet(0), "");
+    EXPECT_TRUE(w.item(0)->toolTip().isEmpty());
+}
+
 // A list box in a shown, active window, as the user meets it.
 struct ListFixture : ::testing::Test {
     QWidget top;

@@ -1,0 +1,58 @@
+// What the files of the cache module share: the names of the cache index and
+// its files, and the checks on the names that the index holds.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "AppContext.h"
+#include "CfgNames.h"
+
+namespace vln::cache {
+
+inline constexpr const char* kCrLf = "\r\n";
+inline constexpr const char* kExtSection = cfgnames::kCacheExtensions;
+inline constexpr const char* kCacheSection = "Cache";
+inline constexpr const char* kIndexFile = "Cache.ini";
+inline constexpr const char* kCacheFileExt = ".uxx";
+// Two of the game's patches store some cached files as the key followed by
+// this suffix, while the index keeps the plain key.
+inline constexpr const char* kCacheFileExtAlt = "-1.uxx";
+
+// The cache folder as the settings spell it ("<game folder>Cache\"); "" when
+// no game folder is set.
+std::string cacheFolderGet(AppContext& ctx);
+
+// Replaces ctx.gCacheIni with a new store and reads the cache index into it;
+// false when there is no game folder or the index cannot be read.
+bool indexRead(AppContext& ctx);
+
+// True when the text can only name a file inside the folder it is put after:
+// not empty, no separator, no drive or stream colon, not dots alone, and no
+// NUL or other control byte (the system would end or read the name there,
+// and act on another file than the text names).
+bool plainFileName(const std::string& s);
+
+// The names in one folder, listed once: each lowered name and the first name
+// in sort order that lowers to it. Looks a name up as Windows would, without
+// regard to ASCII case.
+class FolderNames {
+public:
+    explicit FolderNames(const std::string& sFolderText);
+    // The folder's path for the system.
+    const std::filesystem::path& folder() const { return m_folder; }
+    // The entry of that name in any letter case; an empty path when none.
+    std::filesystem::path find(const std::string& sName) const;
+
+private:
+    std::filesystem::path m_folder;
+    std::map<std::string, std::string> m_lowered;
+};
+
+// The cache file of a key in the listed cache folder: "<key>.uxx", else
+// "<key>-1.uxx", either in any letter case and a regular file; an empty path
+// when neither exists.
+std::filesystem::path cacheFileFind(const FolderNames& cacheFolder, const std::string& sKey);
+
+}  // namespace vln::cache

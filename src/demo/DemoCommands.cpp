@@ -1,0 +1,98 @@
+// The delete and rename commands on the selected demo file.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "AsciiText.h"
+#include "DemoShared.h"
+#include "MDemo.h"
+#include "Messages.h"
+#include "NativePath.h"
+#include "SafeCopy.h"
+
+namespace vln {
+namespace fs = std::filesystem;
+using demo::demoPath;
+using demo::literalPath;
+using demo::splitLeaf;
+
+namespace {
+
+// What a demo name typed by the user may not hold: anything that makes it a
+// path, or a character that a file name cannot hold (on every system: "|"
+// and a double quote would also reach the game's console through playback).
+// Nor may it begin with a period: the list hides such files, as hidden ones.
+bool validDemoName(const std::string& s) {
+    if (!s.empty() && s[0] == '.') return false;
+    if (s.find("..") != std::string::npos) return false;
+    if (s.find_first_of("\\/:*?\"<>|") != std::string::npos) return false;
+    return pathTextUsable(s);
+}
+
+}  // namespace
+
+namespace {
+
+void demoDelete(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
+    if (ctx.dialogs.msgBox("Are you sure to delete:\r\n" + sDemo + "\r\n", "", MsgButtons::OkCancel, MsgIcon::None) !=
+        MsgAnswer::Ok)
+        return;
+    const std::string sPath = nativePath(demoPath(ctx, sDemo));
+    std::error_code ec;
+    if (!fs::remove(literalPath(sPath), ec) && !ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (ec) warn(ctx, "The demo could not be deleted:\r\n" + sPath + "\r\n" + systemText(ec));
+    demosFill(ctx, lstDemos);
+}
+
+// True when the folder holds, in any letter case, an entry named sName other
+// than the entry sSelf (the demo being renamed, whose case may change).
+bool nameTaken(const std::string& sFolder, const std::string& sName, const std::string& sSelf) {
+    const std::string sWanted = asciiUppered(sName);
+    std::error_code ec;
+    for (fs::directory_iterator it(literalPath(sFolder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string sEntry = fsString(it->path().filename());
+        if (sEntry != sSelf && asciiUppered(sEntry) == sWanted) return true;
+    }
+    return false;
+}
+
+void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
+    const std::string sNew =
+        ctx.dialogs.inputBox("Insert the new demo name", "Vorlane Demo Rename", sDemo, TwipOffset{30, 330});
+    if (!sNew.empty() && sNew != sDemo) {
+        const std::string sFrom = nativePath(demoPath(ctx, sDemo));
+        const auto [sFolder, sSelf] = splitLeaf(sFrom);
+        const std::string sTo = sFolder + sNew + ".dem";
+        std::error_code ec;
+        if (!validDemoName(sNew)) {
+            warn(ctx, "\"" + sNew +
+                          "\" cannot be a demo name: a name cannot begin with a period or hold \\ / : * ? \" < > "
+                          "|, \"..\" or control characters.\r\nThe demo was not renamed.");
+        } else if (nameTaken(sFolder, sNew + ".dem", sSelf)) {
+            warn(ctx, "A demo named \"" + sNew + "\" already exists.\r\nThe demo was not renamed.");
+        } else if (ec = fileRename(literalPath(sFrom), literalPath(sTo)); ec) {
+            warn(ctx, "The demo could not be renamed:\r\n" + sFrom + "\r\n" + systemText(ec));
+        }
+    }
+    demosFill(ctx, lstDemos);
+}
+
+}  // namespace
+
+void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx) {
+    if (iIdx != 1 && iIdx != 3) return;
+    const int32_t iSel = lstDemos.currentIndex();
+    if (iSel < 0 || iSel >= lstDemos.count()) return;
+    const std::string sDemo = lstDemos.text(iSel);
+    // Such a name (possible on Linux) is never handed to the system as a path.
+    if (!pathTextUsable(sDemo)) {
+        warn(ctx, "The demo \"" + sDemo + "\" cannot be " + (iIdx == 1 ? "deleted" : "renamed") +
+                      " here: its name holds a line break or another control character.");
+        return;
+    }
+    if (iIdx == 1)
+        demoDelete(ctx, lstDemos, sDemo);
+    else
+        demoRename(ctx, lstDemos, sDemo);
+}
+}  // namespace vln

@@ -1,0 +1,71 @@
+// The temporary files of the platform layer's safe writes (AtomicFile, SafeCopy):
+// their names, their exclusive creation, writing and finishing them, renaming
+// them over their targets, and telling whether the process that made one
+// still runs. Internal to the platform layer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+namespace vln::tempfiles {
+
+// The kinds of temporary names, each with its own pattern beside its target:
+// - Save:   "<target name>.<pid>.<16 hex digits>.vln.tmp" (writeFileAtomic)
+// - Part:   "<target name>.<pid>-<hex digits>.vln-part" (fileCopyReplacing)
+// - Rename: "<target name>.<pid>-<hex digits>.vln-rename" (fileRename)
+enum class TempKind { Save, Part, Rename };
+
+// A new name of that kind beside the target; it differs between calls,
+// processes and moments. Only an exclusive creation makes it safe to use.
+std::filesystem::path tempNameFor(const std::filesystem::path& target, TempKind eKind);
+
+// This process's id (a child made by fork gets its own).
+unsigned long long processId();
+
+// True when a process of that id runs, or exists but may not be looked at.
+// 0 and ids above 0x7FFFFFFF name no process.
+bool processRunning(unsigned long long ulPid);
+
+// True when the process that left a temporary file is gone: it is this
+// process (which leaves none behind on its own) or no longer runs.
+bool ownerGone(unsigned long long ulPid);
+
+// An open file handle: a POSIX descriptor or a Windows HANDLE.
+using FileHandle = std::intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// Creates a new file for writing, exclusively (never through an existing name
+// or a symbolic link), under the names that fnName gives, trying up to 16 of
+// them. uMode: POSIX permission bits (the umask applies; ignored on Windows).
+// On success the handle and the name; otherwise kNoFile, the name tried last
+// and the reason (file_exists when every name was taken).
+struct NewFile {
+    FileHandle h = kNoFile;
+    std::filesystem::path path;
+    std::error_code ec;
+};
+NewFile fileCreateNew(const std::function<std::filesystem::path()>& fnName, unsigned uMode);
+
+// Writes all n bytes; false with the system's reason in ec (no_space_on_device
+// for a write that wrote nothing).
+bool fileWriteAll(FileHandle h, const char* p, std::size_t n, std::error_code& ec);
+
+// Closes the handle; with bFlush its data is on the disk first. The reason of
+// the first step that failed, or none.
+std::error_code fileFinish(FileHandle h, bool bFlush);
+
+// Closes the handle, whatever becomes of it.
+void fileCloseQuietly(FileHandle h);
+
+// Renames from over to, replacing an existing file of that name; with
+// bWriteThrough (Windows) the rename is on the disk when it returns.
+std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool bWriteThrough);
+
+// The system's code for the call that just failed (errno, or GetLastError on
+// Windows); an input/output error when the system gave none, so that a
+// failure never reads as success.
+std::error_code lastError();
+
+}  // namespace vln::tempfiles

@@ -1,0 +1,56 @@
+// Renaming a file, also to another letter case of its own name, by way of a
+// temporary name that nothing else can hold; a failed rename keeps the name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "SafeCopy.h"
+#include "TempDir.h"
+
+namespace vln {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::set<std::string> entries(const fs::path& folder) {
+    std::set<std::string> s;
+    for (const auto& e : fs::directory_iterator(folder)) s.insert(e.path().filename().string());
+    return s;
+}
+
+TEST(FileRename, RenamesAndLeavesNothingElseBehind) {
+    struct Case {
+        const char* szFrom;
+        const char* szTo;
+    } cases[] = {
+        {"match.dem", "Match.dem"},  // letter case only: by way of a temporary name
+        {"match.dem", "MATCH.DEM"},
+        {"match.dem", "final.dem"},  // another name: the system's rename
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.szFrom) + " -> " + c.szTo);
+        TempDir dir;
+        const fs::path from = dir.write(c.szFrom, "demo bytes");
+        EXPECT_EQ(fileRename(from, dir.path() / c.szTo), std::error_code());
+        EXPECT_EQ(entries(dir.path()), std::set<std::string>{c.szTo});
+        EXPECT_EQ(TempDir::read(dir.path() / c.szTo), "demo bytes");
+    }
+}
+
+TEST(FileRename, AFailedRenameKeepsTheNameAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    // The source is missing: the case-only detour reports it and removes its
+    // placeholder.
+    EXPECT_TRUE(fileRename(dir.path() / "gone.dem", dir.path() / "Gone.dem"));
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{});
+    // The target's folder is missing: the file keeps its name.
+    const fs::path from = dir.write("keep.dem", "x");
+    EXPECT_TRUE(fileRename(from, dir.path() / "no" / "keep.dem"));
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"keep.dem"});
+}
+
+}  // namespace
+}  // namespace vln
