@@ -19,6 +19,20 @@ struct TwipOffset {
     int iY = 330;
 };
 
+// The answer of a message box closed without a button (Escape, the close box,
+// or a box that could not be shown): the safe way out of each set of buttons.
+constexpr MsgAnswer closedAnswer(MsgButtons eButtons) {
+    switch (eButtons) {
+        case MsgButtons::OkCancel:
+            return MsgAnswer::Cancel;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::Ok:
+            break;
+    }
+    return MsgAnswer::Ok;
+}
+
 // The caption of a message box that names none.
 inline constexpr const char* kAppTitle = "Vorlane";
 
@@ -27,7 +41,7 @@ public:
     virtual ~IDialogs() = default;
 
     // A modal message box. An empty caption shows kAppTitle. A box closed
-    // without a button answers Cancel (OK/Cancel), No (Yes/No) or Ok (OK).
+    // without a button gives closedAnswer(eButtons).
     virtual MsgAnswer msgBox(const std::string& sText, const std::string& sCaption, MsgButtons eButtons,
                              MsgIcon eIcon) = 0;
 

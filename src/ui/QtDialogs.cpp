@@ -119,15 +119,7 @@ MsgAnswer QtDialogs::msgBox(const std::string& sText, const std::string& sCaptio
             break;
     }
     // Closed without a button.
-    switch (eButtons) {
-        case MsgButtons::OkCancel:
-            return MsgAnswer::Cancel;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        case MsgButtons::Ok:
-            break;
-    }
-    return MsgAnswer::Ok;
+    return closedAnswer(eButtons);
 }
 
 QPoint QtDialogs::inputBoxPos(TwipOffset pos) const {

@@ -1,6 +1,5 @@
 #include "Dpi.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -31,10 +30,6 @@ UINT dpiOf(HWND hWnd) {
     const int i = hdc ? GetDeviceCaps(hdc, LOGPIXELSX) : 96;
     if (hdc) ReleaseDC(hWnd, hdc);
     return i > 0 ? static_cast<UINT>(i) : 96U;
-}
-
-int twipsToPx(int iTwips, UINT uDpi) {
-    return static_cast<int>(std::lround(static_cast<double>(iTwips) * uDpi / 1440.0));
 }
 
 void enableDpiAwareness() {

@@ -1,6 +1,5 @@
-// Dots per inch of a window, and twips to pixels at that density. Newer
-// systems report the density of the monitor a window stands on; Windows 7
-// only has the system's one, which is then used.
+// Dots per inch of a window. Newer systems report the density of the monitor
+// a window stands on; Windows 7 only has the system's one, which is then used.
 #pragma once
 
 #include <windows.h>
@@ -9,8 +8,6 @@ namespace vln::win32 {
 
 // The density the window is drawn at (96 is 100%).
 UINT dpiOf(HWND hWnd);
-// Twips (1/1440 inch) as pixels at iDpi, rounded to the nearest pixel.
-int twipsToPx(int iTwips, UINT uDpi);
 // Asks for per-monitor awareness where the manifest could not give it (a
 // program started without its manifest); does nothing where it is set already.
 void enableDpiAwareness();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "Dpi.h"
+#include "WinText.h"
 #include "resource.h"
 
 namespace vln::win32 {
@@ -71,15 +72,6 @@ std::string withCrLf(const std::string& s) {
         out += s[i];
     }
     return out;
-}
-
-std::string windowText(HWND h) {
-    const int n = GetWindowTextLengthA(h);
-    if (n <= 0) return {};
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    const int got = GetWindowTextA(h, s.data(), n + 1);
-    s.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return s;
 }
 
 // Text in the system code page as UTF-8 (the state file's encoding).

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Dpi.h"
+#include "WinText.h"
+#include "WindowTable.h"
 
 namespace vln::win32 {
 namespace {
@@ -86,15 +88,6 @@ struct InputState {
     POINT pos;
     std::string sAnswer;
 };
-
-std::string windowText(HWND h) {
-    const int n = GetWindowTextLengthA(h);
-    if (n <= 0) return {};
-    std::string s(static_cast<size_t>(n) + 1, '\0');
-    const int got = GetWindowTextA(h, s.data(), n + 1);
-    s.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return s;
-}
 
 INT_PTR CALLBACK inputProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     auto* pState = reinterpret_cast<InputState*>(GetWindowLongPtrA(hDlg, DWLP_USER));
@@ -200,15 +193,7 @@ MsgAnswer msgAnswerOf(int iResult, MsgButtons eButtons) {
         default:
             break;
     }
-    switch (eButtons) {
-        case MsgButtons::OkCancel:
-            return MsgAnswer::Cancel;
-        case MsgButtons::YesNo:
-            return MsgAnswer::No;
-        case MsgButtons::Ok:
-            break;
-    }
-    return MsgAnswer::Ok;
+    return closedAnswer(eButtons);
 }
 
 Win32Dialogs::~Win32Dialogs() { progressEnd(); }
@@ -229,8 +214,8 @@ POINT Win32Dialogs::inputBoxPos(TwipOffset pos) const {
     RECT rc;
     if (m_hMain && GetWindowRect(m_hMain, &rc)) pt = {rc.left, rc.top};
     const UINT uDpi = dpiOf(m_hMain);
-    pt.x += twipsToPx(pos.iX, uDpi);
-    pt.y += twipsToPx(pos.iY, uDpi);
+    pt.x += window::twipsToPixels(pos.iX, static_cast<int>(uDpi));
+    pt.y += window::twipsToPixels(pos.iY, static_cast<int>(uDpi));
     return pt;
 }
 

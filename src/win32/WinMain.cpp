@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "AppContext.h"
 #include "CCfgIO.h"
+#include "CommandOptions.h"
 #include "Dpi.h"
 #include "MainWindow.h"
 #include "Platform.h"
@@ -19,70 +18,8 @@
 #include "Startup.h"
 #include "Win32Dialogs.h"
 #include "WindowWiring.h"
-#include "vln_version.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "Usage: Vorlane [--home DIR] [--game DIR]\n"
-    "A toolbox for players of Unreal Tournament 2003: settings profiles, demos\n"
-    "and the download cache.\n"
-    "\n"
-    "Options:\n"
-    "  --home DIR   use DIR as the program folder (it holds VLN.cfg and Data)\n"
-    "  --game DIR   use DIR as the game folder, and keep it in VLN.cfg\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "Environment:\n"
-    "  VLN_STATE_FILE  a file that receives the pressed tab and the focused\n"
-    "                  control after startup and after every tab switch\n";
-
-struct Options {
-    std::string sHome;
-    std::string sGame;
-    bool bHelp = false;
-    bool bVersion = false;
-    std::string sError;
-};
-
-Options parseOptions(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc && o.sError.empty(); ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 || std::strcmp(a, "/?") == 0) {
-            o.bHelp = true;
-        } else if (std::strcmp(a, "--version") == 0) {
-            o.bVersion = true;
-        } else if (std::strcmp(a, "--home") == 0 || std::strncmp(a, "--home=", 7) == 0) {
-            const bool bJoined = a[6] == '=';
-            if (!bJoined && (i + 1 >= argc || argv[i + 1][0] == '\0')) {
-                o.sError = "--home needs a folder";
-            } else {
-                o.sHome = bJoined ? a + 7 : argv[++i];
-                if (o.sHome.empty()) o.sError = "--home needs a folder";
-            }
-        } else if (std::strcmp(a, "--game") == 0 || std::strncmp(a, "--game=", 7) == 0) {
-            const bool bJoined = a[6] == '=';
-            if (!bJoined && (i + 1 >= argc || argv[i + 1][0] == '\0')) {
-                o.sError = "--game needs a folder";
-            } else {
-                o.sGame = bJoined ? a + 7 : argv[++i];
-                std::error_code ec;
-                if (o.sGame.empty()) {
-                    o.sError = "--game needs a folder";
-                } else if (!std::filesystem::is_directory(o.sGame, ec)) {
-                    o.sError = "--game: there is no folder " + o.sGame;
-                } else {
-                    o.sGame = std::filesystem::absolute(o.sGame, ec).lexically_normal().string();
-                }
-            }
-        } else {
-            o.sError = std::string("unknown option ") + a;
-        }
-    }
-    return o;
-}
 
 // A program without a console writes to the console it was started from,
 // when there is one; otherwise the text is shown in a box.
@@ -106,17 +43,18 @@ void report(const std::string& sText, bool bError) {
 }
 
 int run(int argc, char** argv) {
-    const Options opt = parseOptions(argc, argv);
+    const auto& style = vln::window::kWin32Program;
+    const vln::window::CommandOptions opt = vln::window::parseCommandLine(argc, argv, style);
     if (opt.bHelp) {
-        report(kUsage, false);
+        report(vln::window::usageText(style), false);
         return 0;
     }
     if (opt.bVersion) {
-        report(std::string("Vorlane ") + VLN_VERSION_TEXT + "\n", false);
+        report(vln::window::versionText(), false);
         return 0;
     }
     if (!opt.sError.empty()) {
-        report("Vorlane: " + opt.sError + "\n" + kUsage, true);
+        report(vln::window::errorText(style, opt.sError), true);
         return 2;
     }
 

@@ -1,0 +1,102 @@
+#include "CommandOptions.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "vln_version.h"
+
+namespace vln::window {
+
+namespace {
+
+// The folder of --home or --game, joined ("--home=DIR") or as the next
+// argument; an empty folder is an error.
+bool takeFolder(int argc, const char* const* argv, int& i, const char* szOption, std::string& sFolder,
+                std::string& sError) {
+    const char* a = argv[i];
+    const bool bJoined = a[std::strlen(szOption)] == '=';
+    if (!bJoined && (i + 1 >= argc || argv[i + 1][0] == '\0')) {
+        sError = std::string(szOption) + " needs a folder";
+        return false;
+    }
+    sFolder = bJoined ? a + std::strlen(szOption) + 1 : argv[++i];
+    if (sFolder.empty()) {
+        sError = std::string(szOption) + " needs a folder";
+        return false;
+    }
+    return true;
+}
+
+bool isOption(const char* a, const char* szOption) {
+    const size_t n = std::strlen(szOption);
+    return std::strncmp(a, szOption, n) == 0 && (a[n] == '\0' || a[n] == '=');
+}
+
+}  // namespace
+
+CommandOptions parseCommandLine(int argc, const char* const* argv, const CommandStyle& style) {
+    CommandOptions o;
+    std::string sError;
+    // Every argument is read, so that --help or --version anywhere goes
+    // before an error; the first error is the one reported.
+    auto fail = [&o](std::string s) {
+        if (o.sError.empty()) o.sError = std::move(s);
+    };
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 ||
+            (style.bSlashHelp && std::strcmp(a, "/?") == 0)) {
+            o.bHelp = true;
+        } else if (std::strcmp(a, "--version") == 0) {
+            o.bVersion = true;
+        } else if (isOption(a, "--home")) {
+            if (!takeFolder(argc, argv, i, "--home", o.sHome, sError)) fail(sError);
+        } else if (isOption(a, "--game")) {
+            std::error_code ec;
+            if (!takeFolder(argc, argv, i, "--game", o.sGame, sError)) {
+                fail(sError);
+            } else if (!std::filesystem::is_directory(o.sGame, ec)) {
+                fail("--game: there is no folder " + o.sGame);
+            } else {
+                o.sGame = std::filesystem::absolute(o.sGame, ec).lexically_normal().string();
+            }
+        } else if (std::strncmp(a, "--", 2) == 0 || !style.bToolkitArgs) {
+            fail(std::string("unknown option ") + a);
+        } else {
+            o.vToolkitArgs.push_back(i);
+        }
+    }
+    return o;
+}
+
+std::string usageText(const CommandStyle& style) {
+    std::string s = std::string("Usage: ") + style.szName + " [--home DIR] [--game DIR]\n";
+    s += "A toolbox for players of Unreal Tournament 2003: settings profiles, demos\n"
+         "and the download cache.\n"
+         "\n"
+         "Options:\n"
+         "  --home DIR   use DIR as the program folder (it holds VLN.cfg and Data)\n"
+         "  --game DIR   use DIR as the game folder, and keep it in VLN.cfg\n"
+         "  --help       show this help and exit\n"
+         "  --version    show the version and exit\n"
+         "\n"
+         "Environment:\n";
+    if (style.bWinePrefix) {
+        s += "  WINEPREFIX      the Wine prefix whose registry names the game folder and\n"
+             "                  in which the game starts (default: the one kept in\n"
+             "                  VLN.cfg when the game was found, else ~/.wine)\n";
+    }
+    s += "  VLN_STATE_FILE  a file that receives the pressed tab and the focused\n"
+         "                  control after startup and after every tab switch\n";
+    return s;
+}
+
+std::string versionText() { return std::string("Vorlane ") + VLN_VERSION_TEXT + "\n"; }
+
+std::string errorText(const CommandStyle& style, const std::string& sError) {
+    return std::string(style.szName) + ": " + sError + "\n" + usageText(style);
+}
+
+}  // namespace vln::window

@@ -1,0 +1,42 @@
+// The program's command line: its options, their errors and the help text.
+// Both programs read it here; what sets them apart is their CommandStyle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vln::window {
+
+// What one program does differently with its command line.
+struct CommandStyle {
+    const char* szName;  // the name in the usage line and before an error
+    bool bToolkitArgs;   // arguments that do not start with "--" are left to the
+                         // toolkit (-platform, -style, ...) instead of refused
+    bool bSlashHelp;     // "/?" asks for the help, as on Windows
+    bool bWinePrefix;    // the help describes WINEPREFIX (the game runs under Wine)
+};
+
+inline constexpr CommandStyle kQtProgram{"vorlane", true, false, true};
+inline constexpr CommandStyle kWin32Program{"Vorlane", false, true, false};
+
+struct CommandOptions {
+    std::string sHome;
+    std::string sGame;  // an existing folder, absolute and normalised
+    bool bHelp = false;
+    bool bVersion = false;
+    // The first error met; the help and the version go before it.
+    std::string sError;
+    // The positions in argv of the arguments left to the toolkit.
+    std::vector<int> vToolkitArgs;
+};
+
+CommandOptions parseCommandLine(int argc, const char* const* argv, const CommandStyle& style);
+
+// The help text, shown by --help and after an error.
+std::string usageText(const CommandStyle& style);
+// "Vorlane <version>\n".
+std::string versionText();
+// An error as the program reports it: its name, the error, then the help.
+std::string errorText(const CommandStyle& style, const std::string& sError);
+
+}  // namespace vln::window

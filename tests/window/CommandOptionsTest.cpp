@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CommandOptions.h"
+#include "TempDir.h"
+
+namespace vln::window {
+namespace {
+
+// One command line read by one program. "@" in an argument stands for an
+// existing folder, "@/none" for a missing one below it.
+struct Case {
+    const CommandStyle* pStyle;
+    std::vector<std::string> vArgs;
+    std::string sHome;
+    std::string sGame;  // "@" is the existing folder, absolute
+    bool bHelp;
+    bool bVersion;
+    std::string sError;
+    std::vector<int> vToolkitArgs;
+};
+
+TEST(CommandOptions, EachProgramReadsItsCommandLine) {
+    test::TempDir dir;
+    const std::string sDir = dir.str();
+    const std::string sAbs = std::filesystem::absolute(dir.path()).lexically_normal().string();
+    const auto* qt = &kQtProgram;
+    const auto* w32 = &kWin32Program;
+    const Case cases[] = {
+        {qt, {}, "", "", false, false, "", {}},
+        // Joined and separate forms.
+        {qt, {"--home", "h1"}, "h1", "", false, false, "", {}},
+        {w32, {"--home=h2"}, "h2", "", false, false, "", {}},
+        {qt, {"--game", "@"}, "", "@", false, false, "", {}},
+        {w32, {"--game=@"}, "", "@", false, false, "", {}},
+        {qt, {"--home", "h", "--game=@"}, "h", "@", false, false, "", {}},
+        // A folder that is missing, empty or not there at all.
+        {qt, {"--home"}, "", "", false, false, "--home needs a folder", {}},
+        {w32, {"--home", ""}, "", "", false, false, "--home needs a folder", {}},
+        {qt, {"--home", ""}, "", "", false, false, "--home needs a folder", {2}},
+        {qt, {"--home="}, "", "", false, false, "--home needs a folder", {}},
+        {w32, {"--game"}, "", "", false, false, "--game needs a folder", {}},
+        {qt, {"--game="}, "", "", false, false, "--game needs a folder", {}},
+        {w32, {"--game", "@/none"}, "", "@/none", false, false, "--game: there is no folder @/none", {}},
+        // The next argument is the folder, whatever it looks like.
+        {qt, {"--home", "--help"}, "--help", "", false, false, "", {}},
+        // Help and version.
+        {qt, {"--help"}, "", "", true, false, "", {}},
+        {w32, {"-h"}, "", "", true, false, "", {}},
+        {w32, {"/?"}, "", "", true, false, "", {}},
+        {qt, {"--version"}, "", "", false, true, "", {}},
+        // Unknown options; a name that only begins like an option's.
+        {qt, {"--bogus"}, "", "", false, false, "unknown option --bogus", {}},
+        {w32, {"--homer", "x"}, "", "", false, false, "unknown option --homer", {}},
+        {qt, {"--"}, "", "", false, false, "unknown option --", {}},
+        // Arguments without "--": the toolkit's in the Qt program, refused by
+        // the Windows one; "/?" is no help in the Qt program.
+        {qt, {"-platform", "offscreen", "--home", "h"}, "h", "", false, false, "", {1, 2}},
+        {qt, {"/?"}, "", "", false, false, "", {1}},
+        {w32, {"-platform"}, "", "", false, false, "unknown option -platform", {}},
+        // Every argument is read: the first error stays, and the help goes
+        // before it wherever it stands.
+        {w32, {"--bogus", "--home"}, "", "", false, false, "unknown option --bogus", {}},
+        {qt, {"--home=", "--bogus"}, "", "", false, false, "--home needs a folder", {}},
+        {qt, {"--bogus", "--help"}, "", "", true, false, "unknown option --bogus", {}},
+    };
+    auto expand = [&](const std::string& s) {
+        const size_t n = s.find('@');
+        return n == std::string::npos ? s : s.substr(0, n) + sDir + s.substr(n + 1);
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> vArgs{"prog"};
+        for (const std::string& s : c.vArgs) vArgs.push_back(expand(s));
+        std::vector<const char*> argv;
+        for (const std::string& s : vArgs) argv.push_back(s.c_str());
+        const CommandOptions o = parseCommandLine(static_cast<int>(argv.size()), argv.data(), *c.pStyle);
+        std::string sLine = c.pStyle->szName;
+        sLine.append(" ").append(testing::PrintToString(c.vArgs));
+        EXPECT_EQ(o.sHome, c.sHome) << sLine;
+        const std::string sGame = c.sGame == "@" ? sAbs : expand(c.sGame);
+        EXPECT_EQ(o.sGame, sGame) << sLine;
+        EXPECT_EQ(o.bHelp, c.bHelp) << sLine;
+        EXPECT_EQ(o.bVersion, c.bVersion) << sLine;
+        EXPECT_EQ(o.sError, expand(c.sError)) << sLine;
+        EXPECT_EQ(o.vToolkitArgs, c.vToolkitArgs) << sLine;
+    }
+}
+
+TEST(CommandOptions, TheHelpNamesTheProgramAndItsEnvironment) {
+    const std::string sQt = usageText(kQtProgram);
+    const std::string sWin = usageText(kWin32Program);
+    EXPECT_TRUE(sQt.starts_with("Usage: vorlane [--home DIR] [--game DIR]\n"));
+    EXPECT_TRUE(sWin.starts_with("Usage: Vorlane [--home DIR] [--game DIR]\n"));
+    // Only the program that starts the game under Wine describes WINEPREFIX.
+    EXPECT_NE(sQt.find("\n  WINEPREFIX "), std::string::npos);
+    EXPECT_EQ(sWin.find("WINEPREFIX"), std::string::npos);
+    for (const std::string& s : {sQt, sWin}) {
+        EXPECT_NE(s.find("\n  --home DIR "), std::string::npos);
+        EXPECT_NE(s.find("\n  VLN_STATE_FILE "), std::string::npos);
+        EXPECT_TRUE(s.ends_with("after every tab switch\n"));
+    }
+    EXPECT_EQ(errorText(kQtProgram, "unknown option --x"), "vorlane: unknown option --x\n" + sQt);
+    EXPECT_EQ(errorText(kWin32Program, "--game needs a folder"), "Vorlane: --game needs a folder\n" + sWin);
+    EXPECT_TRUE(versionText().starts_with("Vorlane "));
+    EXPECT_TRUE(versionText().ends_with("\n"));
+}
+
+}  // namespace
+}  // namespace vln::window
