@@ -1,3 +1,39 @@
+# The Windows package (cpack in a mingw64 or mingw32 build): a ZIP file
+# Vorlane-<version>-win64.zip or -win32.zip holding one folder of that name
+# with Vorlane.exe, Zerlind.dll beside it, and README.txt (CR LF line ends).
+if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(vln_package_arch win64)
+    set(VLN_PACKAGE_BITS 64)
+  else()
+    set(vln_package_arch win32)
+    set(VLN_PACKAGE_BITS 32)
+  endif()
+  set(vln_pkg_dir ${PROJECT_BINARY_DIR}/package)
+  set(VLN_README_TITLE "Vorlane ${PROJECT_VERSION} for Windows (${VLN_PACKAGE_BITS}-bit)")
+  string(LENGTH "${VLN_README_TITLE}" vln_title_length)
+  string(REPEAT "=" ${vln_title_length} VLN_README_RULE)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${vln_pkg_dir}/README.lf.txt @ONLY)
+  file(READ ${vln_pkg_dir}/README.lf.txt vln_readme)
+  string(REPLACE "\n" "\r\n" vln_readme "${vln_readme}")
+  file(WRITE ${vln_pkg_dir}/README.txt.new "${vln_readme}")
+  file(COPY_FILE ${vln_pkg_dir}/README.txt.new ${vln_pkg_dir}/README.txt ONLY_IF_DIFFERENT)
+
+  install(TARGETS vorlane_exe RUNTIME DESTINATION . COMPONENT vorlane)
+  install(TARGETS zerlind RUNTIME DESTINATION . COMPONENT vorlane)
+  install(FILES ${vln_pkg_dir}/README.txt DESTINATION . COMPONENT vorlane)
+
+  set(CPACK_PACKAGE_NAME Vorlane)
+  set(CPACK_PACKAGE_VENDOR "The Vorlane developers")
+  set(CPACK_PACKAGE_FILE_NAME Vorlane-${PROJECT_VERSION}-${vln_package_arch})
+  set(CPACK_GENERATOR ZIP)
+  # Only the program's own files: nothing that a test library may install.
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};Vorlane;vorlane;/")
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+  return()
+endif()
+
 # The Debian package of the program (cpack -G DEB in a release build):
 # the program in /usr/bin, the demo reader in /usr/lib/vorlane, where the
 # program looks for it, the desktop entry, the icons, the AppStream data and

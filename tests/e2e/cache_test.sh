@@ -11,8 +11,8 @@ game="$E2E_DIR/game"
 mkdir -p "$game/Cache" "$game/Maps"
 
 crlf() { printf '%s\r\n' "$@"; }
-crlf "[VLN.Paths]" "UPath=$game/" 'UExec=System\UT2003.exe' 'UEdExec=System\UnrealEd.exe' 'UParms=-log' \
-    "VLNPath=$home/" "" "[VLN.Cache.Extensions]" 'u=System\' 'ut2=Maps\' 'ogg=Music\' \
+crlf "[VLN.Paths]" "UPath=$(prog_folder "$game")" 'UExec=System\UT2003.exe' 'UEdExec=System\UnrealEd.exe' 'UParms=-log' \
+    "VLNPath=$(prog_folder "$home")" "" "[VLN.Cache.Extensions]" 'u=System\' 'ut2=Maps\' 'ogg=Music\' \
     "" "[VLN.Default]" "Profile=0" "Config=0" >"$home/VLN.cfg"
 # The game writes its index in lower case.
 crlf "[Cache]" "A1B2=DM-Alpha.ut2" "C3D4=Engine9.u" "E5F6=Theme.ogg" >"$game/Cache/cache.ini"

@@ -6,18 +6,20 @@
 . "$(dirname "$0")/lib.sh"
 
 e2e_init demo
-[ -x "${VLN_GAMESTUB:-}" ] || fail "VLN_GAMESTUB does not name the game stub"
+[ -f "${VLN_GAMESTUB:-}" ] || fail "VLN_GAMESTUB does not name the game stub"
 [ -x "${VLN_DEMOWRITER:-}" ] || fail "VLN_DEMOWRITER does not name the demo writer"
 start_xvfb
 home=$(new_home)
 game="$E2E_DIR/game"
 mkdir -p "$game/System" "$game/Maps" "$game/Textures"
-cp "$VLN_GAMESTUB" "$game/System/ut2003-bin"
+install_stub "$VLN_GAMESTUB" "$game/System"
 printf '[Engine.Input]\r\n' >"$game/System/User.ini"
 printf '[Engine.Engine]\r\n' >"$game/System/UT2003.ini"
 printf 'x' >"$game/System/core.u"
 printf 'x' >"$game/Textures/ALPHATEX.U"
-export VLN_STUB_LOG="$E2E_DIR/stub.log"
+stub_log="$E2E_DIR/stub.log"
+VLN_STUB_LOG=$(prog_path "$stub_log")
+export VLN_STUB_LOG
 
 # "Alpha Duel" needs Core and AlphaTex (both present, in another case) and
 # two packages the installation lacks; "Broken" ends before its first packet.
@@ -26,8 +28,8 @@ export VLN_STUB_LOG="$E2E_DIR/stub.log"
 printf 'xyz' >"$game/System/Broken.DEM"
 
 crlf() { printf '%s\r\n' "$@"; }
-crlf "[VLN.Paths]" "UPath=$game/" 'UExec=System\ut2003-bin' 'UEdExec=System\ut2003-bin' 'UParms=-log' \
-    "VLNPath=$home/" "" "[VLN.Default]" "Profile=0" "Config=0" >"$home/VLN.cfg"
+crlf "[VLN.Paths]" "UPath=$(prog_folder "$game")" "UExec=System\\$GAME_EXE" "UEdExec=System\\$EDITOR_EXE" \
+    'UParms=-log' "VLNPath=$(prog_folder "$home")" "" "[VLN.Default]" "Profile=0" "Config=0" >"$home/VLN.cfg"
 
 start_vorlane "$home"
 main_window >/dev/null || exit 1
@@ -42,23 +44,11 @@ fail_on_unexpected_box
 screenshot demo-selected
 pass "the Demo tab shows the first demo without a message"
 
-# A visible window titled NAME other than the main window ("Vorlane" is the
-# title of both the main window and the program's message boxes).
-box_titled() {
-    local id main
-    main=$(main_window)
-    for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-        [ "$id" != "$main" ] && { echo "$id"; return 0; }
-    done
-    return 1
-}
-
 # The second demo: the library says that the file ended, then the program
 # gives the number.
 press Down
 dismiss_box "Zerlind"
-_wait_for 20 box_titled "Vorlane" >/dev/null || fail "no box from the program after the library's"
-box=$(box_titled "Vorlane")
+box=$(wait_box "Vorlane" 20) || exit 1
 screenshot broken-demo-error
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key --clearmodifiers Return
@@ -71,12 +61,12 @@ press Up
 fail_on_unexpected_box
 click_named chkDemo_3 8 8
 click_named btnGoDemo_0
-_wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "the game stub was not started"
+_wait_for 20 grep -qx end "$stub_log" || fail "the game stub was not started"
 expected=$(crlf "say [VLN] Starting demo 'Alpha Duel?loop'..." "demoPlay Alpha Duel?loop.dem"; echo x)
 expect_file_bytes "$home/Vorlane.temp.exec" "${expected%x}"
-args=$(sed -n 's/^arg //p' "$VLN_STUB_LOG")
-expected=$(printf '%s\n' "-log" "-ini=$game/System/UT2003.ini" "-userini=$game/System/User.ini" \
-    "-exec=$home/Vorlane.temp.exec")
+args=$(sed -n 's/^arg //p' "$stub_log")
+expected=$(printf '%s\n' "-log" "-ini=$(prog_path "$game/System/UT2003.ini")" \
+    "-userini=$(prog_path "$game/System/User.ini")" "-exec=$(prog_exec_file "$home")")
 [ "$args" = "$expected" ] || fail "the game got the arguments [$args], not [$expected]"
 fail_on_unexpected_box
 pass "Play wrote the exec file and started the game with it"

@@ -1,21 +1,50 @@
 #!/usr/bin/env bash
 # Every main flow on the sample installation, as a new user would try it:
 # the Profiles tab (choose a profile copy, Play), the Cache tab (extract a
-# file), the Demo tab (a demo's missing packages, Play Demo), the About tab,
-# and the Close button. A screenshot of each tab lands in the build folder;
-# any message box that shows up on the way fails the test.
+# file), the Demo tab (a demo's missing packages, Play Demo), the About tab
+# and its mail link, and the Close button. A screenshot of each tab lands in
+# the build folder; any message box that shows up on the way fails the test.
 . "$(dirname "$0")/lib.sh"
 
 e2e_init sample
 [ -x "${VLN_SAMPLE:-}" ] || fail "VLN_SAMPLE does not name the sample writer"
-[ -x "${VLN_GAMESTUB:-}" ] || fail "VLN_GAMESTUB does not name the game stub"
+[ -f "${VLN_GAMESTUB:-}" ] || fail "VLN_GAMESTUB does not name the game stub"
 
 root="$E2E_DIR/sample"
-"$VLN_SAMPLE" "$root" --stub "$VLN_GAMESTUB" >/dev/null || fail "the sample writer failed"
+"$VLN_SAMPLE" "$root" >/dev/null || fail "the sample writer failed"
 "$VLN_SAMPLE" "$root" >/dev/null 2>&1 && fail "the sample writer overwrote an existing folder"
 game="$root/wine/drive_c/UT2003"
 home="$root/home"
-export VLN_STUB_LOG="$E2E_DIR/stub.log"
+install_stub "$VLN_GAMESTUB" "$game/System"
+# VALUE for KEY in the settings file FILE, whose lines end in CR LF.
+cfg_set() {
+    local text line
+    text=$(while IFS= read -r line; do
+        if [[ $line == "$2="* ]]; then printf '%s\r\n' "$2=$3"; else printf '%s\n' "$line"; fi
+    done <"$1"; echo x)
+    printf '%s' "${text%x}" >"$1"
+}
+if e2e_windows; then
+    # The sample's settings name its folders and programs as Linux does.
+    cfg_set "$home/VLN.cfg" UPath "$(prog_folder "$game")"
+    cfg_set "$home/VLN.cfg" VLNPath "$(prog_folder "$home")"
+    cfg_set "$home/VLN.cfg" UExec "System\\$GAME_EXE"
+    cfg_set "$home/VLN.cfg" UEdExec "System\\$EDITOR_EXE"
+fi
+stub_log="$E2E_DIR/stub.log"
+VLN_STUB_LOG=$(prog_path "$stub_log")
+export VLN_STUB_LOG
+
+# Addresses open through the desktop's opener (under Wine through its
+# browser helper, which asks the desktop's mailer): these record what they
+# were asked to open.
+opener="$E2E_DIR/opener"
+mkdir -p "$opener"
+for tool in xdg-open xdg-email; do
+    printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s"\n' "$E2E_DIR/opened" >"$opener/$tool"
+    chmod +x "$opener/$tool"
+done
+export PATH="$opener:$PATH"
 
 start_xvfb
 start_vorlane "$home"
@@ -32,9 +61,10 @@ pass "the Profiles tab lists the sample's copies"
 press Down
 expect_state lstProfiles.current 1
 click_named btnGo_0
-_wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "Play did not start the game"
-args=$(sed -n 's/^arg //p' "$VLN_STUB_LOG")
-expected=$(printf '%s\n' "-log" "-ini=$game/System/UT2003.ini" "-userini=$home/Data/user.Clan.ini")
+_wait_for 20 grep -qx end "$stub_log" || fail "Play did not start the game"
+args=$(sed -n 's/^arg //p' "$stub_log")
+expected=$(printf '%s\n' "-log" "-ini=$(prog_path "$game/System/UT2003.ini")" \
+    "-userini=$(prog_path "$home/Data/user.Clan.ini")")
 [ "$args" = "$expected" ] || fail "the game got [$args], not [$expected]"
 fail_on_unexpected_box
 pass "Play started the game with the chosen profile"
@@ -62,13 +92,13 @@ expect_state lstDemos.current 2
 expect_state lstPacks "ClanLogo ( Kb)|BonusPackMaps (1,953 Kb)"
 fail_on_unexpected_box
 screenshot tab-demo
-: >"$VLN_STUB_LOG"
+: >"$stub_log"
 click_named btnGoDemo_0
-_wait_for 20 grep -qx end "$VLN_STUB_LOG" || fail "Play Demo did not start the game"
+_wait_for 20 grep -qx end "$stub_log" || fail "Play Demo did not start the game"
 exec_text=$(printf "say [VLN] Starting demo 'DM-Antalus-Practice'...\r\ndemoPlay DM-Antalus-Practice.dem\r\nx")
 expect_file_bytes "$home/Vorlane.temp.exec" "${exec_text%x}"
-last=$(sed -n 's/^arg //p' "$VLN_STUB_LOG" | tail -n1)
-[ "$last" = "-exec=$home/Vorlane.temp.exec" ] || fail "the game was not told to run the exec file: [$last]"
+last=$(sed -n 's/^arg //p' "$stub_log" | tail -n1)
+[ "$last" = "-exec=$(prog_exec_file "$home")" ] || fail "the game was not told to run the exec file: [$last]"
 fail_on_unexpected_box
 pass "Play Demo wrote the exec file and started the game with it"
 
@@ -78,6 +108,17 @@ expect_state focus txtAbout_0
 fail_on_unexpected_box
 screenshot tab-about
 pass "the About tab is shown"
+
+# The mail address starts a new mail with the subject "Vorlane"; the web
+# address above it opens nothing.
+click_named txtAbout_0
+click_named txtAbout_3
+_wait_for 20 test -s "$E2E_DIR/opened" || fail "the mail link opened nothing"
+grep -qE '^mailto:[^?]+@[^?]+\?subject=Vorlane$' "$E2E_DIR/opened" ||
+    fail "the mail link opened [$(cat "$E2E_DIR/opened")], not a mail with the subject Vorlane"
+[ "$(wc -l <"$E2E_DIR/opened")" = 1 ] || fail "more than the mail address was opened: [$(cat "$E2E_DIR/opened")]"
+fail_on_unexpected_box
+pass "the mail link starts a new mail"
 
 # Close: the choices are saved and the exec file removed.
 click_named btnGo_2
