@@ -64,45 +64,58 @@ fs::path cacheFileFind(const FolderNames& cacheFolder, const std::string& sKey) 
     return {};
 }
 
+FileStamp fileStampOf(const fs::path& p) {
+    FileStamp st;
+    std::error_code ec;
+    if (p.empty() || !fs::is_regular_file(p, ec)) return st;
+    st.iSize = fs::file_size(p, ec);
+    if (ec) return st;
+    st.tChanged = fs::last_write_time(p, ec);
+    if (ec) return st;
+    st.bFound = true;
+    return st;
+}
+
+void sameBytesNote(AppContext& ctx, const fs::path& cached, const FileStamp& stCached, const fs::path& installed,
+                   const FileStamp& stInstalled, bool bSame) {
+    if (!stCached.bFound || !stInstalled.bFound) return;
+    ctx.sameBytesNotes[{cached, installed}] = {stCached.iSize, stCached.tChanged.time_since_epoch().count(),
+                                               stInstalled.iSize, stInstalled.tChanged.time_since_epoch().count(),
+                                               bSame};
+}
+
+std::optional<bool> sameBytesNoted(const AppContext& ctx, const fs::path& cached, const FileStamp& stCached,
+                                   const fs::path& installed, const FileStamp& stInstalled) {
+    if (!stCached.bFound || !stInstalled.bFound) return std::nullopt;
+    const auto it = ctx.sameBytesNotes.find({cached, installed});
+    if (it == ctx.sameBytesNotes.end()) return std::nullopt;
+    const AppContext::SameBytesNote& n = it->second;
+    if (n.iCachedSize != stCached.iSize || n.iCachedTime != stCached.tChanged.time_since_epoch().count() ||
+        n.iInstalledSize != stInstalled.iSize || n.iInstalledTime != stInstalled.tChanged.time_since_epoch().count())
+        return std::nullopt;
+    return n.bSame;
+}
+
 }  // namespace cache
 
 namespace {
 
-// The size and time of last change of a regular file.
-struct FileFacts {
-    bool bFound = false;
-    std::uintmax_t iSize = 0;
-    int64_t iUnixTime = 0;
-};
-
-FileFacts factsOf(const fs::path& p) {
-    FileFacts f;
-    std::error_code ec;
-    if (p.empty() || !fs::is_regular_file(p, ec)) return f;
-    f.iSize = fs::file_size(p, ec);
-    if (ec) return f;
-    const fs::file_time_type t = fs::last_write_time(p, ec);
-    if (ec) return f;
-    f.bFound = true;
-    f.iUnixTime = unixTimeOf(t);
-    return f;
-}
-
-// True when both files hold the same bytes; false when either cannot be read.
-bool sameBytes(const fs::path& a, const fs::path& b) {
+// Whether both files hold the same bytes; none when either cannot be read
+// to its end.
+std::optional<bool> sameBytes(const fs::path& a, const fs::path& b) {
     std::ifstream fa(a, std::ios::binary);
     std::ifstream fb(b, std::ios::binary);
-    if (!fa || !fb) return false;
+    if (!fa || !fb) return std::nullopt;
     std::vector<char> bufA(std::size_t{1} << 16);
     std::vector<char> bufB(bufA.size());
     for (;;) {
         fa.read(bufA.data(), static_cast<std::streamsize>(bufA.size()));
         fb.read(bufB.data(), static_cast<std::streamsize>(bufB.size()));
+        if (fa.bad() || fb.bad()) return std::nullopt;
         const std::streamsize nA = fa.gcount();
         if (nA != fb.gcount()) return false;
         if (!std::equal(bufA.begin(), bufA.begin() + nA, bufB.begin())) return false;
-        if (nA == 0 || fa.eof() || fb.eof()) return fa.eof() == fb.eof() && !fa.bad() && !fb.bad();
-        if (!fa || !fb) return false;
+        if (nA == 0 || fa.eof() || fb.eof()) return fa.eof() == fb.eof();
     }
 }
 
@@ -111,8 +124,9 @@ std::string bytesText(std::uintmax_t iBytes, const std::string& sSeparator) {
     return digitsGrouped(static_cast<long long>(iBytes), sSeparator) + (iBytes == 1 ? " byte" : " bytes");
 }
 
-std::string factsText(AppContext& ctx, const FileFacts& f) {
-    return bytesText(f.iSize, ctx.platform.groupingSeparator()) + ", changed " + ctx.platform.dateTimeText(f.iUnixTime);
+std::string factsText(AppContext& ctx, const FileStamp& st) {
+    return bytesText(st.iSize, ctx.platform.groupingSeparator()) + ", changed " +
+           ctx.platform.dateTimeText(unixTimeOf(st.tChanged));
 }
 
 }  // namespace
@@ -153,6 +167,8 @@ void cacheInstalledMark(AppContext& ctx, IList& lstCache) {
     // Listed when the first installed row asks for its cache file.
     std::optional<FolderNames> cacheFolder;
     std::map<std::string, FolderNames> mFolders;  // destination folder text -> its names
+    // The notes of the rows shown now; those of rows gone are dropped.
+    decltype(ctx.sameBytesNotes) notesKept;
 
     const int32_t n = std::min(lstCache.count(), pIni->sectionLen(kCacheSection));
     for (int32_t i = 0; i < n; ++i) {
@@ -162,24 +178,38 @@ void cacheInstalledMark(AppContext& ctx, IList& lstCache) {
         auto itFolder = mFolders.find(sDstFolder);
         if (itFolder == mFolders.end()) itFolder = mFolders.emplace(sDstFolder, FolderNames(sDstFolder)).first;
         const fs::path installed = itFolder->second.find(sName);
-        const FileFacts fInstalled = factsOf(installed);
+        const FileStamp fInstalled = fileStampOf(installed);
         if (!fInstalled.bFound) continue;
 
         std::string sTip = "Installed already as " + fsString(installed) + kCrLf;
         if (!cacheFolder) cacheFolder.emplace(sCacheFolder);
         const fs::path cached = cacheFileFind(*cacheFolder, pIni->fieldGetIdx(kCacheSection, i + 1));
-        const FileFacts fCached = factsOf(cached);
+        const FileStamp fCached = fileStampOf(cached);
         sTip += "Installed copy: " + factsText(ctx, fInstalled) + kCrLf;
         if (!fCached.bFound) {
             sTip += "Cache file: missing";
         } else {
             sTip += "Cache file: " + factsText(ctx, fCached) + kCrLf;
-            // The bytes are read only when the sizes leave the question open.
-            const bool bSame = fCached.iSize == fInstalled.iSize && sameBytes(cached, installed);
+            // The bytes are read only when the sizes leave the question open
+            // and no earlier answer holds for the files as they are now.
+            bool bSame = false;
+            if (fCached.iSize == fInstalled.iSize) {
+                const std::optional<bool> noted = sameBytesNoted(ctx, cached, fCached, installed, fInstalled);
+                const std::optional<bool> read = noted ? noted : sameBytes(cached, installed);
+                // A file that could not be read is shown as differing, and
+                // read again next time.
+                bSame = read.value_or(false);
+                if (read) {
+                    sameBytesNote(ctx, cached, fCached, installed, fInstalled, *read);
+                    const auto itNote = ctx.sameBytesNotes.find({cached, installed});
+                    if (itNote != ctx.sameBytesNotes.end()) notesKept.insert(ctx.sameBytesNotes.extract(itNote));
+                }
+            }
             sTip += bSame ? "The two hold the same bytes." : "The two differ.";
         }
         lstCache.markSet(i, sTip);
     }
+    ctx.sameBytesNotes = std::move(notesKept);
 }
 
 }  // namespace vln

@@ -2,8 +2,10 @@
 // its files, and the checks on the names that the index holds.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "AppContext.h"
@@ -54,5 +56,24 @@ private:
 // "<key>-1.uxx", either in any letter case and a regular file; an empty path
 // when neither exists.
 std::filesystem::path cacheFileFind(const FolderNames& cacheFolder, const std::string& sKey);
+
+// The size and time of last change of a regular file; bFound false when it
+// is none or cannot be asked.
+struct FileStamp {
+    bool bFound = false;
+    std::uintmax_t iSize = 0;
+    std::filesystem::file_time_type tChanged{};
+};
+FileStamp fileStampOf(const std::filesystem::path& p);
+
+// Notes in ctx.sameBytesNotes whether the cache file and the installed copy
+// hold the same bytes while they keep the stamps given.
+void sameBytesNote(AppContext& ctx, const std::filesystem::path& cached, const FileStamp& stCached,
+                   const std::filesystem::path& installed, const FileStamp& stInstalled, bool bSame);
+// The noted answer for the two files; none when nothing is noted or when
+// either file's stamp is not the noted one any more.
+std::optional<bool> sameBytesNoted(const AppContext& ctx, const std::filesystem::path& cached,
+                                   const FileStamp& stCached, const std::filesystem::path& installed,
+                                   const FileStamp& stInstalled);
 
 }  // namespace vln::cache

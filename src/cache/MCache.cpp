@@ -388,7 +388,7 @@ Step destinationFind(AppContext& ctx, Run& run, Entry& e) {
 // Puts the file at its destination. With the delete option the file moves by
 // a rename where it can; where it cannot (another volume, a cache file in
 // use), the copy is on the disk before the cache file is deleted.
-Step fileTransfer(Run& run, Entry& e) {
+Step fileTransfer(AppContext& ctx, Run& run, Entry& e) {
     std::error_code ec;
     if (run.bDelete && run.paths.folderMake(e.sDstFolder, ec)) {
         e.in.close();  // Windows renames no file that is open
@@ -399,11 +399,19 @@ Step fileTransfer(Run& run, Entry& e) {
         }
     }
     if (!e.bMoved) {
+        const FileStamp stBefore = fileStampOf(e.src);
         const std::string sWhy = copyReplacing(e.in, e.sDstFolder, e.dst, run.bDelete, e.bOnDisk, run, e.sName);
         if (!sWhy.empty()) {
             run.fail(e.sName, "not copied: " + sWhy);
             return CacheOutcome::CopyFailed;
         }
+        // The copy holds the cache file's bytes, unless the cache file
+        // changed while it was read: the Cache tab's marks need not read the
+        // two again.
+        const FileStamp stAfter = fileStampOf(e.src);
+        if (stBefore.bFound && stAfter.bFound && stAfter.iSize == stBefore.iSize &&
+            stAfter.tChanged == stBefore.tChanged)
+            sameBytesNote(ctx, e.src, stAfter, e.dst, fileStampOf(e.dst), true);
     }
     run.written.insert(e.sDstKey);
     run.paths.created(e.sDstFolder, fsString(e.dst.filename()));
@@ -449,7 +457,7 @@ CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, i
     if (!cacheFileOpen(run, cacheFolderGet(ctx), e.sKey, e.in)) return missingFileAsk(ctx, run, e);
     e.src = e.in.path();
     if (const Step s = destinationFind(ctx, run, e)) return *s;
-    if (const Step s = fileTransfer(run, e)) return *s;
+    if (const Step s = fileTransfer(ctx, run, e)) return *s;
     return cacheFileDrop(ctx, run, e);
 }
 

@@ -2,8 +2,12 @@
 // and the dialogs, passed in rather than kept in hidden globals.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CCfgIO.h"
@@ -41,6 +45,20 @@ struct AppContext {
         std::vector<std::string> vGuids;
         std::vector<std::string> vCacheKeys;
     } shownPacks{};
+
+    // Whether a cache file and its installed copy hold the same bytes, as
+    // last learnt by a comparison or by the extraction that made the copy,
+    // with the size and time of last change that each file had then. Keyed
+    // by the two paths (cache file, installed copy). The Cache tab's marks
+    // use an answer only while both files keep those facts.
+    struct SameBytesNote {
+        std::uintmax_t iCachedSize = 0;
+        std::int64_t iCachedTime = 0;  // file clock ticks
+        std::uintmax_t iInstalledSize = 0;
+        std::int64_t iInstalledTime = 0;
+        bool bSame = false;
+    };
+    std::map<std::pair<std::filesystem::path, std::filesystem::path>, SameBytesNote> sameBytesNotes{};
 };
 
 }  // namespace vln

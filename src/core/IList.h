@@ -1,6 +1,7 @@
 // The list boxes of the window as the modules see them. The Qt adapter wraps a
-// QListWidget; MemoryList serves the module tests. In both, selecting an entry
-// raises the list's Click handler, as the window's lists do.
+// QListWidget, the Win32 one a LISTBOX; MemoryList serves the module tests. In
+// all, selecting an entry raises the list's Click handler, as the window's
+// lists do.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +26,11 @@ public:
     virtual void select(int32_t iIdx) = 0;
     virtual bool isSelected(int32_t iIdx) const = 0;
     // Marks an entry: it is drawn in a distinct style and shows sTip as its
-    // tool tip. An empty tip removes the mark; clear() removes them all.
-    // A list that cannot show marks yet keeps none (the defaults below).
-    virtual void markSet(int32_t /*iIdx*/, const std::string& /*sTip*/) {}
+    // tool tip. An empty tip removes the mark; clear() removes them all, and
+    // a position outside 0 .. count-1 is ignored.
+    virtual void markSet(int32_t iIdx, const std::string& sTip) = 0;
     // The tip of an entry's mark; "" when it has none.
-    virtual std::string markGet(int32_t /*iIdx*/) const { return {}; }
+    virtual std::string markGet(int32_t iIdx) const = 0;
 };
 
 }  // namespace vln

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QShortcut>
 
@@ -38,6 +40,34 @@ protected:
 
 private:
     std::function<void()> m_fn;
+};
+
+// Opens a list's context menu from the keyboard: Shift+F10, and the Menu key
+// (which the system turns into a context menu event). The menu stands under
+// the chosen row, or at the list's corner when none is chosen, rather than
+// wherever the mouse pointer happens to be.
+class KeyMenuFilter : public QObject {
+public:
+    explicit KeyMenuFilter(QListWidget* pList) : QObject(pList), m_pList(pList) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ContextMenu) {
+            if (static_cast<QContextMenuEvent*>(e)->reason() != QContextMenuEvent::Keyboard) return false;
+        } else if (e->type() == QEvent::KeyPress) {
+            const auto* pKey = static_cast<QKeyEvent*>(e);
+            if (pKey->key() != Qt::Key_F10 || pKey->modifiers() != Qt::ShiftModifier) return false;
+        } else {
+            return false;
+        }
+        const QListWidgetItem* pItem = m_pList->currentItem();
+        const QRect rc = pItem && pItem->isSelected() ? m_pList->visualItemRect(pItem) : QRect();
+        emit m_pList->customContextMenuRequested(rc.isValid() ? rc.bottomLeft() : QPoint(0, 0));
+        return true;
+    }
+
+private:
+    QListWidget* m_pList;
 };
 
 ButtonIcon buttonIconOf(window::Icon e) {
@@ -202,6 +232,7 @@ QWidget* ControlBuilder::make(const Control& c, QWidget* pParent) {
                     }
                     menu.exec(p->viewport()->mapToGlobal(pos));
                 });
+                p->installEventFilter(new KeyMenuFilter(p));
             }
             pMade = p;
             break;

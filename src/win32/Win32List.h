@@ -41,8 +41,8 @@ public:
     // Marks an entry: drawn italic in the link colour, with sTip as its tool
     // tip; an empty tip removes the mark. The control must be owner-drawn
     // (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS) for the style to show.
-    void markSet(int32_t iIdx, const std::string& sTip);
-    std::string markGet(int32_t iIdx) const;
+    void markSet(int32_t iIdx, const std::string& sTip) override;
+    std::string markGet(int32_t iIdx) const override;
 
     // Draws a row of the owner-drawn control (WM_DRAWITEM of its parent).
     void drawItem(const DRAWITEMSTRUCT& dis);

@@ -29,6 +29,7 @@ WindowActions moduleActions(AppContext& ctx) {
         demoPlayClick(*c, d, p, cfg, o);
     };
     a.demoCommand = [c](IList& list, int16_t i) { demoCommand(*c, list, i); };
+    a.packsExtract = [c](IList& list, bool bAll, bool bDelete) { packsExtract(*c, list, bAll, bDelete); };
     a.shellOpen = [c](const std::string& t, const std::string& p) { return c->platform.shellOpen(t, p); };
     return a;
 }
@@ -176,8 +177,19 @@ void Wiring::menuItem(std::string_view sList, int iItem) {
 }
 
 bool Wiring::menuItemEnabled(std::string_view sList, int iItem) const {
-    if (sList == "lstPacks" && (iItem == kPacksExtractOne || iItem == kPacksExtractAll))
-        return static_cast<bool>(m_actions.packsExtract);
+    if (sList != "lstPacks" || (iItem != kPacksExtractOne && iItem != kPacksExtractAll) || !m_actions.packsExtract)
+        return false;
+    // Only a line of a package in the download cache is marked; the others
+    // have nothing to extract.
+    const IList& lst = m_view.list("lstPacks");
+    if (iItem == kPacksExtractOne) {
+        const int32_t iCur = lst.currentIndex();
+        return iCur >= 0 && !lst.markGet(iCur).empty();
+    }
+    const int32_t n = lst.count();
+    for (int32_t i = 0; i < n; ++i) {
+        if (!lst.markGet(i).empty()) return true;
+    }
     return false;
 }
 

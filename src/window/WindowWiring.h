@@ -38,7 +38,7 @@ struct WindowActions {
     std::function<void(IList&, int16_t)> demoCommand;
     // The context menu of lstPacks: extracts the chosen package (bAll false)
     // or every listed package (bAll true) from the cache; bDelete is chkCache's
-    // state. Empty until the demo module provides it.
+    // state.
     std::function<void(IList&, bool, bool)> packsExtract;
     // About page
     std::function<int16_t(const std::string&, const std::string&)> shellOpen;
@@ -114,8 +114,9 @@ public:
     void aboutLinkClick(int16_t iIdx);
     // Item iItem of a list's context menu (see listMenus).
     void menuItem(std::string_view sList, int iItem);
-    // Whether that item can run (its action is set); a front end greys the
-    // others.
+    // Whether that item can run; a front end greys the others. lstPacks'
+    // items need their action and a marked (cached) line: "Extract from
+    // cache" the chosen line marked, "Extract all cached packages" any line.
     bool menuItemEnabled(std::string_view sList, int iItem) const;
     // The window's Unload (any way of closing it) and the Close button: runs
     // appExit once, however many of them come.

@@ -166,5 +166,41 @@ TEST_F(CacheList, InstalledRowsAreMarkedWithBothFilesAndWhetherTheyMatch) {
     EXPECT_NE(lst.markGet(1).find("The two hold the same bytes."), std::string::npos) << lst.markGet(1);
 }
 
+// Whether the two hold the same bytes is remembered only while both files
+// keep their size and time of last change: a file changed afterwards, even
+// to other bytes of the same size, is compared again.
+TEST_F(CacheList, AFileChangedAfterTheLastLookIsComparedAgain) {
+    makeCache({{"K1", "DM-Kept.ut2", "0123456789"}});
+    fillAndSelect({0});
+    cacheExtract(ctx, lst, false);  // the extraction knows the copy is the same
+    ASSERT_EQ(bytes("Maps/DM-Kept.ut2"), "0123456789");
+    auto endsWith = [this](const std::string& sEnd) {
+        const std::string sTip = lst.markGet(0);
+        return sTip.size() >= sEnd.size() && sTip.compare(sTip.size() - sEnd.size(), sEnd.size(), sEnd) == 0;
+    };
+    EXPECT_TRUE(endsWith("The two hold the same bytes.")) << lst.markGet(0);
+
+    struct Case {
+        const char* szFile;
+        const char* szBytes;  // always ten bytes: only the bytes tell the change
+        int64_t iTime;        // a time of last change no earlier step used
+        const char* szEnd;
+    } cases[] = {
+        {"Maps/DM-Kept.ut2", "0123456780", 1700000001, "The two differ."},
+        {"Maps/DM-Kept.ut2", "0123456780", 1700000001, "The two differ."},  // unchanged since
+        {"Cache/K1.uxx", "0123456780", 1700000002, "The two hold the same bytes."},
+        {"Cache/K1.uxx", "x123456780", 1700000003, "The two differ."},
+        {"Maps/DM-Kept.ut2", "x123456780", 1700000004, "The two hold the same bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.szFile) + " " + c.szBytes);
+        writeFile(c.szFile, c.szBytes);
+        std::filesystem::last_write_time(
+            at(c.szFile), std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{c.iTime}}));
+        cacheListFill(ctx, lst);
+        EXPECT_TRUE(endsWith(c.szEnd)) << lst.markGet(0);
+    }
+}
+
 }  // namespace
 }  // namespace vln::test

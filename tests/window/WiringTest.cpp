@@ -314,6 +314,10 @@ TEST_F(WiringTest, AFailingShutdownIsLoggedAndTheWindowStillCloses) {
 }
 
 TEST_F(WiringTest, PackageMenuExtractsWithTheCacheBoxsState) {
+    MemoryList& packs = view.lists["lstPacks"];
+    packs.add("Cached.utx (12 Kb)");
+    packs.markSet(0, "In the download cache as Cached.utx. Right-click to extract it.");
+    packs.select(0);
     struct Case {
         int iItem;
         bool bChkCache;
@@ -336,7 +340,39 @@ TEST_F(WiringTest, PackageMenuExtractsWithTheCacheBoxsState) {
     wiring.menuItem("lstPacks", 2);
     wiring.menuItem("lstDemos", 0);
     EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", 2));
     EXPECT_FALSE(wiring.menuItemEnabled("lstDemos", 0));
+}
+
+// "Extract from cache" needs the chosen line to be marked (its package is in
+// the download cache); "Extract all cached packages" any marked line.
+TEST_F(WiringTest, PackageMenuItemsNeedACachedLine) {
+    struct Case {
+        const char* szWhat;
+        std::vector<bool> vMarked;
+        int32_t iChosen;
+        bool bOne;
+        bool bAll;
+    } cases[] = {
+        {"empty list", {}, -1, false, false},
+        {"no line cached", {false, false}, 0, false, false},
+        {"the chosen line cached", {false, true}, 1, true, true},
+        {"another line cached", {true, false}, 1, false, true},
+        {"a cached line, none chosen", {false, true}, -1, false, true},
+        {"the only line cached and chosen", {true}, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        MemoryList& packs = view.lists["lstPacks"];
+        packs.clear();
+        for (size_t i = 0; i < c.vMarked.size(); ++i) {
+            packs.add("Pack" + std::to_string(i) + ".utx (1 Kb)");
+            if (c.vMarked[i]) packs.markSet(static_cast<int32_t>(i), "In the download cache");
+        }
+        packs.select(c.iChosen);
+        EXPECT_EQ(wiring.menuItemEnabled("lstPacks", kPacksExtractOne), c.bOne);
+        EXPECT_EQ(wiring.menuItemEnabled("lstPacks", kPacksExtractAll), c.bAll);
+    }
 }
 
 // An action that was never set is a wiring fault: events fail loudly, and a
@@ -346,12 +382,16 @@ TEST(WiringWithoutActions, MissingActionsFailLoudly) {
     Calls log;
     FakeView view{calls};
     Wiring wiring{view, WindowActions{}, [&](const std::string& s) { log.push_back(s); }};
+    view.lists["lstPacks"].add("Cached.utx (1 Kb)");
+    view.lists["lstPacks"].markSet(0, "In the download cache");
+    view.lists["lstPacks"].select(0);
 
     EXPECT_THROW(wiring.click("btnProfile", 0), ActionMissing);
     EXPECT_THROW(wiring.click("btnCache", 0), ActionMissing);
     EXPECT_THROW(wiring.listClick("lstDemos"), ActionMissing);
     EXPECT_THROW(wiring.click("txtAbout", 3), ActionMissing);
     EXPECT_THROW(wiring.menuItem("lstPacks", kPacksExtractAll), ActionMissing);
+    EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", kPacksExtractOne)) << "a front end greys the item";
     EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", kPacksExtractAll)) << "a front end greys the item";
     EXPECT_THROW(wiring.unload(), ActionMissing);
     try {
@@ -367,28 +407,22 @@ TEST(WiringWithoutActions, MissingActionsFailLoudly) {
                           "convTableGet failed: window action not set: convTableGet"}));
 }
 
-// The modules' procedures stand behind every action but the two that others
-// provide.
-TEST(ModuleActions, EveryActionButAppExitAndPacksExtractIsSet) {
+// The modules' procedures stand behind every action but appExit, which the
+// window's shutdown provides.
+TEST(ModuleActions, EveryActionButAppExitIsSet) {
     CCfgIO cfg;
     test::FakePlatform platform;
     test::ScriptedDialogs dialogs;
     AppContext ctx{cfg, platform, dialogs, nullptr, nullptr};
     const WindowActions a = moduleActions(ctx);
     const std::pair<const char*, bool> set[] = {
-        {"profileListFill", bool(a.profileListFill)},
-        {"profileListClick", bool(a.profileListClick)},
-        {"profileCommand", bool(a.profileCommand)},
-        {"gameLaunch", bool(a.gameLaunch)},
-        {"cacheListFill", bool(a.cacheListFill)},
-        {"convTableGet", bool(a.convTableGet)},
-        {"cacheExtract", bool(a.cacheExtract)},
-        {"demosFill", bool(a.demosFill)},
-        {"demoListClick", bool(a.demoListClick)},
-        {"demoOptionClick", bool(a.demoOptionClick)},
-        {"demoPlayClick", bool(a.demoPlayClick)},
-        {"demoCommand", bool(a.demoCommand)},
-        {"shellOpen", bool(a.shellOpen)},
+        {"profileListFill", bool(a.profileListFill)}, {"profileListClick", bool(a.profileListClick)},
+        {"profileCommand", bool(a.profileCommand)},   {"gameLaunch", bool(a.gameLaunch)},
+        {"cacheListFill", bool(a.cacheListFill)},     {"convTableGet", bool(a.convTableGet)},
+        {"cacheExtract", bool(a.cacheExtract)},       {"demosFill", bool(a.demosFill)},
+        {"demoListClick", bool(a.demoListClick)},     {"demoOptionClick", bool(a.demoOptionClick)},
+        {"demoPlayClick", bool(a.demoPlayClick)},     {"demoCommand", bool(a.demoCommand)},
+        {"packsExtract", bool(a.packsExtract)},       {"shellOpen", bool(a.shellOpen)},
     };
     for (const auto& [szName, bSet] : set) EXPECT_TRUE(bSet) << szName;
     EXPECT_FALSE(a.appExit);
