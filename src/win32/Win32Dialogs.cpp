@@ -102,11 +102,12 @@ INT_PTR CALLBACK inputProc(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             SendDlgItemMessageA(hDlg, kIdEdit, EM_LIMITTEXT, kInputMax, 0);
             SetDlgItemTextA(hDlg, kIdEdit, pState->pPreset->c_str());
             SetWindowPos(hDlg, nullptr, pState->pos.x, pState->pos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            // The box is still hidden here: it is activated when the dialog
+            // loop shows it. Activating it earlier (SetForegroundWindow) makes
+            // the dialog manager restore its remembered control on every
+            // activation, which then is not the one set below.
             HWND hEdit = GetDlgItem(hDlg, kIdEdit);
             SendMessageA(hEdit, EM_SETSEL, 0, -1);
-            // The box takes the keyboard even when another program (the game
-            // just started) was in front meanwhile.
-            SetForegroundWindow(hDlg);
             SetFocus(hEdit);
             return FALSE;  // the focus is set
         }
@@ -222,10 +223,13 @@ POINT Win32Dialogs::inputBoxPos(TwipOffset pos) const {
 std::string Win32Dialogs::inputBox(const std::string& sPrompt, const std::string& sTitle, const std::string& sPreset,
                                    TwipOffset pos) {
     DialogTemplate tpl(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 248, 86);
+    // The edit field is the first stop of the focus order: whenever the
+    // dialog manager puts the focus on its own choice (activation with no
+    // remembered control), it lands in the field, with the text selected.
+    tpl.add(kClassEdit, nullptr, kIdEdit, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 64, 234, 14);
     tpl.add(kClassStatic, nullptr, kIdPrompt, SS_LEFT | SS_NOPREFIX, 7, 7, 180, 48);
     tpl.add(kClassButton, nullptr, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 193, 7, 48, 14);
     tpl.add(kClassButton, nullptr, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 193, 25, 48, 14);
-    tpl.add(kClassEdit, nullptr, kIdEdit, ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 64, 234, 14);
     InputState state{&sPrompt, &sTitle, &sPreset, inputBoxPos(pos), {}};
     const INT_PTR r = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), tpl.get(), owner(), inputProc,
                                               reinterpret_cast<LPARAM>(&state));

@@ -124,6 +124,9 @@ install_stub() {
 wine_reg() {
     e2e_windows || fail "wine_reg is for the Windows program"
     env -u DISPLAY wine reg "$@" >>"$E2E_DIR/wine.log" 2>&1 || fail "wine reg $* failed"
+    # The Wine server that reg started has no display; a program started
+    # while it still runs would share it and could open no window.
+    wineserver -w 2>/dev/null
 }
 
 fail() {
