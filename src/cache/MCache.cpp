@@ -389,6 +389,12 @@ Step destinationFind(AppContext& ctx, Run& run, Entry& e) {
 // a rename where it can; where it cannot (another volume, a cache file in
 // use), the copy is on the disk before the cache file is deleted.
 Step fileTransfer(AppContext& ctx, Run& run, Entry& e) {
+    // The file at the destination is replaced: what was noted of it no
+    // longer holds, whatever the spelling of its name in the note (a copy may
+    // keep the cache file's time, so the note's time check cannot tell).
+    const std::string sDstLowered = asciiLowered(fsString(e.dst));
+    std::erase_if(ctx.sameBytesNotes,
+                  [&](const auto& note) { return asciiLowered(fsString(note.first.second)) == sDstLowered; });
     std::error_code ec;
     if (run.bDelete && run.paths.folderMake(e.sDstFolder, ec)) {
         e.in.close();  // Windows renames no file that is open
