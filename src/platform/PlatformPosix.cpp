@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "EasyReg.h"
@@ -102,7 +103,9 @@ public:
         const time_t t = static_cast<time_t>(iUnixTime);
         struct tm tmLocal;
         if (localtime_r(&t, &tmLocal) == nullptr) return {};
-        UserLocale loc(LC_TIME_MASK);
+        // Made once: a list of tips asks for many dates.
+        if (!m_timeLocale) m_timeLocale.emplace(LC_TIME_MASK);
+        const UserLocale& loc = *m_timeLocale;
         char buf[256];
         size_t n = 0;
         // The locale's own date and time forms; how many digits of the year
@@ -118,7 +121,8 @@ public:
     }
 
     std::string groupingSeparator() override {
-        UserLocale loc(LC_NUMERIC_MASK);
+        if (!m_numericLocale) m_numericLocale.emplace(LC_NUMERIC_MASK);
+        const UserLocale& loc = *m_numericLocale;
         const char* sz = loc.get() != static_cast<locale_t>(0) ? nl_langinfo_l(THOUSEP, loc.get()) : "";
         return (sz && *sz) ? std::string(sz) : std::string(",");
     }
@@ -141,6 +145,9 @@ public:
 
 private:
     std::string m_sHome;
+    // The user's locale for dates and for numbers, made when first asked for.
+    std::optional<UserLocale> m_timeLocale;
+    std::optional<UserLocale> m_numericLocale;
 };
 
 }  // namespace
