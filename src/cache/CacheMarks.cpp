@@ -25,9 +25,22 @@ std::string cacheFolderGet(AppContext& ctx) {
 }
 
 bool indexRead(AppContext& ctx) {
-    ctx.gCacheIni = std::make_unique<CCfgIO>(ctx.platform.programFolder());
     const std::string sFolder = cacheFolderGet(ctx);
-    return !sFolder.empty() && ctx.gCacheIni->readCfg(kIndexFile, sFolder);
+    auto ini = std::make_unique<CCfgIO>(ctx.platform.programFolder());
+    std::string sText;
+    if (sFolder.empty() || !ini->readCfgText(kIndexFile, sFolder, sText)) {
+        ctx.gCacheIni = std::move(ini);
+        ctx.cacheIniText.reset();
+        return false;
+    }
+    // A store read from the same text and not changed since holds what
+    // reading it again would give (an extraction without the delete option
+    // refills the list from an index it did not change).
+    if (ctx.gCacheIni && ctx.cacheIniText && *ctx.cacheIniText == sText) return true;
+    ini->readText(sText);
+    ctx.gCacheIni = std::move(ini);
+    ctx.cacheIniText = std::move(sText);
+    return true;
 }
 
 bool plainFileName(const std::string& s) {
@@ -54,47 +67,76 @@ fs::path FolderNames::find(const std::string& sName) const {
     return m_folder / fsPathAsIs(it->second);
 }
 
-fs::path cacheFileFind(const FolderNames& cacheFolder, const std::string& sKey) {
+fs::path CacheFolder::fileFind(const std::string& sKey, FileStamp& stamp) {
+    stamp = {};
     if (!plainFileName(sKey)) return {};
+    if (!m_folder) m_folder = fsPath(m_sFolder);
     for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-        const fs::path p = cacheFolder.find(sKey + szExt);
-        std::error_code ec;
-        if (!p.empty() && fs::is_regular_file(p, ec)) return p;
+        const std::string sFile = sKey + szExt;
+        fs::path p = *m_folder / fsPathAsIs(sFile);
+        stamp = fileStampOf(p);
+        if (stamp.bFound) return p;
+        if (!m_names) m_names.emplace(m_sFolder);
+        p = m_names->find(sFile);
+        stamp = fileStampOf(p);
+        if (stamp.bFound) return p;
     }
     return {};
 }
 
-FileStamp fileStampOf(const fs::path& p) {
-    FileStamp st;
-    std::error_code ec;
-    if (p.empty() || !fs::is_regular_file(p, ec)) return st;
-    st.iSize = fs::file_size(p, ec);
-    if (ec) return st;
-    st.tChanged = fs::last_write_time(p, ec);
-    if (ec) return st;
-    st.bFound = true;
-    return st;
+namespace {
+
+// The key of the notes of an installed file.
+std::string noteKey(const fs::path& installed) { return asciiLowered(fsString(installed)); }
+
+// The note of exactly these two files, if there is one; sKey is noteKey(installed).
+template <class Notes>
+auto noteFind(Notes& notes, const std::string& sKey, const fs::path& cached, const fs::path& installed)
+    -> decltype(notes.begin()) {
+    auto [it, end] = notes.equal_range(sKey);
+    for (; it != end; ++it) {
+        if (it->second.installed == installed && it->second.cached == cached) return it;
+    }
+    return notes.end();
 }
 
-void sameBytesNote(AppContext& ctx, const fs::path& cached, const FileStamp& stCached, const fs::path& installed,
-                   const FileStamp& stInstalled, bool bSame) {
+void noteSet(AppContext::SameBytesNotes& notes, const std::string& sKey, const fs::path& cached,
+             const FileStamp& stCached, const fs::path& installed, const FileStamp& stInstalled, bool bSame) {
     if (!stCached.bFound || !stInstalled.bFound) return;
-    ctx.sameBytesNotes[{cached, installed}] = {stCached.iSize, stCached.tChanged.time_since_epoch().count(),
-                                               stInstalled.iSize, stInstalled.tChanged.time_since_epoch().count(),
-                                               bSame};
+    AppContext::SameBytesNote n{cached,
+                                installed,
+                                stCached.iSize,
+                                stCached.tChanged.time_since_epoch().count(),
+                                stInstalled.iSize,
+                                stInstalled.tChanged.time_since_epoch().count(),
+                                bSame};
+    const auto it = noteFind(notes, sKey, cached, installed);
+    if (it != notes.end())
+        it->second = std::move(n);
+    else
+        notes.emplace(sKey, std::move(n));
 }
 
-std::optional<bool> sameBytesNoted(const AppContext& ctx, const fs::path& cached, const FileStamp& stCached,
-                                   const fs::path& installed, const FileStamp& stInstalled) {
+}  // namespace
+
+void sameBytesNote(AppContext::SameBytesNotes& notes, const fs::path& cached, const FileStamp& stCached,
+                   const fs::path& installed, const FileStamp& stInstalled, bool bSame) {
+    noteSet(notes, noteKey(installed), cached, stCached, installed, stInstalled, bSame);
+}
+
+std::optional<bool> sameBytesNoted(const AppContext::SameBytesNotes& notes, const fs::path& cached,
+                                   const FileStamp& stCached, const fs::path& installed, const FileStamp& stInstalled) {
     if (!stCached.bFound || !stInstalled.bFound) return std::nullopt;
-    const auto it = ctx.sameBytesNotes.find({cached, installed});
-    if (it == ctx.sameBytesNotes.end()) return std::nullopt;
+    const auto it = noteFind(notes, noteKey(installed), cached, installed);
+    if (it == notes.end()) return std::nullopt;
     const AppContext::SameBytesNote& n = it->second;
     if (n.iCachedSize != stCached.iSize || n.iCachedTime != stCached.tChanged.time_since_epoch().count() ||
         n.iInstalledSize != stInstalled.iSize || n.iInstalledTime != stInstalled.tChanged.time_since_epoch().count())
         return std::nullopt;
     return n.bSame;
 }
+
+void sameBytesForget(AppContext& ctx, const fs::path& installed) { ctx.sameBytesNotes.erase(noteKey(installed)); }
 
 }  // namespace cache
 
@@ -124,9 +166,8 @@ std::string bytesText(std::uintmax_t iBytes, const std::string& sSeparator) {
     return digitsGrouped(static_cast<long long>(iBytes), sSeparator) + (iBytes == 1 ? " byte" : " bytes");
 }
 
-std::string factsText(AppContext& ctx, const FileStamp& st) {
-    return bytesText(st.iSize, ctx.platform.groupingSeparator()) + ", changed " +
-           ctx.platform.dateTimeText(unixTimeOf(st.tChanged));
+std::string factsText(AppContext& ctx, const FileStamp& st, const std::string& sSeparator) {
+    return bytesText(st.iSize, sSeparator) + ", changed " + ctx.platform.dateTimeText(unixTimeOf(st.tChanged));
 }
 
 }  // namespace
@@ -145,65 +186,108 @@ std::vector<CachedPackage> cachePackagesFind(AppContext& ctx, const std::vector<
         const std::string sKey = ini.fieldGetIdx(kCacheSection, i);
         mKeys.emplace(asciiLowered(sKey), CachedPackage{sKey, ini.valueGetIdx(kCacheSection, i)});
     }
-    // Listed when the first GUID is found in the index.
-    std::optional<FolderNames> cacheFolder;
+    CacheFolder cacheFolder(sFolder);
     for (std::size_t i = 0; i < vGuids.size(); ++i) {
         if (vGuids[i].empty()) continue;
         const auto it = mKeys.find(asciiLowered(vGuids[i]));
         // An entry whose actual name the extraction would refuse is no offer.
         if (it == mKeys.end() || !plainFileName(it->second.sName)) continue;
-        if (!cacheFolder) cacheFolder.emplace(sFolder);
-        if (cacheFileFind(*cacheFolder, it->second.sKey).empty()) continue;
+        FileStamp stamp;
+        if (cacheFolder.fileFind(it->second.sKey, stamp).empty()) continue;
         vFound[i] = it->second;
     }
     return vFound;
 }
 
-void cacheInstalledMark(AppContext& ctx, IList& lstCache) {
+void cacheInstalledMark(AppContext& ctx, IList& lstCache) { installedMark(ctx, lstCache, nullptr); }
+
+namespace cache {
+
+namespace {
+
+// A stamp as a note holds it.
+FileStamp notedStamp(std::uintmax_t iSize, std::int64_t iTicks) {
+    FileStamp st;
+    st.bFound = true;
+    st.iSize = iSize;
+    st.tChanged = fs::file_time_type(fs::file_time_type::duration(iTicks));
+    return st;
+}
+
+}  // namespace
+
+void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytesNotes* pJustMade) {
     CCfgIO* pIni = ctx.gCacheIni.get();
     const std::string sCacheFolder = cacheFolderGet(ctx);
     if (!pIni || sCacheFolder.empty()) return;
     const std::string sGame = gameFolderGet(ctx);
-    // Listed when the first installed row asks for its cache file.
-    std::optional<FolderNames> cacheFolder;
-    std::map<std::string, FolderNames> mFolders;  // destination folder text -> its names
+    CacheFolder cacheFolder(sCacheFolder);
+    const fs::path cacheFolderPath = fsPath(sCacheFolder);
+    std::map<std::string, std::string> mExtFolders;  // extension -> destination folder text
+    std::map<std::string, FolderNames> mFolders;     // destination folder text -> its names
+    const std::string sSeparator = ctx.platform.groupingSeparator();
     // The notes of the rows shown now; those of rows gone are dropped.
-    decltype(ctx.sameBytesNotes) notesKept;
+    AppContext::SameBytesNotes notesKept;
 
     const int32_t n = std::min(lstCache.count(), pIni->sectionLen(kCacheSection));
     for (int32_t i = 0; i < n; ++i) {
         const std::string sName = pIni->valueGetIdx(kCacheSection, i + 1);
         if (!plainFileName(sName)) continue;
-        const std::string sDstFolder = sGame + cacheDestFolderGet(ctx, sName);
+        auto itExt = mExtFolders.find(cacheExtGet(sName));
+        if (itExt == mExtFolders.end())
+            itExt = mExtFolders.emplace(cacheExtGet(sName), sGame + cacheDestFolderGet(ctx, sName)).first;
+        const std::string& sDstFolder = itExt->second;
         auto itFolder = mFolders.find(sDstFolder);
         if (itFolder == mFolders.end()) itFolder = mFolders.emplace(sDstFolder, FolderNames(sDstFolder)).first;
         const fs::path installed = itFolder->second.find(sName);
-        const FileStamp fInstalled = fileStampOf(installed);
-        if (!fInstalled.bFound) continue;
+        if (installed.empty()) continue;
+        const std::string sKey = pIni->fieldGetIdx(kCacheSection, i + 1);
+
+        const std::string sNoteKey = noteKey(installed);
+
+        // A copy made just now from this row's cache file (as the extraction
+        // finds it first: spelled as the key is) comes with both files' facts.
+        const AppContext::SameBytesNote* pMade = nullptr;
+        if (pJustMade && plainFileName(sKey)) {
+            auto [it, end] = pJustMade->equal_range(sNoteKey);
+            for (; it != end && !pMade; ++it) {
+                if (it->second.installed != installed) continue;
+                for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
+                    if (it->second.cached == cacheFolderPath / fsPathAsIs(sKey + szExt)) pMade = &it->second;
+                }
+            }
+        }
+        FileStamp fInstalled;
+        FileStamp fCached;
+        fs::path cached;
+        if (pMade) {
+            fInstalled = notedStamp(pMade->iInstalledSize, pMade->iInstalledTime);
+            fCached = notedStamp(pMade->iCachedSize, pMade->iCachedTime);
+            cached = pMade->cached;
+        } else {
+            fInstalled = fileStampOf(installed);
+            if (!fInstalled.bFound) continue;
+            cached = cacheFolder.fileFind(sKey, fCached);
+        }
 
         std::string sTip = "Installed already as " + fsString(installed) + kCrLf;
-        if (!cacheFolder) cacheFolder.emplace(sCacheFolder);
-        const fs::path cached = cacheFileFind(*cacheFolder, pIni->fieldGetIdx(kCacheSection, i + 1));
-        const FileStamp fCached = fileStampOf(cached);
-        sTip += "Installed copy: " + factsText(ctx, fInstalled) + kCrLf;
+        sTip += "Installed copy: " + factsText(ctx, fInstalled, sSeparator) + kCrLf;
         if (!fCached.bFound) {
             sTip += "Cache file: missing";
         } else {
-            sTip += "Cache file: " + factsText(ctx, fCached) + kCrLf;
+            sTip += "Cache file: " + factsText(ctx, fCached, sSeparator) + kCrLf;
             // The bytes are read only when the sizes leave the question open
             // and no earlier answer holds for the files as they are now.
             bool bSame = false;
             if (fCached.iSize == fInstalled.iSize) {
-                const std::optional<bool> noted = sameBytesNoted(ctx, cached, fCached, installed, fInstalled);
+                const std::optional<bool> noted =
+                    pMade ? std::optional<bool>(pMade->bSame)
+                          : sameBytesNoted(ctx.sameBytesNotes, cached, fCached, installed, fInstalled);
                 const std::optional<bool> read = noted ? noted : sameBytes(cached, installed);
                 // A file that could not be read is shown as differing, and
                 // read again next time.
                 bSame = read.value_or(false);
-                if (read) {
-                    sameBytesNote(ctx, cached, fCached, installed, fInstalled, *read);
-                    const auto itNote = ctx.sameBytesNotes.find({cached, installed});
-                    if (itNote != ctx.sameBytesNotes.end()) notesKept.insert(ctx.sameBytesNotes.extract(itNote));
-                }
+                if (read) noteSet(notesKept, sNoteKey, cached, fCached, installed, fInstalled, *read);
             }
             sTip += bSame ? "The two hold the same bytes." : "The two differ.";
         }
@@ -211,5 +295,7 @@ void cacheInstalledMark(AppContext& ctx, IList& lstCache) {
     }
     ctx.sameBytesNotes = std::move(notesKept);
 }
+
+}  // namespace cache
 
 }  // namespace vln

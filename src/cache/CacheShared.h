@@ -10,6 +10,8 @@
 
 #include "AppContext.h"
 #include "CfgNames.h"
+#include "FileProbe.h"
+#include "IList.h"
 
 namespace vln::cache {
 
@@ -26,8 +28,10 @@ inline constexpr const char* kCacheFileExtAlt = "-1.uxx";
 // no game folder is set.
 std::string cacheFolderGet(AppContext& ctx);
 
-// Replaces ctx.gCacheIni with a new store and reads the cache index into it;
-// false when there is no game folder or the index cannot be read.
+// Reads the cache index afresh into ctx.gCacheIni: a new store, unless the
+// store holds what the index's text gives already (read from the same text
+// and unchanged since); false, with an empty store, when there is no game
+// folder or the index cannot be read.
 bool indexRead(AppContext& ctx);
 
 // True when the text can only name a file inside the folder it is put after:
@@ -52,28 +56,37 @@ private:
     std::map<std::string, std::string> m_lowered;
 };
 
-// The cache file of a key in the listed cache folder: "<key>.uxx", else
-// "<key>-1.uxx", either in any letter case and a regular file; an empty path
-// when neither exists.
-std::filesystem::path cacheFileFind(const FolderNames& cacheFolder, const std::string& sKey);
+// The cache folder, as the extraction finds its files: "<key>.uxx", else
+// "<key>-1.uxx", each first as spelled, then in any letter case. The folder
+// is listed only when a name is not found as spelled.
+class CacheFolder {
+public:
+    explicit CacheFolder(std::string sFolderText) : m_sFolder(std::move(sFolderText)) {}
+    // The regular file of a key, with its stamp; an empty path when there is
+    // none.
+    std::filesystem::path fileFind(const std::string& sKey, FileStamp& stamp);
 
-// The size and time of last change of a regular file; bFound false when it
-// is none or cannot be asked.
-struct FileStamp {
-    bool bFound = false;
-    std::uintmax_t iSize = 0;
-    std::filesystem::file_time_type tChanged{};
+private:
+    std::string m_sFolder;
+    std::optional<std::filesystem::path> m_folder;
+    std::optional<FolderNames> m_names;
 };
-FileStamp fileStampOf(const std::filesystem::path& p);
 
-// Notes in ctx.sameBytesNotes whether the cache file and the installed copy
-// hold the same bytes while they keep the stamps given.
-void sameBytesNote(AppContext& ctx, const std::filesystem::path& cached, const FileStamp& stCached,
+// Notes whether the cache file and the installed copy hold the same bytes
+// while they keep the stamps given.
+void sameBytesNote(AppContext::SameBytesNotes& notes, const std::filesystem::path& cached, const FileStamp& stCached,
                    const std::filesystem::path& installed, const FileStamp& stInstalled, bool bSame);
 // The noted answer for the two files; none when nothing is noted or when
 // either file's stamp is not the noted one any more.
-std::optional<bool> sameBytesNoted(const AppContext& ctx, const std::filesystem::path& cached,
+std::optional<bool> sameBytesNoted(const AppContext::SameBytesNotes& notes, const std::filesystem::path& cached,
                                    const FileStamp& stCached, const std::filesystem::path& installed,
                                    const FileStamp& stInstalled);
+// Forgets every note of the installed file, in any spelling of its path.
+void sameBytesForget(AppContext& ctx, const std::filesystem::path& installed);
+
+// Marks the installed rows as cacheInstalledMark does. The copies that
+// pJustMade lists were made just now by an extraction, which noted both
+// files' facts: those are used as noted instead of being asked again.
+void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytesNotes* pJustMade);
 
 }  // namespace vln::cache

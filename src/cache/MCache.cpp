@@ -164,6 +164,8 @@ public:
     bool bIndexChanged = false;
     // Folders whose entries changed by a rename out of the cache.
     std::set<fs::path> movedInto;
+    // The copies made by this run, with both files' facts as the copy left them.
+    AppContext::SameBytesNotes justMade;
 
     void fail(const std::string& sName, const std::string& sReason) { failures.push_back({sName, sReason}); }
 
@@ -226,9 +228,9 @@ private:
 // Copies src over dst through a temporary file beside it (see
 // fileCopyReplacing), creating dst's folder when it is missing; with bFlush
 // the copy is on the disk when it returns. Returns "" when dst is complete,
-// else the reason.
+// else the reason; stCopy then holds the copy's facts as it was completed.
 std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const fs::path& dst, bool bFlush,
-                          bool& bOnDisk, Run& run, const std::string& sName) {
+                          bool& bOnDisk, FileStamp& stCopy, Run& run, const std::string& sName) {
     bOnDisk = false;
     std::error_code ec;
     if (!run.paths.folderMake(sDstFolder, ec)) {
@@ -236,7 +238,8 @@ std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const 
                " cannot be created: " + reasonText(ec);
     }
     const CopyError err = fileCopyReplacing(
-        src, dst, bFlush, [&](std::uintmax_t iCopied) { run.step(sName, static_cast<int64_t>(iCopied / 1024)); });
+        src, dst, bFlush, [&](std::uintmax_t iCopied) { run.step(sName, static_cast<int64_t>(iCopied / 1024)); },
+        &stCopy);
     bOnDisk = err.eStep == CopyStep::None;
     const std::string sWhere = inQuotes(fsString(err.where));
     switch (err.eStep) {
@@ -266,6 +269,7 @@ bool entryRemove(AppContext& ctx, Run& run, const std::string& sName, int32_t iP
     CCfgIO& ini = *ctx.gCacheIni;
     if (ini.valueDel(kCacheSection, ini.fieldGetIdx(kCacheSection, iPos + 1))) {
         run.bIndexChanged = true;
+        ctx.cacheIniText.reset();  // the store no longer holds what the text gives
         return true;
     }
     ctx.dialogs.msgBox("Unable to remove the entry '" + sName + "' from the ini file.", "", MsgButtons::Ok,
@@ -392,9 +396,7 @@ Step fileTransfer(AppContext& ctx, Run& run, Entry& e) {
     // The file at the destination is replaced: what was noted of it no
     // longer holds, whatever the spelling of its name in the note (a copy may
     // keep the cache file's time, so the note's time check cannot tell).
-    const std::string sDstLowered = asciiLowered(fsString(e.dst));
-    std::erase_if(ctx.sameBytesNotes,
-                  [&](const auto& note) { return asciiLowered(fsString(note.first.second)) == sDstLowered; });
+    sameBytesForget(ctx, e.dst);
     std::error_code ec;
     if (run.bDelete && run.paths.folderMake(e.sDstFolder, ec)) {
         e.in.close();  // Windows renames no file that is open
@@ -405,19 +407,23 @@ Step fileTransfer(AppContext& ctx, Run& run, Entry& e) {
         }
     }
     if (!e.bMoved) {
-        const FileStamp stBefore = fileStampOf(e.src);
-        const std::string sWhy = copyReplacing(e.in, e.sDstFolder, e.dst, run.bDelete, e.bOnDisk, run, e.sName);
+        const FileStamp stBefore = e.in.stamp();  // as it was opened
+        FileStamp stCopy;
+        const std::string sWhy = copyReplacing(e.in, e.sDstFolder, e.dst, run.bDelete, e.bOnDisk, stCopy, run, e.sName);
         if (!sWhy.empty()) {
             run.fail(e.sName, "not copied: " + sWhy);
             return CacheOutcome::CopyFailed;
         }
         // The copy holds the cache file's bytes, unless the cache file
         // changed while it was read: the Cache tab's marks need not read the
-        // two again.
-        const FileStamp stAfter = fileStampOf(e.src);
+        // two again, and the list's refill right after this run need not ask
+        // for either file's facts.
+        const FileStamp stAfter = e.in.stamp();  // as it was closed
         if (stBefore.bFound && stAfter.bFound && stAfter.iSize == stBefore.iSize &&
-            stAfter.tChanged == stBefore.tChanged)
-            sameBytesNote(ctx, e.src, stAfter, e.dst, fileStampOf(e.dst), true);
+            stAfter.tChanged == stBefore.tChanged) {
+            sameBytesNote(ctx.sameBytesNotes, e.src, stAfter, e.dst, stCopy, true);
+            sameBytesNote(run.justMade, e.src, stAfter, e.dst, stCopy, true);
+        }
     }
     run.written.insert(e.sDstKey);
     run.paths.created(e.sDstFolder, fsString(e.dst.filename()));
@@ -505,7 +511,11 @@ std::string cacheExtGet(const std::string& sName) {
     return iDot == std::string::npos ? sName : sName.substr(iDot + 1);
 }
 
-void cacheListFill(AppContext& ctx, IList& lstCache) {
+namespace {
+
+// Fills the list from the index; the copies pJustMade lists were made just
+// now, and their facts are used as noted.
+void listFill(AppContext& ctx, IList& lstCache, const AppContext::SameBytesNotes* pJustMade) {
     int32_t iPos = std::max(lstCache.currentIndex(), int32_t{0});
     lstCache.clear();
 
@@ -513,13 +523,17 @@ void cacheListFill(AppContext& ctx, IList& lstCache) {
         CCfgIO& ini = *ctx.gCacheIni;
         const int32_t n = ini.sectionLen(kCacheSection);
         for (int32_t i = 1; i <= n; ++i) lstCache.add(ini.valueGetIdx(kCacheSection, i));
-        cacheInstalledMark(ctx, lstCache);
+        installedMark(ctx, lstCache, pJustMade);
     }
 
     const int32_t nRows = lstCache.count();
     if (iPos >= nRows) iPos = nRows - 1;
     if (nRows > 0) lstCache.select(iPos);
 }
+
+}  // namespace
+
+void cacheListFill(AppContext& ctx, IList& lstCache) { listFill(ctx, lstCache, nullptr); }
 
 std::string convTableGet(AppContext& ctx) {
     std::string s = std::string("Convert to: ") + kCrLf;
@@ -543,8 +557,8 @@ namespace {
 // Extracts the rows vRows (ascending; row r is entry r + 1 of the cache index
 // as ctx.gCacheIni holds it) whose texts are vNames: one run with its
 // progress, one write of the index and one message at the end.
-void rowsExtract(AppContext& ctx, const std::vector<int32_t>& vRows, const std::vector<std::string>& vNames,
-                 bool bDelete) {
+AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_t>& vRows,
+                                       const std::vector<std::string>& vNames, bool bDelete) {
     Run run(ctx, bDelete);
 
     // Weigh each entry by its cache file, read before any removal shifts the
@@ -582,6 +596,7 @@ void rowsExtract(AppContext& ctx, const std::vector<int32_t>& vRows, const std::
     // One write of the index for all entries removed on the way.
     run.indexCommit();
     run.report();
+    return std::move(run.justMade);
 }
 
 }  // namespace
@@ -595,8 +610,8 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
         vRows.push_back(r);
         vNames.push_back(lstCache.text(r));
     }
-    rowsExtract(ctx, vRows, vNames, bDelete);
-    cacheListFill(ctx, lstCache);
+    const AppContext::SameBytesNotes justMade = rowsExtract(ctx, vRows, vNames, bDelete);
+    listFill(ctx, lstCache, &justMade);
 }
 
 void cacheKeysExtract(AppContext& ctx, const std::vector<std::string>& vKeys, bool bDelete) {

@@ -221,10 +221,16 @@ void CCfgIO::parse(std::string_view sText) {
 
 bool CCfgIO::readCfg(const std::string& sFile, const std::string& sPath) {
     std::string sText;
-    if (!readWholeFile(fsPath(cfgPath(sFile, sPath)), sText)) return false;
+    if (!readCfgText(sFile, sPath, sText)) return false;
     parse(sText);
     return true;
 }
+
+bool CCfgIO::readCfgText(const std::string& sFile, const std::string& sPath, std::string& sText) const {
+    return readWholeFile(fsPath(cfgPath(sFile, sPath)), sText);
+}
+
+void CCfgIO::readText(std::string_view sText) { parse(sText); }
 
 std::string CCfgIO::toText() const {
     size_t size = 0;

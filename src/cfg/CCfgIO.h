@@ -30,6 +30,11 @@ public:
     // Adds the file's sections and fields to the store. False when the file
     // cannot be read; the store is then unchanged.
     bool readCfg(const std::string& sFile, const std::string& sPath);
+    // The two halves of readCfg: the file's bytes (false when the file
+    // cannot be read), and the sections and fields of such a text added to
+    // the store.
+    bool readCfgText(const std::string& sFile, const std::string& sPath, std::string& sText) const;
+    void readText(std::string_view sText);
     // The field's value, or "". A section that is missing is created, empty.
     std::string valueGet(const std::string& sSection, const std::string& sField);
     // Sets (or appends) the field and returns its position in its section.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,7 @@ struct AppContext {
     IPlatform& platform;
     IDialogs& dialogs;
 
-    // The cache index as last read; made anew by every refresh of the cache list.
+    // The cache index as last read by a refresh of the cache list.
     std::unique_ptr<CCfgIO> gCacheIni;
 
     // The demo reader, loaded the first time the Demo tab needs it.
@@ -49,16 +50,25 @@ struct AppContext {
     // Whether a cache file and its installed copy hold the same bytes, as
     // last learnt by a comparison or by the extraction that made the copy,
     // with the size and time of last change that each file had then. Keyed
-    // by the two paths (cache file, installed copy). The Cache tab's marks
-    // use an answer only while both files keep those facts.
+    // by the installed copy's path in ASCII lower case, so that a file that
+    // is replaced loses every note of it, whatever the spelling of its name.
+    // The Cache tab's marks use an answer only while both files keep those
+    // facts.
     struct SameBytesNote {
+        std::filesystem::path cached;
+        std::filesystem::path installed;
         std::uintmax_t iCachedSize = 0;
         std::int64_t iCachedTime = 0;  // file clock ticks
         std::uintmax_t iInstalledSize = 0;
         std::int64_t iInstalledTime = 0;
         bool bSame = false;
     };
-    std::map<std::pair<std::filesystem::path, std::filesystem::path>, SameBytesNote> sameBytesNotes{};
+    // The cache index's text that gCacheIni was read from, while the store
+    // still holds exactly what that text gives (none once it was changed).
+    std::optional<std::string> cacheIniText{};
+
+    using SameBytesNotes = std::multimap<std::string, SameBytesNote>;
+    SameBytesNotes sameBytesNotes{};
 };
 
 }  // namespace vln

@@ -32,6 +32,67 @@ bool canOpenForReading(const std::string& sNativePath) {
 #endif
 }
 
+namespace {
+
+std::filesystem::file_time_type fileTimeOf(std::chrono::sys_time<std::chrono::nanoseconds> tSys) {
+    return std::chrono::time_point_cast<std::filesystem::file_time_type::duration>(
+        std::chrono::file_clock::from_sys(tSys));
+}
+
+#ifdef _WIN32
+FileStamp stampOf(DWORD dwAttributes, DWORD dwSizeHigh, DWORD dwSizeLow, FILETIME ftChanged) {
+    FileStamp st;
+    if ((dwAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return st;
+    st.iSize = (static_cast<std::uintmax_t>(dwSizeHigh) << 32) | dwSizeLow;
+    // FILETIME counts 100 ns from 1601-01-01; 11644473600 s lie before 1970.
+    const auto iTicks = static_cast<std::int64_t>((static_cast<std::uint64_t>(ftChanged.dwHighDateTime) << 32) |
+                                                  ftChanged.dwLowDateTime);
+    st.tChanged = fileTimeOf(std::chrono::sys_time<std::chrono::nanoseconds>{
+        std::chrono::nanoseconds{(iTicks - std::int64_t{116444736000000000}) * 100}});
+    st.bFound = true;
+    return st;
+}
+#endif
+
+}  // namespace
+
+#ifndef _WIN32
+FileStamp fileStampOfStat(const struct stat& s) {
+    FileStamp st;
+    if (!S_ISREG(s.st_mode)) return st;
+    st.iSize = static_cast<std::uintmax_t>(s.st_size);
+    st.tChanged = fileTimeOf(std::chrono::sys_time<std::chrono::nanoseconds>{
+        std::chrono::seconds{s.st_mtim.tv_sec} + std::chrono::nanoseconds{s.st_mtim.tv_nsec}});
+    st.bFound = true;
+    return st;
+}
+#endif
+
+FileStamp fileStampOf(const std::filesystem::path& p) {
+    if (p.empty()) return {};
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(p.c_str(), GetFileExInfoStandard, &data)) return {};
+    return stampOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+#else
+    struct stat s;
+    if (::stat(p.c_str(), &s) != 0) return {};
+    return fileStampOfStat(s);
+#endif
+}
+
+FileStamp fileStampOfHandle(std::intptr_t h) {
+#ifdef _WIN32
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(h), &info)) return {};
+    return stampOf(info.dwFileAttributes, info.nFileSizeHigh, info.nFileSizeLow, info.ftLastWriteTime);
+#else
+    struct stat s;
+    if (::fstat(static_cast<int>(h), &s) != 0) return {};
+    return fileStampOfStat(s);
+#endif
+}
+
 bool isHiddenEntry(const std::filesystem::path& entry) {
 #ifdef _WIN32
     const DWORD dwAttr = GetFileAttributesW(entry.c_str());

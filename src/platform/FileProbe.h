@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#ifndef _WIN32
+struct stat;
+#endif
+
 namespace vln {
 
 // True when sNativePath names a regular file that this process can open for
@@ -18,6 +22,22 @@ bool canOpenForReading(const std::string& sNativePath);
 // one with the hidden or the system attribute. Elsewhere: one whose name
 // begins with a period, which Wine shows as hidden.
 bool isHiddenEntry(const std::filesystem::path& entry);
+
+// The size and time of last change of a regular file, asked with one call to
+// the system; bFound false when the path names no regular file or cannot be
+// asked. Times compare exactly with each other (not with other clocks).
+struct FileStamp {
+    bool bFound = false;
+    std::uintmax_t iSize = 0;
+    std::filesystem::file_time_type tChanged{};
+};
+FileStamp fileStampOf(const std::filesystem::path& p);
+// The same of an open file: a descriptor, or on Windows a HANDLE.
+FileStamp fileStampOfHandle(std::intptr_t h);
+#ifndef _WIN32
+// The same from what stat or fstat gave.
+FileStamp fileStampOfStat(const struct stat& s);
+#endif
 
 // A file time as whole seconds since 1970-01-01 UTC, rounded down.
 inline int64_t unixTimeOf(std::filesystem::file_time_type t) {

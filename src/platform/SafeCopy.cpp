@@ -187,6 +187,7 @@ void fileRemoveQuietly(const fs::path& p) { ::unlink(p.c_str()); }
 
 bool SourceFile::open(const fs::path& p, std::error_code& ec) {
     close();
+    m_stamp = {};
     ec.clear();
     HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -207,12 +208,15 @@ bool SourceFile::open(const fs::path& p, std::error_code& ec) {
     }
     m_h = reinterpret_cast<std::intptr_t>(h);
     m_iSize = static_cast<std::uintmax_t>(size.QuadPart);
+    m_stamp = fileStampOfHandle(m_h);
     m_path = p;
     return true;
 }
 
 void SourceFile::close() {
-    if (m_h != kNone) CloseHandle(reinterpret_cast<HANDLE>(m_h));
+    if (m_h == kNone) return;
+    m_stamp = fileStampOfHandle(m_h);
+    CloseHandle(reinterpret_cast<HANDLE>(m_h));
     m_h = kNone;
 }
 
@@ -222,6 +226,7 @@ bool folderFlush(const fs::path&) { return true; }
 
 bool SourceFile::open(const fs::path& p, std::error_code& ec) {
     close();
+    m_stamp = {};
     ec.clear();
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -243,12 +248,15 @@ bool SourceFile::open(const fs::path& p, std::error_code& ec) {
     m_h = fd;
     m_iSize = static_cast<std::uintmax_t>(st.st_size);
     m_iMode = static_cast<unsigned>(st.st_mode & 0777);
+    m_stamp = fileStampOfStat(st);
     m_path = p;
     return true;
 }
 
 void SourceFile::close() {
-    if (m_h != kNone) ::close(static_cast<int>(m_h));
+    if (m_h == kNone) return;
+    m_stamp = fileStampOfHandle(m_h);
+    ::close(static_cast<int>(m_h));
     m_h = kNone;
 }
 
@@ -267,7 +275,8 @@ bool SourceFile::open(const fs::path& p) {
     return open(p, ec);
 }
 
-CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, const CopyProgress& progress) {
+CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, const CopyProgress& progress,
+                            FileStamp* pCopy) {
     if (!src.isOpen()) return {CopyStep::OpenSource, std::make_error_code(std::errc::bad_file_descriptor), src.path()};
 
     // The new file gets the source's permission bits (POSIX); the umask applies.
@@ -279,6 +288,9 @@ CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, c
     }
 
     CopyError err = bytesCopy(src, tmp.h, tmp.path, progress);
+#ifndef _WIN32
+    if (!err && pCopy) *pCopy = fileStampOfHandle(tmp.h);  // closing and renaming keep the time
+#endif
     if (!err) {
         if (const std::error_code ec = tempfiles::fileFinish(tmp.h, bFlush)) err = {CopyStep::WriteTemp, ec, tmp.path};
     } else {
@@ -292,6 +304,10 @@ CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, c
         fileRemoveQuietly(tmp.path);
         return err;
     }
+#ifdef _WIN32
+    // Windows may set the time of last change when the file is closed.
+    if (pCopy) *pCopy = fileStampOf(dst);
+#endif
     if (bFlush && !folderFlush(dst.parent_path()))
         err = {CopyStep::FolderFlush, tempfiles::lastError(), dst.parent_path()};
     return err;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <system_error>
 
+#include "FileProbe.h"
+
 namespace vln {
 
 // Every temporary file that fileCopyReplacing writes ends in this suffix:
@@ -50,12 +52,16 @@ public:
     // POSIX permission bits (0777); 0 on Windows.
     unsigned mode() const { return m_iMode; }
     std::intptr_t handle() const { return m_h; }
+    // The file's size and time of last change as last asked of the open
+    // file: when it was opened, and again just before it was closed.
+    const FileStamp& stamp() const { return m_stamp; }
 
 private:
     static constexpr std::intptr_t kNone = -1;
     std::intptr_t m_h = kNone;
     std::uintmax_t m_iSize = 0;
     unsigned m_iMode = 0;
+    FileStamp m_stamp;
     std::filesystem::path m_path;
 };
 
@@ -64,9 +70,10 @@ private:
 // checks that it got the source's size, and renames it over dst. With bFlush
 // the copy's data and then dst's folder entry are on the disk before it
 // returns. On failure dst is as it was and the temporary file is removed.
-// src is read from its current position, and closed.
+// src is read from its current position, and closed. pCopy, when given,
+// receives the copy's size and time of last change as it was completed.
 CopyError fileCopyReplacing(SourceFile& src, const std::filesystem::path& dst, bool bFlush,
-                            const CopyProgress& progress = {});
+                            const CopyProgress& progress = {}, FileStamp* pCopy = nullptr);
 
 // Renames the regular file src over dst, when both lie on one volume: the
 // file is at one of the two places at every moment. False, with nothing

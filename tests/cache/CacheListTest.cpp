@@ -202,5 +202,47 @@ TEST_F(CacheList, AFileChangedAfterTheLastLookIsComparedAgain) {
     }
 }
 
+// The refill right after an extraction uses what the extraction learnt of
+// the copies it made; every row must read as a fill of its own reads it: the
+// copies, a second entry of an extracted name (its own cache file, other
+// bytes), a "-1" cache file, and rows the extraction did not touch.
+TEST_F(CacheList, TheRefillAfterAnExtractionShowsWhatAFreshFillShows) {
+    makeCache({{"K1", "DM-One.ut2", "first map"},
+               {"K2", "DM-One.ut2", "other bytes"},
+               {"K3", "Tex.utx", "texture"},
+               {"K4", "Song.ogg", "song"},
+               {"K5", "Left.u", "not chosen"}});
+    std::filesystem::rename(at("Cache/K3.uxx"), at("Cache/K3-1.uxx"));
+    writeFile("Music/Song.ogg", "installed before");
+    fillAndSelect({0, 1, 2});
+    cacheExtract(ctx, lst, false);
+    ASSERT_EQ(bytes("Maps/DM-One.ut2"), "first map");
+    ASSERT_EQ(bytes("Textures/Tex.utx"), "texture");
+
+    std::vector<std::string> vAfter;
+    for (int32_t i = 0; i < lst.count(); ++i) vAfter.push_back(lst.markGet(i));
+    cacheListFill(ctx, lst);
+    ASSERT_EQ(lst.count(), 5);
+    for (int32_t i = 0; i < lst.count(); ++i) EXPECT_EQ(vAfter[static_cast<std::size_t>(i)], lst.markGet(i)) << i;
+    EXPECT_NE(vAfter[0].find("The two hold the same bytes."), std::string::npos) << vAfter[0];
+    EXPECT_NE(vAfter[1].find("The two differ."), std::string::npos) << vAfter[1];
+    EXPECT_NE(vAfter[2].find("The two hold the same bytes."), std::string::npos) << vAfter[2];
+    EXPECT_EQ(vAfter[4], "");
+}
+
+// A refill may keep the store when the index holds the text it was read from;
+// a store that a removal changed is never taken for that text, even when the
+// index is put back to it.
+TEST_F(CacheList, AStoreChangedByARemovalIsReadAgain) {
+    makeCache({{"K1", "DM-One.ut2", "one"}, {"K2", "DM-Two.ut2", "two"}});
+    const std::string sIndex = bytes("Cache/Cache.ini");
+    cacheListFill(ctx, lst);
+    ASSERT_EQ(cacheEntryExtract(ctx, "DM-One.ut2", 0, true), CacheOutcome::Moved);
+    ASSERT_EQ(ctx.gCacheIni->sectionLen("Cache"), 1);
+    writeFile("Cache/Cache.ini", sIndex);
+    cacheListFill(ctx, lst);
+    EXPECT_EQ(lst.items(), (std::vector<std::string>{"DM-One.ut2", "DM-Two.ut2"}));
+}
+
 }  // namespace
 }  // namespace vln::test

@@ -209,6 +209,19 @@ TEST_F(CachePosix, CopyNeverWritesThroughALinkBesideTheTarget) {
     EXPECT_TRUE(dialogs.msgs.empty());
 }
 
+// Where the cache folder holds a key's file in two spellings, the tip tells
+// of the one the extraction copies: the key as the index spells it.
+TEST_F(CachePosix, TheTipTellsOfTheCacheFileTheExtractionCopies) {
+    makeCache({{"k1", "DM-Two.ut2", "spelled as the key"}});
+    writeFile("Cache/K1.uxx", "sorts first");
+    writeFile("Maps/DM-Two.ut2", "spelled as the key");
+    cacheListFill(ctx, lst);
+    EXPECT_NE(lst.markGet(0).find("The two hold the same bytes."), std::string::npos) << lst.markGet(0);
+    fillAndSelect({0});
+    cacheExtract(ctx, lst, false);
+    EXPECT_EQ(bytes("Maps/DM-Two.ut2"), "spelled as the key");
+}
+
 TEST_F(CachePosix, LeftoverOfARunningProcessStays) {
     makeCache({{"K1", "DM-One.ut2", "one"}});
     const std::string sOwn = "Maps/A.ut2." + std::to_string(getpid()) + "-2a.vln-part";

@@ -7,15 +7,51 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "FileProbe.h"
 #include "MCore.h"
 #include "NativePath.h"
 #include "Platform.h"
+#include "SafeCopy.h"
 #include "TempDir.h"
 
 namespace vln {
 namespace {
 
 using Args = std::vector<std::string>;
+
+// A file's size and time of last change read the same by its path, from an
+// open file, and from a copy's source when it is opened and closed; a folder
+// or a missing file has none.
+TEST(FileStamp, PathOpenFileAndSourceAgree) {
+    test::TempDir tmp;
+    const std::filesystem::path p = tmp.path() / "twelve.bin";
+    {
+        std::ofstream f(p, std::ios::binary);
+        f << "twelve bytes";
+    }
+    std::filesystem::last_write_time(
+        p, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1600000000}}));
+    const FileStamp byPath = fileStampOf(p);
+    ASSERT_TRUE(byPath.bFound);
+    EXPECT_EQ(byPath.iSize, 12u);
+    EXPECT_EQ(unixTimeOf(byPath.tChanged), 1600000000);
+
+    SourceFile src;
+    ASSERT_TRUE(src.open(p));
+    for (const FileStamp& st : {src.stamp(), fileStampOfHandle(src.handle())}) {
+        EXPECT_TRUE(st.bFound);
+        EXPECT_EQ(st.iSize, byPath.iSize);
+        EXPECT_EQ(st.tChanged, byPath.tChanged);
+    }
+    src.close();
+    EXPECT_EQ(src.stamp().tChanged, byPath.tChanged);
+
+    for (const std::filesystem::path& none : {tmp.path(), tmp.path() / "missing", std::filesystem::path()}) {
+        EXPECT_FALSE(fileStampOf(none).bFound) << none;
+    }
+    EXPECT_FALSE(src.open(tmp.path() / "missing"));
+    EXPECT_FALSE(src.stamp().bFound);
+}
 
 TEST(SplitCommandLine, FollowsTheWindowsRules) {
     struct Case {
