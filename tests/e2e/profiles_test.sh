@@ -58,11 +58,6 @@ pass "Play started the game with the chosen copy"
 click_named btnProfile_3
 box=$(wait_window "Vorlane Profile Rename") || exit 1
 xdotool windowfocus --sync "$box" 2>/dev/null || true
-# Under Wine without a window manager the box can open while the game
-# stand-in that just ended still holds Wine's foreground; a click on the
-# box's top-left corner (its prompt) makes it the foreground window, as a
-# player's click would.
-if e2e_windows; then xdotool mousemove --window "$box" 12 12 click 1; fi
 xdotool key --clearmodifiers End shift+Home
 xdotool type --delay 20 "match"
 xdotool key --clearmodifiers Return
