@@ -4,37 +4,21 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include "WindowFaces.h"
+
 namespace vln::ui {
 namespace {
-
-// A face and the files that hold it in Wine's font folder (Debian's
-// fonts-wine package): Tahoma has a separate bold file.
-struct ClassicFace {
-    const char* szFamily;
-    std::initializer_list<const char*> files;
-};
-
-const ClassicFace kClassicFaces[] = {
-    {"Tahoma", {"tahoma.ttf", "tahomabd.ttf"}},
-    {"MS Sans Serif", {"ms_sans_serif.ttf"}},
-    {"Small Fonts", {"small_fonts.ttf"}},
-};
-
-// Where Wine's own fonts lie on the common Linux systems.
-QStringList wineFontFolders() {
-    return {QStringLiteral("/usr/share/wine/fonts"), QStringLiteral("/usr/lib/wine/fonts"),
-            QStringLiteral("/usr/local/share/wine/fonts"), QStringLiteral("/opt/wine-stable/share/wine/fonts")};
-}
 
 // Registers each classic face that the system lacks from the first of the
 // folders that holds it; returns the files registered.
 QStringList registerClassicFontsFrom(const QStringList& folders) {
     QStringList registered;
-    for (const ClassicFace& face : kClassicFaces) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(face.szFamily))) continue;
+    for (const window::ClassicFace& face : window::kClassicFaces) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(face.family))) continue;
         for (const QString& sFolder : folders) {
             bool bFound = false;
             for (const char* szFile : face.files) {
+                if (!szFile) continue;
                 const QString sPath = QDir(sFolder).filePath(QString::fromLatin1(szFile));
                 if (!QFileInfo::exists(sPath)) continue;
                 if (QFontDatabase::addApplicationFont(sPath) >= 0) {
@@ -62,7 +46,11 @@ QStringList fontFallbacks(const QString& sFamily) {
 }
 
 QStringList registerClassicFonts() {
-    static const QStringList registered = registerClassicFontsFrom(wineFontFolders());
+    static const QStringList registered = registerClassicFontsFrom([] {
+        QStringList l;
+        for (const char* sz : window::kWineFontFolders) l << QString::fromLatin1(sz);
+        return l;
+    }());
     return registered;
 }
 

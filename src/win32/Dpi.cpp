@@ -1,23 +1,10 @@
 #include "Dpi.h"
 
 #include <cstdint>
-#include <cstring>
+
+#include "WinProc.h"
 
 namespace vln::win32 {
-namespace {
-
-template <class Fn>
-Fn procOf(const char* szDll, const char* szName) {
-    HMODULE h = GetModuleHandleA(szDll);
-    if (!h) return nullptr;
-    FARPROC p = GetProcAddress(h, szName);
-    Fn fn = nullptr;
-    static_assert(sizeof(fn) == sizeof(p));
-    std::memcpy(&fn, &p, sizeof fn);  // a function pointer of another type, without a cast warning
-    return fn;
-}
-
-}  // namespace
 
 UINT dpiOf(HWND hWnd) {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <set>
 #include <stdexcept>
 
 #include "Dpi.h"
+#include "WinProc.h"
 #include "WinText.h"
 #include "resource.h"
 
@@ -112,13 +112,7 @@ HICON loadIcon(int iRes, int iSize) {
     // The common controls 6 scale a larger image down well; older ones, and
     // Wine without them, stretch the nearest size.
     using ScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
-    static const auto pScaleDown = [] {
-        HMODULE hComctl = GetModuleHandleA("comctl32.dll");
-        FARPROC p = hComctl ? GetProcAddress(hComctl, "LoadIconWithScaleDown") : nullptr;
-        ScaleDownFn fn = nullptr;
-        std::memcpy(&fn, &p, sizeof fn);
-        return fn;
-    }();
+    static const auto pScaleDown = procOf<ScaleDownFn>("comctl32.dll", "LoadIconWithScaleDown");
     HICON h = nullptr;
     if (pScaleDown && SUCCEEDED(pScaleDown(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iRes), iSize, iSize, &h)) && h)
         return h;
@@ -399,6 +393,20 @@ void MainWindow::applyVisuals(Native& n, UINT uDpi) {
     }
 }
 
+int MainWindow::wrappedCaptionHeight(const Native& n, int iWidth, UINT uDpi) const {
+    // The check mark and the gap after it take this much of the width.
+    const int iMark = MulDiv(13 + 4, static_cast<int>(uDpi), 96);
+    const std::string sText = windowText(n.hWnd);
+    HDC hdc = GetDC(n.hWnd);
+    if (!hdc) return 0;
+    HGDIOBJ hOld = SelectObject(hdc, n.hFont);
+    RECT rc{0, 0, std::max(1, iWidth - iMark), 0};
+    DrawTextA(hdc, sText.c_str(), static_cast<int>(sText.size()), &rc, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(hdc, hOld);
+    ReleaseDC(n.hWnd, hdc);
+    return rc.bottom - rc.top;
+}
+
 void MainWindow::layout(UINT uDpi) {
     m_uDpi = uDpi;
     // The window: a fixed client area. The frame is measured on the window
@@ -438,6 +446,13 @@ void MainWindow::layout(UINT uDpi) {
             SetWindowPos(hFrame, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
         }
         applyVisuals(n, uDpi);
+        if (c.kind == Kind::CheckBox && c.has(window::kWrapCaption)) {
+            // A caption that the face wraps onto more lines than the box
+            // holds (a wider face than the window was made for) gets the
+            // height it needs, downward, as the Qt window's check box does.
+            const int hNeed = wrappedCaptionHeight(n, w, uDpi);
+            if (hNeed > h) SetWindowPos(n.hWnd, nullptr, 0, 0, w, hNeed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         if (n.pList) {
             // Rows as high as the font needs.
             HDC hdc = GetDC(n.hWnd);

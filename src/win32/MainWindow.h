@@ -87,6 +87,8 @@ private:
     void orderForFocus();
     void layout(UINT uDpi);
     void applyVisuals(Native& n, UINT uDpi);
+    // The height the caption of a check box takes when wrapped to its width.
+    int wrappedCaptionHeight(const Native& n, int iWidth, UINT uDpi) const;
     HFONT makeFont(const window::Font& font, UINT uDpi, bool bSmaller = false) const;
     void centreOnScreen();
     void onCommand(Native& n, WORD wCode);

@@ -18,6 +18,7 @@
 #include "Startup.h"
 #include "Win32Dialogs.h"
 #include "WindowWiring.h"
+#include "WineFonts.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int run(int argc, char** argv) {
     if (pLock->state() == vln::FolderLock::State::Held)
         pListener = std::make_unique<vln::win32::InstanceListener>(pLock->key());
 
+    vln::win32::wineClassicFontsRegister();
     vln::CCfgIO gCfg(platform->programFolder());
     vln::win32::Win32Dialogs dialogs;
     vln::AppContext ctx{gCfg, *platform, dialogs, nullptr, nullptr};

@@ -38,5 +38,19 @@ IFS=x read -r w144 h144 <"$E2E_DIR/dpi144.size"
 [ "${w96}x${h96}" != "${w144}x${h144}" ] || fail "the window kept its size ($w96 x $h96) at 144 dots per inch"
 [ $(((w96 * 3 - w144 * 2) ** 2)) -le 4 ] && [ $(((h96 * 3 - h144 * 2) ** 2)) -le 4 ] ||
     fail "the window is $w144 x $h144 at 144 dots per inch, not 1.5 times $w96 x $h96"
-compare_rects "$E2E_DIR/dpi96" "$E2E_DIR/dpi144" 1.5 1 || fail "the controls did not scale by 1.5 (above)"
+# The check box of the Cache tab grows to hold its caption wherever the face
+# wraps it onto more lines than its rectangle holds: its height follows the
+# face at each size, not the scale. Its place and width scale as every other
+# rectangle does, and it is never lower than its scaled rectangle.
+printf 'chkCache\n' >"$E2E_DIR/grown.txt"
+compare_rects "$E2E_DIR/dpi96" "$E2E_DIR/dpi144" 1.5 1 "$E2E_DIR/grown.txt" ||
+    fail "the controls did not scale by 1.5 (above)"
+IFS=' ' read -r x96 y96 cw96 _ < <(sed -n 's/^chkCache\.rect=//p' "$E2E_DIR/dpi96")
+IFS=' ' read -r x144 y144 cw144 ch144 < <(sed -n 's/^chkCache\.rect=//p' "$E2E_DIR/dpi144")
+[ -n "$cw96" ] && [ -n "$cw144" ] || fail "a state file holds no rectangle of chkCache"
+for v in "$x96 $x144" "$y96 $y144" "$cw96 $cw144"; do
+    read -r v96 v144 <<<"$v"
+    [ $(((v96 * 3 - v144 * 2) ** 2)) -le 4 ] || fail "chkCache is at $x144 $y144, $cw144 wide at 144 dots per inch, not 1.5 times $x96 $y96, $cw96"
+done
+[ "${ch144:-0}" -ge 37 ] || fail "chkCache is ${ch144:-no} pixels high at 144 dots per inch, less than 1.5 times its 25"
 pass "at 144 dots per inch every control and the window are 1.5 times their size at 96"

@@ -17,6 +17,8 @@
 #include "TempDir.h"
 #include "Win32Dialogs.h"
 #include "Win32List.h"
+#include "WindowFaces.h"
+#include "WineFonts.h"
 #include "WindowTable.h"
 
 namespace vln::win32 {
@@ -71,6 +73,26 @@ private:
 
 void fill(IList& l, std::initializer_list<const char*> rows) {
     for (const char* s : rows) l.add(s);
+}
+
+// Each classic face the window names is drawn in that face after startup's
+// registration, whether the system had it (Windows, a whole Wine prefix) or
+// only Wine's font folder holds it (a prefix made without Wine's 32-bit half).
+TEST(WineFonts, EveryClassicFaceIsAvailableAfterStartup) {
+    vln::win32::wineClassicFontsRegister();
+    HDC hdc = GetDC(nullptr);
+    ASSERT_NE(hdc, nullptr);
+    for (const vln::window::ClassicFace& face : vln::window::kClassicFaces) {
+        HFONT hFont = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.family);
+        HGDIOBJ hOld = SelectObject(hdc, hFont);
+        char szFace[LF_FACESIZE] = {};
+        GetTextFaceA(hdc, LF_FACESIZE, szFace);
+        SelectObject(hdc, hOld);
+        DeleteObject(hFont);
+        EXPECT_STREQ(szFace, face.family);
+    }
+    ReleaseDC(nullptr, hdc);
 }
 
 TEST(Win32List, ContentsKeepTheirBytesAndChangingThemRaisesNoClick) {
@@ -395,6 +417,19 @@ protected:
     std::vector<std::string> opened;
 };
 
+// The height of a control's caption in its font, wrapped to iWidth.
+int wrappedHeight(HWND h, int iWidth) {
+    char sz[256] = {};
+    GetWindowTextA(h, sz, sizeof sz);
+    HDC hdc = GetDC(h);
+    HGDIOBJ hOld = SelectObject(hdc, reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0)));
+    RECT rc{0, 0, iWidth, 0};
+    DrawTextA(hdc, sz, -1, &rc, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(hdc, hOld);
+    ReleaseDC(h, hdc);
+    return rc.bottom;
+}
+
 // Each control of the table at its place in pixels at iDpi, relative to the
 // client area (a page's controls: to the page's place).
 void expectTableRects(const MainWindow& frm, int iDpi) {
@@ -416,6 +451,15 @@ void expectTableRects(const MainWindow& frm, int iDpi) {
         EXPECT_EQ(it->rect.width, px(c.rect.width)) << c.key() << " at " << iDpi;
         if (c.kind != window::Kind::Line) {
             EXPECT_EQ(it->rect.y, iTop + px(c.rect.top)) << c.key() << " at " << iDpi;
+        }
+        if (c.kind == window::Kind::CheckBox && c.has(window::kWrapCaption)) {
+            // It grows downward when its face wraps the caption onto more
+            // lines than it holds; the whole caption then fits.
+            EXPECT_GE(it->rect.height, px(c.rect.height)) << c.key() << " at " << iDpi;
+            EXPECT_LE(wrappedHeight(frm.control(c.name, c.index), it->rect.width - MulDiv(17, iDpi, 96)),
+                      it->rect.height)
+                << c.key() << " at " << iDpi;
+        } else if (c.kind != window::Kind::Line) {
             EXPECT_EQ(it->rect.height, px(c.rect.height)) << c.key() << " at " << iDpi;
         }
     }
