@@ -67,13 +67,17 @@ fs::path FolderNames::find(const std::string& sName) const {
     return m_folder / fsPathAsIs(it->second);
 }
 
+fs::path CacheFolder::spelled(const std::string& sFile) {
+    if (!m_folder) m_folder = fsPath(m_sFolder);
+    return *m_folder / fsPathAsIs(sFile);
+}
+
 fs::path CacheFolder::fileFind(const std::string& sKey, FileStamp& stamp) {
     stamp = {};
     if (!plainFileName(sKey)) return {};
-    if (!m_folder) m_folder = fsPath(m_sFolder);
     for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
         const std::string sFile = sKey + szExt;
-        fs::path p = *m_folder / fsPathAsIs(sFile);
+        fs::path p = spelled(sFile);
         stamp = fileStampOf(p);
         if (stamp.bFound) return p;
         if (!m_names) m_names.emplace(m_sFolder);
@@ -214,6 +218,23 @@ FileStamp notedStamp(std::uintmax_t iSize, std::int64_t iTicks) {
     return st;
 }
 
+// The note of a copy made just now from this key's cache file (as the
+// extraction finds it first: spelled as the key is) to the installed file;
+// nullptr when there is none.
+const AppContext::SameBytesNote* justMadeFind(const AppContext::SameBytesNotes& justMade, const std::string& sNoteKey,
+                                              const fs::path& installed, CacheFolder& cacheFolder,
+                                              const std::string& sKey) {
+    if (!plainFileName(sKey)) return nullptr;
+    auto [it, end] = justMade.equal_range(sNoteKey);
+    for (; it != end; ++it) {
+        if (it->second.installed != installed) continue;
+        for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
+            if (it->second.cached == cacheFolder.spelled(sKey + szExt)) return &it->second;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytesNotes* pJustMade) {
@@ -222,7 +243,6 @@ void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytes
     if (!pIni || sCacheFolder.empty()) return;
     const std::string sGame = gameFolderGet(ctx);
     CacheFolder cacheFolder(sCacheFolder);
-    const fs::path cacheFolderPath = fsPath(sCacheFolder);
     std::map<std::string, std::string> mExtFolders;  // extension -> destination folder text
     std::map<std::string, FolderNames> mFolders;     // destination folder text -> its names
     const std::string sSeparator = ctx.platform.groupingSeparator();
@@ -233,9 +253,9 @@ void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytes
     for (int32_t i = 0; i < n; ++i) {
         const std::string sName = pIni->valueGetIdx(kCacheSection, i + 1);
         if (!plainFileName(sName)) continue;
-        auto itExt = mExtFolders.find(cacheExtGet(sName));
-        if (itExt == mExtFolders.end())
-            itExt = mExtFolders.emplace(cacheExtGet(sName), sGame + cacheDestFolderGet(ctx, sName)).first;
+        const std::string sExt = cacheExtGet(sName);
+        auto itExt = mExtFolders.find(sExt);
+        if (itExt == mExtFolders.end()) itExt = mExtFolders.emplace(sExt, sGame + cacheDestFolderGet(ctx, sName)).first;
         const std::string& sDstFolder = itExt->second;
         auto itFolder = mFolders.find(sDstFolder);
         if (itFolder == mFolders.end()) itFolder = mFolders.emplace(sDstFolder, FolderNames(sDstFolder)).first;
@@ -245,18 +265,8 @@ void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytes
 
         const std::string sNoteKey = noteKey(installed);
 
-        // A copy made just now from this row's cache file (as the extraction
-        // finds it first: spelled as the key is) comes with both files' facts.
-        const AppContext::SameBytesNote* pMade = nullptr;
-        if (pJustMade && plainFileName(sKey)) {
-            auto [it, end] = pJustMade->equal_range(sNoteKey);
-            for (; it != end && !pMade; ++it) {
-                if (it->second.installed != installed) continue;
-                for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-                    if (it->second.cached == cacheFolderPath / fsPathAsIs(sKey + szExt)) pMade = &it->second;
-                }
-            }
-        }
+        const AppContext::SameBytesNote* pMade =
+            pJustMade ? justMadeFind(*pJustMade, sNoteKey, installed, cacheFolder, sKey) : nullptr;
         FileStamp fInstalled;
         FileStamp fCached;
         fs::path cached;

@@ -65,6 +65,8 @@ public:
     // The regular file of a key, with its stamp; an empty path when there is
     // none.
     std::filesystem::path fileFind(const std::string& sKey, FileStamp& stamp);
+    // The path of a file of that name in the folder, spelled as given.
+    std::filesystem::path spelled(const std::string& sFile);
 
 private:
     std::string m_sFolder;

@@ -88,24 +88,19 @@ std::error_code lastError() {
     return {static_cast<int>(dw), std::system_category()};
 }
 
-NewFile fileCreateNew(const std::function<fs::path()>& fnName, unsigned) {
-    NewFile f;
-    for (int i = 0; i < kMaxTempAttempts; ++i) {
-        f.path = fnName();
-        // CREATE_NEW fails on any existing name, a link included.
-        HANDLE h = CreateFileW(f.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            f.h = reinterpret_cast<FileHandle>(h);
-            return f;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
-            f.ec = lastError();
-            return f;
-        }
-    }
-    f.ec = std::make_error_code(std::errc::file_exists);
-    return f;
+namespace {
+
+// Creates the file p for writing, failing on any existing name; bExists tells
+// a failure for that reason from the others.
+FileHandle fileCreateExclusive(const fs::path& p, unsigned, bool& bExists) {
+    // CREATE_NEW fails on any existing name, a link included.
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return reinterpret_cast<FileHandle>(h);
+    bExists = GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS;
+    return kNoFile;
 }
+
+}  // namespace
 
 bool fileWriteAll(FileHandle h, const char* p, std::size_t n, std::error_code& ec) {
     while (n > 0) {
@@ -159,26 +154,19 @@ std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
-NewFile fileCreateNew(const std::function<fs::path()>& fnName, unsigned uMode) {
-    NewFile f;
-    for (int i = 0; i < kMaxTempAttempts; ++i) {
-        f.path = fnName();
-        // O_EXCL fails on any existing name, and with O_NOFOLLOW also on a
-        // link, whether or not it points anywhere.
-        const int fd = ::open(f.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                              static_cast<mode_t>(uMode));
-        if (fd >= 0) {
-            f.h = fd;
-            return f;
-        }
-        if (errno != EEXIST) {
-            f.ec = lastError();
-            return f;
-        }
-    }
-    f.ec = std::make_error_code(std::errc::file_exists);
-    return f;
+namespace {
+
+FileHandle fileCreateExclusive(const fs::path& p, unsigned uMode, bool& bExists) {
+    // O_EXCL fails on any existing name, and with O_NOFOLLOW also on a link,
+    // whether or not it points anywhere.
+    const int fd =
+        ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(uMode));
+    if (fd >= 0) return fd;
+    bExists = errno == EEXIST;
+    return kNoFile;
 }
+
+}  // namespace
 
 bool fileWriteAll(FileHandle h, const char* p, std::size_t n, std::error_code& ec) {
     while (n > 0) {
@@ -213,5 +201,21 @@ std::error_code renameOver(const fs::path& from, const fs::path& to, bool) {
 }
 
 #endif
+
+NewFile fileCreateNew(const std::function<fs::path()>& fnName, unsigned uMode) {
+    NewFile f;
+    for (int i = 0; i < kMaxTempAttempts; ++i) {
+        f.path = fnName();
+        bool bExists = false;
+        f.h = fileCreateExclusive(f.path, uMode, bExists);
+        if (f.h != kNoFile) return f;
+        if (!bExists) {
+            f.ec = lastError();
+            return f;
+        }
+    }
+    f.ec = std::make_error_code(std::errc::file_exists);
+    return f;
+}
 
 }  // namespace vln::tempfiles

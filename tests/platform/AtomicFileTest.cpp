@@ -18,12 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-std::set<std::string> entries(const fs::path& folder) {
-    std::set<std::string> s;
-    for (const auto& e : fs::directory_iterator(folder)) s.insert(e.path().filename().string());
-    return s;
-}
-
 // A symbolic link, or a skip where the system cannot make one.
 #define MAKE_LINK_OR_SKIP(target, link)                                             \
     do {                                                                            \
@@ -39,7 +33,7 @@ TEST(AtomicFile, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(TempDir::read(p), "new");
     ASSERT_EQ(writeFileAtomic(dir.path() / "Fresh.ini", "made"), std::error_code());
     EXPECT_EQ(TempDir::read(dir.path() / "Fresh.ini"), "made");
-    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"Fresh.ini", "VLN.cfg"}));
+    EXPECT_EQ(TempDir::names(dir.path()), (std::set<std::string>{"Fresh.ini", "VLN.cfg"}));
 }
 
 // A settings file kept elsewhere through a link: the file the link ends at is
@@ -70,7 +64,7 @@ TEST(AtomicFile, WritesThroughSymbolicLinks) {
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link), fs::path(c.szLinkTarget));
         EXPECT_EQ(TempDir::read(file), "new");
-        EXPECT_EQ(entries(file.parent_path()), (std::set<std::string>{file.filename().string()}));
+        EXPECT_EQ(TempDir::names(file.parent_path()), (std::set<std::string>{file.filename().string()}));
     }
 }
 
@@ -99,7 +93,7 @@ TEST(AtomicFile, RefusesAReadOnlyFile) {
 
     EXPECT_EQ(writeFileAtomic(p, "new"), std::errc::permission_denied);
     EXPECT_EQ(TempDir::read(p), "the user's");
-    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"VLN.cfg"}));
+    EXPECT_EQ(TempDir::names(dir.path()), (std::set<std::string>{"VLN.cfg"}));
 
     fs::permissions(p, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(writeFileAtomic(p, "new"), std::error_code());
@@ -112,7 +106,7 @@ TEST(AtomicFile, RefusesAnEmptyPath) {
     TempDir cwd;
     test::CurrentDir inCwd(cwd.path());
     EXPECT_EQ(writeFileAtomic(fs::path(), "x"), std::errc::no_such_file_or_directory);
-    EXPECT_TRUE(entries(cwd.path()).empty());
+    EXPECT_TRUE(TempDir::names(cwd.path()).empty());
 }
 
 // What crashed saves left beside the target (our name pattern, a process that
@@ -147,7 +141,7 @@ TEST(AtomicFile, RemovesItsOwnLeftoversAndNothingElse) {
 
     ASSERT_EQ(writeFileAtomic(dir.path() / "Cache.ini", "[Cache]\r\n"), std::error_code());
 
-    EXPECT_EQ(entries(dir.path()), kept);
+    EXPECT_EQ(TempDir::names(dir.path()), kept);
     EXPECT_EQ(TempDir::read(dir.path() / "Cache.ini"), "[Cache]\r\n");
 }
 
@@ -158,7 +152,7 @@ TEST(AtomicFile, LeftoversBehindALinkAreRemovedInTheTargetsFolder) {
     fs::create_directories(dir.path() / "prog");
     MAKE_LINK_OR_SKIP(real, dir.path() / "prog" / "VLN.cfg");
     ASSERT_EQ(writeFileAtomic(dir.path() / "prog" / "VLN.cfg", "new"), std::error_code());
-    EXPECT_EQ(entries(dir.path() / "store"), (std::set<std::string>{"VLN.cfg"}));
+    EXPECT_EQ(TempDir::names(dir.path() / "store"), (std::set<std::string>{"VLN.cfg"}));
 }
 
 }  // namespace

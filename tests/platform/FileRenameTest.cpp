@@ -15,12 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-std::set<std::string> entries(const fs::path& folder) {
-    std::set<std::string> s;
-    for (const auto& e : fs::directory_iterator(folder)) s.insert(e.path().filename().string());
-    return s;
-}
-
 TEST(FileRename, RenamesAndLeavesNothingElseBehind) {
     struct Case {
         const char* szFrom;
@@ -35,7 +29,7 @@ TEST(FileRename, RenamesAndLeavesNothingElseBehind) {
         TempDir dir;
         const fs::path from = dir.write(c.szFrom, "demo bytes");
         EXPECT_EQ(fileRename(from, dir.path() / c.szTo), std::error_code());
-        EXPECT_EQ(entries(dir.path()), std::set<std::string>{c.szTo});
+        EXPECT_EQ(TempDir::names(dir.path()), std::set<std::string>{c.szTo});
         EXPECT_EQ(TempDir::read(dir.path() / c.szTo), "demo bytes");
     }
 }
@@ -45,11 +39,11 @@ TEST(FileRename, AFailedRenameKeepsTheNameAndLeavesNoTemporaryFile) {
     // The source is missing: the case-only detour reports it and removes its
     // placeholder.
     EXPECT_TRUE(fileRename(dir.path() / "gone.dem", dir.path() / "Gone.dem"));
-    EXPECT_EQ(entries(dir.path()), std::set<std::string>{});
+    EXPECT_EQ(TempDir::names(dir.path()), std::set<std::string>{});
     // The target's folder is missing: the file keeps its name.
     const fs::path from = dir.write("keep.dem", "x");
     EXPECT_TRUE(fileRename(from, dir.path() / "no" / "keep.dem"));
-    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"keep.dem"});
+    EXPECT_EQ(TempDir::names(dir.path()), std::set<std::string>{"keep.dem"});
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
+std::set<std::string> TempDir::names(const std::filesystem::path& folder) {
+    std::set<std::string> s;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) s.insert(e.path().filename().string());
+    return s;
+}
+
 std::string TempDir::withSlash() const { return str() + static_cast<char>(std::filesystem::path::preferred_separator); }
 
 std::filesystem::path TempDir::write(const std::string& sRel, const std::string& sBytes) const {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace vln::test {
@@ -24,6 +25,8 @@ public:
     std::filesystem::path write(const std::string& sRel, const std::string& sBytes) const;
     // Reads a file's bytes; "" when it cannot be read.
     static std::string read(const std::filesystem::path& p);
+    // The names of the entries of a folder, sorted.
+    static std::set<std::string> names(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path m_path;
