@@ -191,6 +191,36 @@ void BM_Extract500DeleteOn(benchmark::State& state) {
 }
 BENCHMARK(BM_Extract500DeleteOn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same 500 files extracted by their keys, as the Demo tab asks: no list
+// to refill afterwards.
+void BM_Extract500ByKeys(benchmark::State& state) {
+    Game game(kIndexEntries);
+    game.cacheFiles(kIndexEntries, false);
+    std::vector<std::string> vKeys;
+    for (int i = 0; i < kIndexEntries; i += kExtractEvery) vKeys.push_back(key(i));
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.clearDestinations();
+        game.selectExtracted();
+        state.ResumeTiming();
+        vln::cacheKeysExtract(game.ctx, vKeys, false);
+    }
+}
+BENCHMARK(BM_Extract500ByKeys)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A refill of the list once the 500 are installed: every installed row asks
+// for both files' facts.
+void BM_RefillInstalled500(benchmark::State& state) {
+    Game game(kIndexEntries);
+    game.cacheFiles(kIndexEntries, false);
+    game.selectExtracted();
+    vln::cacheExtract(game.ctx, game.lst, false);
+    for (auto _ : state) {
+        vln::cacheListFill(game.ctx, game.lst);
+    }
+}
+BENCHMARK(BM_RefillInstalled500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

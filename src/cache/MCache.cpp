@@ -31,6 +31,9 @@ constexpr const char* kProgressTitle = "Extracting cached files";
 // bytes of cache files, on.
 constexpr std::size_t kProgressMinRows = 10;
 constexpr std::uintmax_t kProgressMinBytes = std::uintmax_t{32} << 20;
+// Cache files opened ahead of their copies at most: well below the files a
+// process may have open.
+constexpr std::size_t kOpenAheadMax = 512;
 
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
@@ -311,7 +314,7 @@ struct Entry {
     int32_t iPos = 0;   // its position in the section "Cache", from 0
     std::string sKey;
     std::string sActual;
-    SourceFile in;  // the cache file, open while it is copied
+    std::unique_ptr<SourceFile> pIn;  // the cache file, open while it is copied
     fs::path src;
     std::string sDstFolder;
     fs::path dst;
@@ -399,17 +402,18 @@ Step fileTransfer(AppContext& ctx, Run& run, Entry& e) {
     sameBytesForget(ctx, e.dst);
     std::error_code ec;
     if (run.bDelete && run.paths.folderMake(e.sDstFolder, ec)) {
-        e.in.close();  // Windows renames no file that is open
+        e.pIn->close();  // Windows renames no file that is open
         e.bMoved = fileMoveReplacing(e.src, e.dst, ec);
-        if (!e.bMoved && !e.in.open(e.src)) {
+        if (!e.bMoved && !e.pIn->open(e.src)) {
             run.fail(e.sName, "not copied: the cache file " + inQuotes(fsString(e.src)) + " cannot be read");
             return CacheOutcome::CopyFailed;
         }
     }
     if (!e.bMoved) {
-        const FileStamp stBefore = e.in.stamp();  // as it was opened
+        const FileStamp stBefore = e.pIn->stamp();  // as it was opened
         FileStamp stCopy;
-        const std::string sWhy = copyReplacing(e.in, e.sDstFolder, e.dst, run.bDelete, e.bOnDisk, stCopy, run, e.sName);
+        const std::string sWhy =
+            copyReplacing(*e.pIn, e.sDstFolder, e.dst, run.bDelete, e.bOnDisk, stCopy, run, e.sName);
         if (!sWhy.empty()) {
             run.fail(e.sName, "not copied: " + sWhy);
             return CacheOutcome::CopyFailed;
@@ -418,10 +422,9 @@ Step fileTransfer(AppContext& ctx, Run& run, Entry& e) {
         // changed while it was read: the Cache tab's marks need not read the
         // two again, and the list's refill right after this run need not ask
         // for either file's facts.
-        const FileStamp stAfter = e.in.stamp();  // as it was closed
+        const FileStamp stAfter = e.pIn->stamp();  // as it was closed
         if (stBefore.bFound && stAfter.bFound && stAfter.iSize == stBefore.iSize &&
             stAfter.tChanged == stBefore.tChanged) {
-            sameBytesNote(ctx.sameBytesNotes, e.src, stAfter, e.dst, stCopy, true);
             sameBytesNote(run.justMade, e.src, stAfter, e.dst, stCopy, true);
         }
     }
@@ -458,7 +461,15 @@ CacheOutcome cacheFileDrop(AppContext& ctx, Run& run, const Entry& e) {
     return CacheOutcome::Moved;
 }
 
-CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos) {
+// A cache file opened ahead of its entry's turn, with the key it was found by.
+struct OpenedFile {
+    std::string sKey;
+    std::unique_ptr<SourceFile> pFile;
+};
+
+// Extracts entry iPos + 1 of the section "Cache"; opened, when it holds a
+// file, is that entry's cache file, opened already.
+CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos, OpenedFile opened = {}) {
     if (const Step s = destinationsCheck(ctx)) return *s;
     Entry e;
     e.sName = sName;
@@ -466,12 +477,26 @@ CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, i
     if (const Step s = keyCheck(ctx, run, e)) return *s;
     // The cache file exists when it can be opened for reading; it stays open
     // for the copy.
-    if (!cacheFileOpen(run, cacheFolderGet(ctx), e.sKey, e.in)) return missingFileAsk(ctx, run, e);
-    e.src = e.in.path();
+    if (opened.pFile && opened.sKey == e.sKey) {
+        e.pIn = std::move(opened.pFile);
+    } else {
+        e.pIn = std::make_unique<SourceFile>();
+        if (!cacheFileOpen(run, cacheFolderGet(ctx), e.sKey, *e.pIn)) return missingFileAsk(ctx, run, e);
+    }
+    e.src = e.pIn->path();
     if (const Step s = destinationFind(ctx, run, e)) return *s;
     if (const Step s = fileTransfer(ctx, run, e)) return *s;
     return cacheFileDrop(ctx, run, e);
 }
+
+}  // namespace
+
+namespace {
+
+// Keeps the same-bytes notes of the copies a run made for the Cache tab's
+// next marks. Each copy's destination lost its earlier notes when it was
+// replaced.
+void notesAdopt(AppContext& ctx, AppContext::SameBytesNotes&& justMade) { ctx.sameBytesNotes.merge(justMade); }
 
 }  // namespace
 
@@ -549,6 +574,7 @@ CacheOutcome cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_
     const CacheOutcome eResult = entryExtract(ctx, run, sName, iPos);
     run.indexCommit();
     run.report();
+    notesAdopt(ctx, std::move(run.justMade));
     return eResult;
 }
 
@@ -562,16 +588,30 @@ AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_
     Run run(ctx, bDelete);
 
     // Weigh each entry by its cache file, read before any removal shifts the
-    // store: row r is still entry r + 1.
+    // store: row r is still entry r + 1. Without the delete option the first
+    // files are opened to be weighed and stay open for their copies: nothing
+    // in the run moves or deletes a cache file then, so each is still the
+    // file that its turn would open.
     std::vector<int64_t> vWeight(vRows.size(), 1);
+    std::vector<OpenedFile> vOpened(bDelete ? 0 : std::min(vRows.size(), kOpenAheadMax));
     std::uintmax_t iBytes = 0;
     if (ctx.gCacheIni && !vRows.empty()) {
         const std::string sCacheFolder = cacheFolderGet(ctx);
         for (std::size_t k = 0; k < vRows.size(); ++k) {
-            const std::string sKey = ctx.gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
+            std::string sKey = ctx.gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
             if (!plainFileName(sKey)) continue;
             std::uintmax_t iSize = 0;
-            if (!cacheFileSize(run, sCacheFolder, sKey, iSize)) continue;
+            if (k < vOpened.size()) {
+                auto pFile = std::make_unique<SourceFile>();
+                if (cacheFileOpen(run, sCacheFolder, sKey, *pFile)) {
+                    iSize = pFile->size();
+                    vOpened[k] = {std::move(sKey), std::move(pFile)};
+                } else if (!cacheFileSize(run, sCacheFolder, sKey, iSize)) {
+                    continue;  // no such file (or no file can be opened now)
+                }
+            } else if (!cacheFileSize(run, sCacheFolder, sKey, iSize)) {
+                continue;
+            }
             iBytes += iSize;
             vWeight[k] += static_cast<int64_t>(iSize / 1024);
         }
@@ -586,7 +626,8 @@ AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_
         const std::string& sName = vNames[k];
         run.step(sName, 0);
         if (run.bCancel) break;  // the entries before are complete
-        const CacheOutcome eResult = entryExtract(ctx, run, sName, vRows[k] - iRemoved);
+        const CacheOutcome eResult = entryExtract(ctx, run, sName, vRows[k] - iRemoved,
+                                                  k < vOpened.size() ? std::move(vOpened[k]) : OpenedFile{});
         if (cacheOutcomeRemoves(eResult)) ++iRemoved;
         run.iDone += vWeight[k];
         if (run.bCancel) break;  // asked during the copy of this entry, which is now complete
@@ -629,7 +670,7 @@ void cacheKeysExtract(AppContext& ctx, const std::vector<std::string>& vKeys, bo
         vRows.push_back(i - 1);
         vNames.push_back(ini.valueGetIdx(kCacheSection, i));
     }
-    rowsExtract(ctx, vRows, vNames, bDelete);
+    notesAdopt(ctx, rowsExtract(ctx, vRows, vNames, bDelete));
 }
 
 }  // namespace vln

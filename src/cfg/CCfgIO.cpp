@@ -42,7 +42,9 @@ bool readWholeFile(const std::filesystem::path& p, std::string& sOut) {
     if (!f) return false;
     auto size = std::filesystem::file_size(p, ec);
     std::string text;
-    if (!ec) text.reserve(static_cast<size_t>(size));
+    // One byte beyond the expected size: the read that finds the end then
+    // fits without growing the text.
+    if (!ec) text.reserve(static_cast<size_t>(size) + 1);
     // One large read for the expected size, then more for anything that grew.
     for (;;) {
         size_t have = text.size();

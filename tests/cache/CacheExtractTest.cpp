@@ -337,6 +337,41 @@ TEST_F(CacheExtract, ManyRowsShowProgressAndCancelStopsBetweenEntries) {
     EXPECT_EQ(lst.count(), 9);
 }
 
+// Without the delete option the cache files are opened while the run weighs
+// them, up to a bound, and copied later: each entry must still get its own
+// file when a missing file's entry is dropped on the way (the later entries
+// move up in the index), both among the files opened ahead and beyond them.
+TEST_F(CacheExtract, DeleteOffGivesEachEntryItsOwnFileWhenEntriesMoveUp) {
+    constexpr int kEntries = 600;  // more than are opened ahead
+    std::vector<CacheEntry> entries;
+    for (int i = 0; i < kEntries; ++i) {
+        entries.push_back({"K" + std::to_string(i), "F" + std::to_string(i) + ".u", "bytes " + std::to_string(i)});
+    }
+    makeCache(entries);
+    const std::vector<int> vMissing = {3, 550};
+    for (int i : vMissing) std::filesystem::remove(at("Cache/K" + std::to_string(i) + ".uxx"));
+    std::vector<int> all;
+    for (int i = 0; i < kEntries; ++i) all.push_back(i);
+    fillAndSelect(all);
+    dialogs.msgAnswers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    cacheExtract(ctx, lst, false);
+
+    EXPECT_EQ(dialogs.msgs.size(), vMissing.size());
+    std::vector<CacheEntry> kept;
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string sFile = "System/F" + std::to_string(i) + ".u";
+        if (std::count(vMissing.begin(), vMissing.end(), i) != 0) {
+            EXPECT_FALSE(exists(sFile)) << i;
+            continue;
+        }
+        kept.push_back(entries[static_cast<std::size_t>(i)]);
+        ASSERT_TRUE(exists(sFile)) << i;
+        EXPECT_EQ(bytes(sFile), entries[static_cast<std::size_t>(i)].sBytes) << i;
+    }
+    EXPECT_EQ(index(), indexText(kept));
+    EXPECT_EQ(lst.count(), kEntries - static_cast<int>(vMissing.size()));
+}
+
 TEST_F(CacheExtract, FewSmallFilesShowNoProgress) {
     makeCache(kFive);
     fillAndSelect({0, 1});
