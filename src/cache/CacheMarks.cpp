@@ -220,31 +220,31 @@ FileStamp notedStamp(std::uintmax_t iSize, std::int64_t iTicks) {
 
 // The note of a copy made just now from this key's cache file (as the
 // extraction finds it first: spelled as the key is) to the installed file;
-// nullptr when there is none.
-const AppContext::SameBytesNote* justMadeFind(const AppContext::SameBytesNotes& justMade, const std::string& sNoteKey,
-                                              const fs::path& installed, CacheFolder& cacheFolder,
-                                              const std::string& sKey) {
-    if (!plainFileName(sKey)) return nullptr;
+// justMade's end when there is none.
+AppContext::SameBytesNotes::iterator justMadeFind(AppContext::SameBytesNotes& justMade, const std::string& sNoteKey,
+                                                  const fs::path& installed, CacheFolder& cacheFolder,
+                                                  const std::string& sKey) {
+    if (!plainFileName(sKey)) return justMade.end();
     auto [it, end] = justMade.equal_range(sNoteKey);
     for (; it != end; ++it) {
-        if (it->second.installed != installed) continue;
+        if (it->second.installed.native() != installed.native()) continue;
         for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-            if (it->second.cached == cacheFolder.spelled(sKey + szExt)) return &it->second;
+            if (it->second.cached.native() == cacheFolder.spelled(sKey + szExt).native()) return it;
         }
     }
-    return nullptr;
+    return justMade.end();
 }
 
 }  // namespace
 
-void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytesNotes* pJustMade) {
+void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes* pJustMade) {
     CCfgIO* pIni = ctx.gCacheIni.get();
     const std::string sCacheFolder = cacheFolderGet(ctx);
     if (!pIni || sCacheFolder.empty()) return;
     const std::string sGame = gameFolderGet(ctx);
     CacheFolder cacheFolder(sCacheFolder);
-    std::map<std::string, std::string> mExtFolders;  // extension -> destination folder text
-    std::map<std::string, FolderNames> mFolders;     // destination folder text -> its names
+    std::map<std::string, FolderNames> mFolders;          // destination folder text -> its names
+    std::map<std::string, const FolderNames*> mExtNames;  // extension -> the names of its folder
     const std::string sSeparator = ctx.platform.groupingSeparator();
     // The notes of the rows shown now; those of rows gone are dropped.
     AppContext::SameBytesNotes notesKept;
@@ -253,32 +253,35 @@ void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytes
     for (int32_t i = 0; i < n; ++i) {
         const std::string sName = pIni->valueGetIdx(kCacheSection, i + 1);
         if (!plainFileName(sName)) continue;
-        const std::string sExt = cacheExtGet(sName);
-        auto itExt = mExtFolders.find(sExt);
-        if (itExt == mExtFolders.end()) itExt = mExtFolders.emplace(sExt, sGame + cacheDestFolderGet(ctx, sName)).first;
-        const std::string& sDstFolder = itExt->second;
-        auto itFolder = mFolders.find(sDstFolder);
-        if (itFolder == mFolders.end()) itFolder = mFolders.emplace(sDstFolder, FolderNames(sDstFolder)).first;
-        const fs::path installed = itFolder->second.find(sName);
+        std::string sExt = cacheExtGet(sName);
+        auto itExt = mExtNames.find(sExt);
+        if (itExt == mExtNames.end()) {
+            const std::string sDstFolder = sGame + cacheDestFolderGet(ctx, sName);
+            auto itFolder = mFolders.find(sDstFolder);
+            if (itFolder == mFolders.end()) itFolder = mFolders.emplace(sDstFolder, FolderNames(sDstFolder)).first;
+            itExt = mExtNames.emplace(std::move(sExt), &itFolder->second).first;
+        }
+        const fs::path installed = itExt->second->find(sName);
         if (installed.empty()) continue;
         const std::string sKey = pIni->fieldGetIdx(kCacheSection, i + 1);
 
         const std::string sNoteKey = noteKey(installed);
 
-        const AppContext::SameBytesNote* pMade =
-            pJustMade ? justMadeFind(*pJustMade, sNoteKey, installed, cacheFolder, sKey) : nullptr;
+        const auto itMade = pJustMade ? justMadeFind(*pJustMade, sNoteKey, installed, cacheFolder, sKey)
+                                      : AppContext::SameBytesNotes::iterator();
+        const AppContext::SameBytesNote* pMade = pJustMade && itMade != pJustMade->end() ? &itMade->second : nullptr;
         FileStamp fInstalled;
         FileStamp fCached;
-        fs::path cached;
+        fs::path found;
         if (pMade) {
             fInstalled = notedStamp(pMade->iInstalledSize, pMade->iInstalledTime);
             fCached = notedStamp(pMade->iCachedSize, pMade->iCachedTime);
-            cached = pMade->cached;
         } else {
             fInstalled = fileStampOf(installed);
             if (!fInstalled.bFound) continue;
-            cached = cacheFolder.fileFind(sKey, fCached);
+            found = cacheFolder.fileFind(sKey, fCached);
         }
+        const fs::path& cached = pMade ? pMade->cached : found;
 
         std::string sTip = "Installed already as " + fsString(installed) + kCrLf;
         sTip += "Installed copy: " + factsText(ctx, fInstalled, sSeparator) + kCrLf;
@@ -297,7 +300,12 @@ void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytes
                 // A file that could not be read is shown as differing, and
                 // read again next time.
                 bSame = read.value_or(false);
-                if (read) noteSet(notesKept, sNoteKey, cached, fCached, installed, fInstalled, *read);
+                // The note of a copy just made is kept as it is: it holds
+                // these two files and facts.
+                if (pMade)
+                    notesKept.insert(pJustMade->extract(itMade));
+                else if (read)
+                    noteSet(notesKept, sNoteKey, cached, fCached, installed, fInstalled, *read);
             }
             sTip += bSame ? "The two hold the same bytes." : "The two differ.";
         }

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "AppContext.h"
 #include "CfgNames.h"
@@ -53,7 +54,7 @@ public:
 
 private:
     std::filesystem::path m_folder;
-    std::map<std::string, std::string> m_lowered;
+    std::unordered_map<std::string, std::string> m_lowered;
 };
 
 // The cache folder, as the extraction finds its files: "<key>.uxx", else
@@ -88,7 +89,8 @@ void sameBytesForget(AppContext& ctx, const std::filesystem::path& installed);
 
 // Marks the installed rows as cacheInstalledMark does. The copies that
 // pJustMade lists were made just now by an extraction, which noted both
-// files' facts: those are used as noted instead of being asked again.
-void installedMark(AppContext& ctx, IList& lstCache, const AppContext::SameBytesNotes* pJustMade);
+// files' facts: those are used as noted instead of being asked again, and
+// the notes of the rows shown move from pJustMade to the kept ones.
+void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes* pJustMade);
 
 }  // namespace vln::cache

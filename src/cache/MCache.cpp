@@ -147,9 +147,13 @@ struct Failure {
 // what the single write of the index at the end must first put on the disk.
 class Run {
 public:
-    Run(AppContext& ctx, bool bDeleteOption) : bDelete(bDeleteOption), m_ctx(ctx) {}
+    Run(AppContext& ctx, bool bDeleteOption)
+        : bDelete(bDeleteOption), sGameFolder(gameFolderGet(ctx)), sCacheFolder(cacheFolderGet(ctx)), m_ctx(ctx) {}
 
     const bool bDelete;
+    // The settings' folders, as they stand for the whole run.
+    const std::string sGameFolder;
+    const std::string sCacheFolder;
     std::vector<Failure> failures;
     std::string sIndexWriteFailed;  // native path of an index that could not be written
 
@@ -172,6 +176,15 @@ public:
 
     void fail(const std::string& sName, const std::string& sReason) { failures.push_back({sName, sReason}); }
 
+    // The destination folder of an actual name, by its extension.
+    const std::string& destFolder(const std::string& sActual) {
+        std::string sExt = cacheExtGet(sActual);
+        auto it = m_destFolders.find(sExt);
+        if (it == m_destFolders.end())
+            it = m_destFolders.emplace(std::move(sExt), sGameFolder + cacheDestFolderGet(m_ctx, sActual)).first;
+        return it->second;
+    }
+
     // Shows that the current entry has iExtra units done; notes a Cancel.
     void step(const std::string& sName, int64_t iExtra) {
         if (!bProgress || bCancel) return;
@@ -187,7 +200,7 @@ public:
     void indexCommit() {
         if (!bIndexChanged) return;
         bIndexChanged = false;
-        const std::string sFolder = cacheFolderGet(m_ctx);
+        const std::string& sFolder = sCacheFolder;
         // Without those folders on the disk the index keeps its entries; an
         // entry whose file moved is then asked about next time.
         bool bFlushed = true;
@@ -226,6 +239,7 @@ private:
     }
 
     AppContext& m_ctx;
+    std::map<std::string, std::string> m_destFolders;  // extension -> destination folder text
 };
 
 // Copies src over dst through a temporary file beside it (see
@@ -368,12 +382,12 @@ CacheOutcome missingFileAsk(AppContext& ctx, Run& run, const Entry& e) {
 // The actual name must stay a plain file name inside its destination folder;
 // the destination folder is the entry of the conversion settings whose key is
 // the extension, matched case-sensitively (none: the game folder itself).
-Step destinationFind(AppContext& ctx, Run& run, Entry& e) {
+Step destinationFind(Run& run, Entry& e) {
     if (!plainFileName(e.sActual)) {
         run.fail(e.sName, "refused: the name is not a plain file name");
         return CacheOutcome::Refused;
     }
-    e.sDstFolder = gameFolderGet(ctx) + cacheDestFolderGet(ctx, e.sActual);
+    e.sDstFolder = run.destFolder(e.sActual);
     e.dst = run.paths.file(e.sDstFolder, e.sActual);
     e.sDstKey = asciiLowered(fsString(e.dst));
 
@@ -481,10 +495,10 @@ CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, i
         e.pIn = std::move(opened.pFile);
     } else {
         e.pIn = std::make_unique<SourceFile>();
-        if (!cacheFileOpen(run, cacheFolderGet(ctx), e.sKey, *e.pIn)) return missingFileAsk(ctx, run, e);
+        if (!cacheFileOpen(run, run.sCacheFolder, e.sKey, *e.pIn)) return missingFileAsk(ctx, run, e);
     }
     e.src = e.pIn->path();
-    if (const Step s = destinationFind(ctx, run, e)) return *s;
+    if (const Step s = destinationFind(run, e)) return *s;
     if (const Step s = fileTransfer(ctx, run, e)) return *s;
     return cacheFileDrop(ctx, run, e);
 }
@@ -540,7 +554,7 @@ namespace {
 
 // Fills the list from the index; the copies pJustMade lists were made just
 // now, and their facts are used as noted.
-void listFill(AppContext& ctx, IList& lstCache, const AppContext::SameBytesNotes* pJustMade) {
+void listFill(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes* pJustMade) {
     int32_t iPos = std::max(lstCache.currentIndex(), int32_t{0});
     lstCache.clear();
 
@@ -596,7 +610,7 @@ AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_
     std::vector<OpenedFile> vOpened(bDelete ? 0 : std::min(vRows.size(), kOpenAheadMax));
     std::uintmax_t iBytes = 0;
     if (ctx.gCacheIni && !vRows.empty()) {
-        const std::string sCacheFolder = cacheFolderGet(ctx);
+        const std::string& sCacheFolder = run.sCacheFolder;
         for (std::size_t k = 0; k < vRows.size(); ++k) {
             std::string sKey = ctx.gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
             if (!plainFileName(sKey)) continue;
@@ -651,7 +665,7 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
         vRows.push_back(r);
         vNames.push_back(lstCache.text(r));
     }
-    const AppContext::SameBytesNotes justMade = rowsExtract(ctx, vRows, vNames, bDelete);
+    AppContext::SameBytesNotes justMade = rowsExtract(ctx, vRows, vNames, bDelete);
     listFill(ctx, lstCache, &justMade);
 }
 
