@@ -1,5 +1,8 @@
 #include "SafeCopy.h"
 
+#include <atomic>
+#include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "TempFiles.h"
@@ -179,6 +182,96 @@ bool movable(const fs::path& src, std::error_code& ec) {
 
 void fileRemoveQuietly(const fs::path& p) { ::unlink(p.c_str()); }
 
+#ifdef __linux__
+
+// Whether copies are written as unnamed files: cleared once naming one
+// failed for a reason that another folder would not change (no /proc, no
+// permission), so that no later copy is written twice.
+std::atomic<bool> g_bLinkable{true};
+// Whether it can do so without /proc: kernels before 6.10 allow that only to
+// privileged processes.
+std::atomic<bool> g_bLinkEmptyPath{true};
+
+// Gives the open unnamed file fd the name p, which must not exist; false with
+// errno set (EEXIST when p exists).
+bool unnamedLink(int fd, const fs::path& p) {
+    if (g_bLinkEmptyPath) {
+        if (::linkat(fd, "", AT_FDCWD, p.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL) return false;
+    }
+    char szSelf[48];
+    std::snprintf(szSelf, sizeof szSelf, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, szSelf, AT_FDCWD, p.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+    g_bLinkEmptyPath = false;  // refused above, allowed through /proc
+    return true;
+}
+
+// Copies src into a file without a name in dst's folder, and names it dst
+// once it is complete (and, with bFlush, on the disk): there is no moment at
+// which a part of it can be seen, and a copy cut off by a crash leaves
+// nothing behind. An existing dst is replaced by a rename, as the named way
+// does. None when this folder or system has no unnamed files, or the name
+// could not be given: then nothing changed and src is where it was.
+std::optional<CopyError> unnamedCopy(SourceFile& src, const fs::path& dst, bool bFlush, const CopyProgress& progress,
+                                     FileStamp* pCopy) {
+    if (!g_bLinkable) return std::nullopt;
+    const fs::path folder = dst.parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                          static_cast<mode_t>(src.mode()));
+    if (fd < 0) return std::nullopt;  // the named way tells the reason when there is one
+
+    CopyError err = bytesCopy(src, fd, dst, progress);
+    if (!err && pCopy) *pCopy = fileStampOfHandle(fd);  // naming and closing keep the time
+    if (!err && bFlush && ::fsync(fd) != 0) err = {CopyStep::WriteTemp, tempfiles::lastError(), dst};
+    if (err) {
+        tempfiles::fileCloseQuietly(fd);
+        src.close();
+        return err;
+    }
+    if (unnamedLink(fd, dst)) {
+        // A new name: dst did not exist. When closing reports a failure
+        // (a write the system could not complete), dst goes again.
+        if (::close(fd) != 0) {
+            err = {CopyStep::WriteTemp, tempfiles::lastError(), dst};
+            fileRemoveQuietly(dst);
+        }
+        src.close();
+        return err;
+    }
+    if (errno == EEXIST) {
+        // dst exists: the copy gets a temporary name of its own and is
+        // renamed over dst.
+        for (int i = 0; i < 16; ++i) {
+            const fs::path tmp = tempfiles::tempNameFor(dst, tempfiles::TempKind::Part);
+            if (unnamedLink(fd, tmp)) {
+                if (const std::error_code ec = tempfiles::fileFinish(fd, false)) {
+                    err = {CopyStep::WriteTemp, ec, tmp};
+                } else if (const std::error_code ecMove = tempfiles::renameOver(tmp, dst, bFlush)) {
+                    err = {CopyStep::Replace, ecMove, dst};
+                }
+                if (err) fileRemoveQuietly(tmp);
+                src.close();
+                return err;
+            }
+            if (errno != EEXIST) break;
+        }
+    }
+    // No name could be given this way: the copy is made again the named way,
+    // which reports what stands in its way. A system that cannot name
+    // unnamed files at all is not asked again.
+    if (errno == ENOENT || errno == EPERM || errno == EACCES || errno == EOPNOTSUPP || errno == EXDEV)
+        g_bLinkable = false;
+    tempfiles::fileCloseQuietly(fd);
+    if (::lseek(static_cast<int>(src.handle()), -static_cast<off_t>(src.size()), SEEK_CUR) < 0) {
+        const std::error_code ec = tempfiles::lastError();
+        src.close();
+        return CopyError{CopyStep::ReadSource, ec, src.path()};
+    }
+    return std::nullopt;
+}
+
+#endif
+
 #endif
 
 }  // namespace
@@ -279,6 +372,14 @@ CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, c
                             FileStamp* pCopy) {
     if (!src.isOpen()) return {CopyStep::OpenSource, std::make_error_code(std::errc::bad_file_descriptor), src.path()};
 
+#ifdef __linux__
+    if (std::optional<CopyError> unnamed = unnamedCopy(src, dst, bFlush, progress, pCopy)) {
+        if (!*unnamed && bFlush && !folderFlush(dst.parent_path()))
+            *unnamed = {CopyStep::FolderFlush, tempfiles::lastError(), dst.parent_path()};
+        return *unnamed;
+    }
+#endif
+
     // The new file gets the source's permission bits (POSIX); the umask applies.
     const tempfiles::NewFile tmp =
         tempfiles::fileCreateNew([&] { return tempfiles::tempNameFor(dst, tempfiles::TempKind::Part); }, src.mode());
@@ -311,6 +412,14 @@ CopyError fileCopyReplacing(SourceFile& src, const fs::path& dst, bool bFlush, c
     if (bFlush && !folderFlush(dst.parent_path()))
         err = {CopyStep::FolderFlush, tempfiles::lastError(), dst.parent_path()};
     return err;
+}
+
+void fileCopyUnnamedAllow(bool bAllow) {
+#ifdef __linux__
+    g_bLinkable = bAllow;
+#else
+    (void)bAllow;
+#endif
 }
 
 bool fileMoveReplacing(const fs::path& src, const fs::path& dst, std::error_code& ec) {

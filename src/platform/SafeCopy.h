@@ -67,13 +67,22 @@ private:
 
 // Copies the open file src into a new temporary file beside dst, created
 // exclusively under a unique name (never through an existing name or link),
-// checks that it got the source's size, and renames it over dst. With bFlush
+// checks that it got the source's size, and renames it over dst. On Linux,
+// where the folder's file system allows it, the temporary file has no name
+// at all until it is complete: it then takes dst's name when dst does not
+// exist, or a unique temporary name that is renamed over dst. With bFlush
 // the copy's data and then dst's folder entry are on the disk before it
 // returns. On failure dst is as it was and the temporary file is removed.
 // src is read from its current position, and closed. pCopy, when given,
 // receives the copy's size and time of last change as it was completed.
 CopyError fileCopyReplacing(SourceFile& src, const std::filesystem::path& dst, bool bFlush,
                             const CopyProgress& progress = {}, FileStamp* pCopy = nullptr);
+
+// Linux: fileCopyReplacing writes a copy as a file without a name and names
+// it once complete, where the file system allows it; elsewhere, and where it
+// does not, through a temporary name. Tests turn the first way off to check
+// the second (bAllow true gives it back).
+void fileCopyUnnamedAllow(bool bAllow);
 
 // Renames the regular file src over dst, when both lie on one volume: the
 // file is at one of the two places at every moment. False, with nothing

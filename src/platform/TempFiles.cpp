@@ -62,9 +62,10 @@ fs::path tempNameFor(const fs::path& target, TempKind eKind) {
             std::snprintf(sz, sizeof sz, ".%llu-%llx.vln-rename", ulPid, ullUnique);
             break;
     }
-    fs::path name = target.filename();
+    // The suffix goes right after the name, in the same folder.
+    fs::path name = target;
     name += sz;
-    return target.parent_path() / name;
+    return name;
 }
 
 bool ownerGone(unsigned long long ulPid) { return ulPid == processId() || !processRunning(ulPid); }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -174,7 +175,7 @@ TEST_F(CacheExtract, ExistingDestinationIsReplacedWithoutAQuestion) {
     fillAndSelect({0});
     cacheExtract(ctx, lst, false);
     EXPECT_EQ(bytes("Maps/DM-One.ut2"), "one");
-    EXPECT_FALSE(exists("Maps/DM-One.ut2.vln-part"));
+    EXPECT_EQ(TempDir::names(at("Maps")), std::set<std::string>{"DM-One.ut2"});  // no temporary file stays
     EXPECT_TRUE(dialogs.msgs.empty());
 }
 
@@ -343,13 +344,20 @@ TEST_F(CacheExtract, ManyRowsShowProgressAndCancelStopsBetweenEntries) {
 // move up in the index), both among the files opened ahead and beyond them.
 TEST_F(CacheExtract, DeleteOffGivesEachEntryItsOwnFileWhenEntriesMoveUp) {
     constexpr int kEntries = 600;  // more than are opened ahead
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on some "literal" + std::string.
+    const auto numbered = [](const char* szBefore, int i, const char* szAfter) {
+        std::string s(szBefore);
+        s += std::to_string(i);
+        s += szAfter;
+        return s;
+    };
     std::vector<CacheEntry> entries;
     for (int i = 0; i < kEntries; ++i) {
-        entries.push_back({"K" + std::to_string(i), "F" + std::to_string(i) + ".u", "bytes " + std::to_string(i)});
+        entries.push_back({numbered("K", i, ""), numbered("F", i, ".u"), numbered("bytes ", i, "")});
     }
     makeCache(entries);
     const std::vector<int> vMissing = {3, 550};
-    for (int i : vMissing) std::filesystem::remove(at("Cache/K" + std::to_string(i) + ".uxx"));
+    for (int i : vMissing) std::filesystem::remove(at(numbered("Cache/K", i, ".uxx")));
     std::vector<int> all;
     for (int i = 0; i < kEntries; ++i) all.push_back(i);
     fillAndSelect(all);
@@ -359,7 +367,7 @@ TEST_F(CacheExtract, DeleteOffGivesEachEntryItsOwnFileWhenEntriesMoveUp) {
     EXPECT_EQ(dialogs.msgs.size(), vMissing.size());
     std::vector<CacheEntry> kept;
     for (int i = 0; i < kEntries; ++i) {
-        const std::string sFile = "System/F" + std::to_string(i) + ".u";
+        const std::string sFile = numbered("System/F", i, ".u");
         if (std::count(vMissing.begin(), vMissing.end(), i) != 0) {
             EXPECT_FALSE(exists(sFile)) << i;
             continue;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "MCache.h"
 #include "MemoryList.h"
 #include "NativePath.h"
+#include "SafeCopy.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -36,6 +38,9 @@ protected:
     MemoryList lst;
 
     void SetUp() override {
+        // The copies' second way, through temporary names, is checked by a
+        // second run of the extraction tests.
+        fileCopyUnnamedAllow(std::getenv("VLN_TEST_NAMED_COPIES") == nullptr);
         std::filesystem::create_directories(game / "Cache");
         platform.sProgramFolder = tmp.str();
         cfg.valueSet("VLN.Paths", "UPath",

@@ -62,6 +62,19 @@ int unlink(const char* p) noexcept {
     note(std::string("remove ") + p);
     return real(p);
 }
+// A file made without a name gets one through its descriptor, or through
+// its entry in /proc; either is noted with the descriptor's path.
+int linkat(int fdFrom, const char* from, int fdTo, const char* to, int flags) noexcept {
+    static const auto real = realFunction<int (*)(int, const char*, int, const char*, int)>("linkat");
+    const std::string sSelf = "/proc/self/fd/";
+    std::string sFrom = from;
+    if (sFrom.empty())
+        sFrom = fdPath(fdFrom);
+    else if (sFrom.rfind(sSelf, 0) == 0)
+        sFrom = fdPath(std::stoi(sFrom.substr(sSelf.size())));
+    note("link " + sFrom + " > " + to);
+    return real(fdFrom, from, fdTo, to, flags);
+}
 }
 
 namespace vln::test {
@@ -169,15 +182,19 @@ TEST_F(CachePosix, ExtractedFilesAreOnTheDiskBeforeTheCacheLetsGoOfThem) {
                 EXPECT_LT(iFlush, iIndex);
                 continue;
             }
+            // The copy gets its name by a rename of a temporary file, or as
+            // a file written without a name; its data is on the disk before.
             const int iRename = ops.findLike("rename " + sDst + ".", ".vln-part > " + sDst);
-            ASSERT_GE(iRename, 0);
-            const std::string sTemp = ops.v[static_cast<std::size_t>(iRename)].substr(
-                7, ops.v[static_cast<std::size_t>(iRename)].find(" > ") - 7);
+            const int iNamed = iRename >= 0 ? iRename : ops.findLike("link ", " > " + sDst);
+            ASSERT_GE(iNamed, 0);
+            const std::string& sNaming = ops.v[static_cast<std::size_t>(iNamed)];
+            const std::size_t iFrom = sNaming.find(' ') + 1;
+            const std::string sTemp = sNaming.substr(iFrom, sNaming.find(" > ") - iFrom);
             const int iDataFlush = ops.find("fsync " + sTemp);
-            const int iFolderFlush = ops.find("fsync " + sDir, iRename);
+            const int iFolderFlush = ops.find("fsync " + sDir, iNamed);
             const int iRemove = ops.find("remove " + sSrc);
             EXPECT_GE(iDataFlush, 0);
-            EXPECT_LT(iDataFlush, iRename);
+            EXPECT_LT(iDataFlush, iNamed);
             EXPECT_GE(iFolderFlush, 0);
             ASSERT_GE(iRemove, 0);
             EXPECT_LT(iFolderFlush, iRemove);
