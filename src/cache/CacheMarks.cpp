@@ -50,9 +50,21 @@ bool plainFileName(const std::string& s) {
     return s.find_first_not_of('.') != std::string::npos;
 }
 
+namespace {
+
+// The text that a name follows in the paths of the folder's entries.
+std::string entryPrefix(const fs::path& folder) {
+    std::string s = fsString(folder / fs::path("x"));
+    s.pop_back();
+    return s;
+}
+
+}  // namespace
+
 FolderNames::FolderNames(const std::string& sFolderText) {
     if (sFolderText.empty()) return;
     m_folder = fsPath(sFolderText);
+    m_sPrefix = entryPrefix(m_folder);
     std::error_code ec;
     for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string sName = fsString(it->path().filename());
@@ -62,14 +74,25 @@ FolderNames::FolderNames(const std::string& sFolderText) {
 }
 
 fs::path FolderNames::find(const std::string& sName) const {
+    const std::string* pName = findName(sName);
+    if (!pName) return {};
+    return m_folder / fsPathAsIs(*pName);
+}
+
+const std::string* FolderNames::findName(const std::string& sName) const {
     const auto it = m_lowered.find(asciiLowered(sName));
-    if (it == m_lowered.end()) return {};
-    return m_folder / fsPathAsIs(it->second);
+    return it == m_lowered.end() ? nullptr : &it->second;
 }
 
 fs::path CacheFolder::spelled(const std::string& sFile) {
     if (!m_folder) m_folder = fsPath(m_sFolder);
     return *m_folder / fsPathAsIs(sFile);
+}
+
+std::string CacheFolder::spelledText(const std::string& sFile) {
+    if (!m_folder) m_folder = fsPath(m_sFolder);
+    if (!m_sPrefix) m_sPrefix = entryPrefix(*m_folder);
+    return *m_sPrefix + sFile;
 }
 
 fs::path CacheFolder::fileFind(const std::string& sKey, FileStamp& stamp) {
@@ -222,14 +245,15 @@ FileStamp notedStamp(std::uintmax_t iSize, std::int64_t iTicks) {
 // extraction finds it first: spelled as the key is) to the installed file;
 // justMade's end when there is none.
 AppContext::SameBytesNotes::iterator justMadeFind(AppContext::SameBytesNotes& justMade, const std::string& sNoteKey,
-                                                  const fs::path& installed, CacheFolder& cacheFolder,
+                                                  const std::string& sInstalled, CacheFolder& cacheFolder,
                                                   const std::string& sKey) {
     if (!plainFileName(sKey)) return justMade.end();
     auto [it, end] = justMade.equal_range(sNoteKey);
     for (; it != end; ++it) {
-        if (it->second.installed.native() != installed.native()) continue;
+        if (fsString(it->second.installed) != sInstalled) continue;
+        const std::string sCached = fsString(it->second.cached);
         for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-            if (it->second.cached.native() == cacheFolder.spelled(sKey + szExt).native()) return it;
+            if (sCached == cacheFolder.spelledText(sKey + szExt)) return it;
         }
     }
     return justMade.end();
@@ -261,34 +285,44 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
             if (itFolder == mFolders.end()) itFolder = mFolders.emplace(sDstFolder, FolderNames(sDstFolder)).first;
             itExt = mExtNames.emplace(std::move(sExt), &itFolder->second).first;
         }
-        const fs::path installed = itExt->second->find(sName);
-        if (installed.empty()) continue;
+        const FolderNames& names = *itExt->second;
+        const std::string* pInstalledName = names.findName(sName);
+        if (!pInstalledName) continue;
+        const std::string sInstalled = names.textOf(*pInstalledName);
         const std::string sKey = pIni->fieldGetIdx(kCacheSection, i + 1);
+        const std::string sNoteKey = asciiLowered(sInstalled);  // noteKey of the installed path
 
-        const std::string sNoteKey = noteKey(installed);
-
-        const auto itMade = pJustMade ? justMadeFind(*pJustMade, sNoteKey, installed, cacheFolder, sKey)
+        const auto itMade = pJustMade ? justMadeFind(*pJustMade, sNoteKey, sInstalled, cacheFolder, sKey)
                                       : AppContext::SameBytesNotes::iterator();
         const AppContext::SameBytesNote* pMade = pJustMade && itMade != pJustMade->end() ? &itMade->second : nullptr;
         FileStamp fInstalled;
         FileStamp fCached;
-        fs::path found;
+        fs::path installedFound;
+        fs::path cachedFound;
         if (pMade) {
             fInstalled = notedStamp(pMade->iInstalledSize, pMade->iInstalledTime);
             fCached = notedStamp(pMade->iCachedSize, pMade->iCachedTime);
         } else {
-            fInstalled = fileStampOf(installed);
+            installedFound = names.folder() / fsPathAsIs(*pInstalledName);
+            fInstalled = fileStampOf(installedFound);
             if (!fInstalled.bFound) continue;
-            found = cacheFolder.fileFind(sKey, fCached);
+            cachedFound = cacheFolder.fileFind(sKey, fCached);
         }
-        const fs::path& cached = pMade ? pMade->cached : found;
+        const fs::path& installed = pMade ? pMade->installed : installedFound;
+        const fs::path& cached = pMade ? pMade->cached : cachedFound;
 
-        std::string sTip = "Installed already as " + fsString(installed) + kCrLf;
-        sTip += "Installed copy: " + factsText(ctx, fInstalled, sSeparator) + kCrLf;
+        std::string sTip = "Installed already as ";
+        sTip += sInstalled;
+        sTip += kCrLf;
+        sTip += "Installed copy: ";
+        sTip += factsText(ctx, fInstalled, sSeparator);
+        sTip += kCrLf;
         if (!fCached.bFound) {
             sTip += "Cache file: missing";
         } else {
-            sTip += "Cache file: " + factsText(ctx, fCached, sSeparator) + kCrLf;
+            sTip += "Cache file: ";
+            sTip += factsText(ctx, fCached, sSeparator);
+            sTip += kCrLf;
             // The bytes are read only when the sizes leave the question open
             // and no earlier answer holds for the files as they are now.
             bool bSame = false;

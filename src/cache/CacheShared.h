@@ -51,9 +51,15 @@ public:
     const std::filesystem::path& folder() const { return m_folder; }
     // The entry of that name in any letter case; an empty path when none.
     std::filesystem::path find(const std::string& sName) const;
+    // The same entry's name as it is in the folder; nullptr when none.
+    const std::string* findName(const std::string& sName) const;
+    // The text of the path of an entry of the folder: what fsString gives
+    // for folder() / the name.
+    std::string textOf(const std::string& sEntry) const { return m_sPrefix + sEntry; }
 
 private:
     std::filesystem::path m_folder;
+    std::string m_sPrefix;  // the folder's text with the separator that a name follows
     std::unordered_map<std::string, std::string> m_lowered;
 };
 
@@ -68,10 +74,13 @@ public:
     std::filesystem::path fileFind(const std::string& sKey, FileStamp& stamp);
     // The path of a file of that name in the folder, spelled as given.
     std::filesystem::path spelled(const std::string& sFile);
+    // The text of that path, as fsString gives it.
+    std::string spelledText(const std::string& sFile);
 
 private:
     std::string m_sFolder;
     std::optional<std::filesystem::path> m_folder;
+    std::optional<std::string> m_sPrefix;
     std::optional<FolderNames> m_names;
 };
 
