@@ -200,15 +200,14 @@ public:
     void indexCommit() {
         if (!bIndexChanged) return;
         bIndexChanged = false;
-        const std::string& sFolder = sCacheFolder;
         // Without those folders on the disk the index keeps its entries; an
         // entry whose file moved is then asked about next time.
         bool bFlushed = true;
         for (const fs::path& p : movedInto) bFlushed = folderFlush(p) && bFlushed;
-        if (!movedInto.empty()) bFlushed = folderFlush(fsPath(sFolder)) && bFlushed;
+        if (!movedInto.empty()) bFlushed = folderFlush(fsPath(sCacheFolder)) && bFlushed;
         movedInto.clear();
-        if (!bFlushed || !m_ctx.gCacheIni->writeCfg(kIndexFile, sFolder)) {
-            sIndexWriteFailed = fsString(fsPath(sFolder + kIndexFile));
+        if (!bFlushed || !m_ctx.gCacheIni->writeCfg(kIndexFile, sCacheFolder)) {
+            sIndexWriteFailed = fsString(fsPath(sCacheFolder + kIndexFile));
         }
     }
 
@@ -503,10 +502,6 @@ CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, i
     return cacheFileDrop(ctx, run, e);
 }
 
-}  // namespace
-
-namespace {
-
 // Keeps the same-bytes notes of the copies a run made for the Cache tab's
 // next marks. Each copy's destination lost its earlier notes when it was
 // replaced.
@@ -615,16 +610,12 @@ AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_
             std::string sKey = ctx.gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
             if (!plainFileName(sKey)) continue;
             std::uintmax_t iSize = 0;
-            if (k < vOpened.size()) {
-                auto pFile = std::make_unique<SourceFile>();
-                if (cacheFileOpen(run, sCacheFolder, sKey, *pFile)) {
-                    iSize = pFile->size();
-                    vOpened[k] = {std::move(sKey), std::move(pFile)};
-                } else if (!cacheFileSize(run, sCacheFolder, sKey, iSize)) {
-                    continue;  // no such file (or no file can be opened now)
-                }
+            auto pFile = k < vOpened.size() ? std::make_unique<SourceFile>() : nullptr;
+            if (pFile && cacheFileOpen(run, sCacheFolder, sKey, *pFile)) {
+                iSize = pFile->size();
+                vOpened[k] = {std::move(sKey), std::move(pFile)};
             } else if (!cacheFileSize(run, sCacheFolder, sKey, iSize)) {
-                continue;
+                continue;  // no such file (or none can be opened now)
             }
             iBytes += iSize;
             vWeight[k] += static_cast<int64_t>(iSize / 1024);

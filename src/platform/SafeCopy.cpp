@@ -238,28 +238,33 @@ std::optional<CopyError> unnamedCopy(SourceFile& src, const fs::path& dst, bool 
         src.close();
         return err;
     }
-    if (errno == EEXIST) {
+    int iError = errno;
+    if (iError == EEXIST) {
         // dst exists: the copy gets a temporary name of its own and is
         // renamed over dst.
-        for (int i = 0; i < 16; ++i) {
-            const fs::path tmp = tempfiles::tempNameFor(dst, tempfiles::TempKind::Part);
-            if (unnamedLink(fd, tmp)) {
-                if (const std::error_code ec = tempfiles::fileFinish(fd, false)) {
-                    err = {CopyStep::WriteTemp, ec, tmp};
-                } else if (const std::error_code ecMove = tempfiles::renameOver(tmp, dst, bFlush)) {
-                    err = {CopyStep::Replace, ecMove, dst};
-                }
-                if (err) fileRemoveQuietly(tmp);
-                src.close();
-                return err;
+        const tempfiles::TakenName tmp =
+            tempfiles::nameTake([&] { return tempfiles::tempNameFor(dst, tempfiles::TempKind::Part); },
+                                [&](const fs::path& p, bool& bExists) {
+                                    if (unnamedLink(fd, p)) return true;
+                                    bExists = errno == EEXIST;
+                                    return false;
+                                });
+        if (!tmp.ec) {
+            if (const std::error_code ec = tempfiles::fileFinish(fd, false)) {
+                err = {CopyStep::WriteTemp, ec, tmp.path};
+            } else if (const std::error_code ecMove = tempfiles::renameOver(tmp.path, dst, bFlush)) {
+                err = {CopyStep::Replace, ecMove, dst};
             }
-            if (errno != EEXIST) break;
+            if (err) fileRemoveQuietly(tmp.path);
+            src.close();
+            return err;
         }
+        iError = tmp.ec.value();
     }
     // No name could be given this way: the copy is made again the named way,
     // which reports what stands in its way. A system that cannot name
     // unnamed files at all is not asked again.
-    if (errno == ENOENT || errno == EPERM || errno == EACCES || errno == EOPNOTSUPP || errno == EXDEV)
+    if (iError == ENOENT || iError == EPERM || iError == EACCES || iError == EOPNOTSUPP || iError == EXDEV)
         g_bLinkable = false;
     tempfiles::fileCloseQuietly(fd);
     if (::lseek(static_cast<int>(src.handle()), -static_cast<off_t>(src.size()), SEEK_CUR) < 0) {

@@ -203,19 +203,30 @@ std::error_code renameOver(const fs::path& from, const fs::path& to, bool) {
 
 #endif
 
-NewFile fileCreateNew(const std::function<fs::path()>& fnName, unsigned uMode) {
-    NewFile f;
+TakenName nameTake(const std::function<fs::path()>& fnName,
+                   const std::function<bool(const fs::path&, bool& bExists)>& fnTake) {
+    TakenName t;
     for (int i = 0; i < kMaxTempAttempts; ++i) {
-        f.path = fnName();
+        t.path = fnName();
         bool bExists = false;
-        f.h = fileCreateExclusive(f.path, uMode, bExists);
-        if (f.h != kNoFile) return f;
+        if (fnTake(t.path, bExists)) return t;
         if (!bExists) {
-            f.ec = lastError();
-            return f;
+            t.ec = lastError();
+            return t;
         }
     }
-    f.ec = std::make_error_code(std::errc::file_exists);
+    t.ec = std::make_error_code(std::errc::file_exists);
+    return t;
+}
+
+NewFile fileCreateNew(const std::function<fs::path()>& fnName, unsigned uMode) {
+    NewFile f;
+    TakenName t = nameTake(fnName, [&](const fs::path& p, bool& bExists) {
+        f.h = fileCreateExclusive(p, uMode, bExists);
+        return f.h != kNoFile;
+    });
+    f.path = std::move(t.path);
+    f.ec = t.ec;
     return f;
 }
 

@@ -36,6 +36,18 @@ bool ownerGone(unsigned long long ulPid);
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
+// Makes one of the names that fnName gives ours, trying up to 16 of them:
+// fnTake claims a name exclusively and gives true, or false with bExists
+// telling that the name is taken already (the system's reason is then in
+// lastError()). The name claimed, with no error; or the name tried last and
+// the reason (file_exists when every name was taken).
+struct TakenName {
+    std::filesystem::path path;
+    std::error_code ec;
+};
+TakenName nameTake(const std::function<std::filesystem::path()>& fnName,
+                   const std::function<bool(const std::filesystem::path&, bool& bExists)>& fnTake);
+
 // Creates a new file for writing, exclusively (never through an existing name
 // or a symbolic link), under the names that fnName gives, trying up to 16 of
 // them. uMode: POSIX permission bits (the umask applies; ignored on Windows).
