@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -297,7 +298,13 @@ TEST_F(CachePosix, KilledExtractionLosesNoFile) {
     TempDir other;  // removed at the end; in /tmp, moved to /dev/shm below
     const fs::path otherCache = shm / ("vln-cache-test-" + other.path().filename().string());
 
-    std::mt19937 rng(std::random_device{}());
+    // The kill points come from this seed; VLN_TEST_SEED=<n> replays a run's delays.
+    const char* pszSeed = std::getenv("VLN_TEST_SEED");
+    const unsigned uSeed =
+        pszSeed && *pszSeed ? static_cast<unsigned>(std::strtoul(pszSeed, nullptr, 10)) : std::random_device{}();
+    std::printf("kill points from seed %u (VLN_TEST_SEED=%u replays them)\n", uSeed, uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    std::mt19937 rng(uSeed);
     const auto tStart = std::chrono::steady_clock::now();
     std::chrono::microseconds fullRun[2] = {};
     int iRounds = 0;
