@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <map>
 #include <random>
 #include <string>
@@ -248,6 +250,32 @@ TEST_F(CachePosix, LeftoverOfARunningProcessStays) {
     cacheExtract(ctx, lst, false);
     EXPECT_TRUE(exists("Maps/B.ut2.1-2a.vln-part"));
     EXPECT_FALSE(exists(sOwn));
+}
+
+// An index that is a FIFO is no index: the list and the extraction go on at
+// once, as with a missing index, instead of waiting for a writer.
+TEST_F(CachePosix, IndexThatIsAFifoDoesNotStopTheProgram) {
+    makeCache({{"K1", "DM-One.ut2", "one"}});
+    fs::remove(at("Cache/Cache.ini"));
+    ASSERT_EQ(::mkfifo(at("Cache/Cache.ini").c_str(), 0600), 0);
+    const std::string sFifo = at("Cache/Cache.ini").string();
+    // Runs f on a thread; if it waits, a writer that comes and goes lets it
+    // end, and the test fails.
+    auto returnsAtOnce = [&](const std::function<void()>& f) {
+        auto done = std::async(std::launch::async, f);
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+        const int fd = ::open(sFifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        done.wait();
+        return false;
+    };
+    EXPECT_TRUE(returnsAtOnce([&] { cacheListFill(ctx, lst); }));
+    EXPECT_EQ(lst.count(), 0);
+    EXPECT_TRUE(returnsAtOnce([&] { cacheKeysExtract(ctx, {"K1"}, true); }));
+    EXPECT_FALSE(exists("Maps/DM-One.ut2"));
+    EXPECT_EQ(bytes("Cache/K1.uxx"), "one");
+    EXPECT_EQ(fs::symlink_status(at("Cache/Cache.ini")).type(), fs::file_type::fifo);
+    EXPECT_TRUE(dialogs.msgs.empty());
 }
 
 // The cache files of the kill test: most small, a few large enough to be
