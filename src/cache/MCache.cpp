@@ -13,6 +13,7 @@
 #include "AsciiText.h"
 #include "CacheShared.h"
 #include "CfgNames.h"
+#include "FileNames.h"
 #include "MCore.h"
 #include "Messages.h"
 #include "NativePath.h"
@@ -293,18 +294,35 @@ bool entryRemove(AppContext& ctx, Run& run, const std::string& sName, int32_t iP
     return false;
 }
 
+// Why a cache file could not be opened, when it exists: the path and the
+// system's reason. Empty when every form of the name was missing.
+struct OpenFailure {
+    fs::path where;
+    std::error_code ec;
+};
+
 // Opens the cache file of a key, the plain form before the "-1" form. A name
 // is tried as spelled first; only when that fails is the folder matched
 // without regard to case, which gives the same file whenever the spelled
-// name exists.
-bool cacheFileOpen(Run& run, const std::string& sCacheFolder, const std::string& sKey, SourceFile& in) {
+// name exists. When none opens, pWhy (if given) receives the first failure
+// other than a missing file.
+bool cacheFileOpen(Run& run, const std::string& sCacheFolder, const std::string& sKey, SourceFile& in,
+                   OpenFailure* pWhy = nullptr) {
+    OpenFailure why;
+    auto tryOpen = [&](const fs::path& p) {
+        std::error_code ec;
+        if (in.open(p, ec)) return true;
+        if (why.where.empty() && !isNoSuchFile(ec)) why = {p, ec};
+        return false;
+    };
     for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
         const std::string sFile = sKey + szExt;
         const fs::path spelled = run.paths.spelled(sCacheFolder, sFile);
-        if (in.open(spelled)) return true;
+        if (tryOpen(spelled)) return true;
         const fs::path resolved = run.paths.file(sCacheFolder, sFile);
-        if (resolved != spelled && in.open(resolved)) return true;
+        if (resolved != spelled && tryOpen(resolved)) return true;
     }
+    if (pWhy) *pWhy = std::move(why);
     return false;
 }
 
@@ -488,13 +506,22 @@ CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, i
     e.sName = sName;
     e.iPos = iPos;
     if (const Step s = keyCheck(ctx, run, e)) return *s;
-    // The cache file exists when it can be opened for reading; it stays open
-    // for the copy.
+    // The cache file is missing only when the system says there is no such
+    // file; opened, it stays open for the copy.
     if (opened.pFile && opened.sKey == e.sKey) {
         e.pIn = std::move(opened.pFile);
     } else {
         e.pIn = std::make_unique<SourceFile>();
-        if (!cacheFileOpen(run, run.sCacheFolder, e.sKey, *e.pIn)) return missingFileAsk(ctx, run, e);
+        OpenFailure why;
+        if (!cacheFileOpen(run, run.sCacheFolder, e.sKey, *e.pIn, &why)) {
+            if (why.where.empty()) return missingFileAsk(ctx, run, e);
+            // It exists but cannot be read: the entry stays, with its file.
+            const std::string sWhy =
+                why.ec == std::errc::invalid_argument ? "it is not a regular file" : reasonText(why.ec);
+            run.fail(e.sName, "not copied: the cache file " + inQuotes(fsString(why.where)) + " cannot be read (" +
+                                  sWhy + "); it keeps its entry");
+            return CacheOutcome::CopyFailed;
+        }
     }
     e.src = e.pIn->path();
     if (const Step s = destinationFind(run, e)) return *s;

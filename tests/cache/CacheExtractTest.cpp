@@ -485,6 +485,33 @@ TEST_F(CacheExtract, SecondEntryOfOneRealNameIsSkipped) {
     }
 }
 
+// A cache file that is there but cannot be opened is not missing: the
+// extraction says why and keeps its entry, without the question.
+TEST_F(CacheExtract, CacheFileThatCannotBeOpenedKeepsItsEntry) {
+    for (bool bDelete : {false, true}) {
+        SCOPED_TRACE(bDelete ? "delete on" : "delete off");
+        std::filesystem::remove_all(game);
+        makeCache(kFive);
+        std::filesystem::remove(at("Cache/K2.uxx"));
+        std::filesystem::create_directories(at("Cache/K2.uxx"));
+        dialogs = ScriptedDialogs();
+        dialogs.msgAnswers = {MsgAnswer::Yes};
+        fillAndSelect({0, 1, 2});
+        cacheExtract(ctx, lst, bDelete);
+
+        EXPECT_EQ(index(), bDelete ? indexText({kFive[1], kFive[3], kFive[4]}) : indexText(kFive));
+        EXPECT_TRUE(std::filesystem::is_directory(at("Cache/K2.uxx")));
+        EXPECT_FALSE(exists("Textures/Tex.utx"));
+        EXPECT_EQ(bytes("System/Engine2.u"), "three");
+        ASSERT_EQ(dialogs.msgs.size(), 1u);
+        const std::string& s = dialogs.msgs[0].sText;
+        EXPECT_EQ(dialogs.msgs[0].eButtons, MsgButtons::Ok);
+        EXPECT_NE(s.find("\r\n'Tex.utx': not copied: the cache file '"), std::string::npos) << s;
+        EXPECT_NE(s.find("K2.uxx' cannot be read ("), std::string::npos) << s;
+        EXPECT_NE(s.find("); it keeps its entry"), std::string::npos) << s;
+    }
+}
+
 // Temporary files that a copy cut off left behind are removed when their
 // folder is next written, and only those.
 TEST_F(CacheExtract, LeftoversOfCutOffCopiesAreRemovedFromWrittenFolders) {
