@@ -38,9 +38,7 @@ bool isDeviceName(std::string_view sName) {
     return (sNumber.size() == 1 && sNumber[0] >= '1' && sNumber[0] <= '9') || superscriptDigit(sNumber);
 }
 
-bool endsInDotOrBlank(std::string_view sName) {
-    return !sName.empty() && (sName.back() == '.' || sName.back() == ' ');
-}
+bool endsInDotOrBlank(std::string_view sName) { return !sName.empty() && (sName.back() == '.' || sName.back() == ' '); }
 
 bool isNoSuchFile(const std::error_code& ec) {
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return true;
@@ -56,8 +54,8 @@ std::optional<FileId> fileIdOf(const fs::path& p) {
     if (p.empty()) return std::nullopt;
 #ifdef _WIN32
     // No access asked: only the entry's facts are read, whoever holds it open.
-    HANDLE h = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE h = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
     const bool bOk = GetFileInformationByHandle(h, &info) != 0;

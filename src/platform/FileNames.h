@@ -34,9 +34,7 @@ struct FileId {
     friend bool operator<(const FileId& a, const FileId& b) {
         return a.iVolume != b.iVolume ? a.iVolume < b.iVolume : a.iIndex < b.iIndex;
     }
-    friend bool operator==(const FileId& a, const FileId& b) {
-        return a.iVolume == b.iVolume && a.iIndex == b.iIndex;
-    }
+    friend bool operator==(const FileId& a, const FileId& b) { return a.iVolume == b.iVolume && a.iIndex == b.iIndex; }
 };
 
 // The identity of the entry p names, without following a link it may be;

@@ -17,14 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(FileNames, DeviceNamesInAnyCaseWithAnyExtension) {
-    const char* devices[] = {"CON",     "con",     "Prn",   "AUX",      "nul",          "COM1",       "com9",
-                             "LPT1",    "lpt9",    "CONIN$", "conout$", "LPT1.ut2",     "prn.uax",    "Aux.x.y",
-                             "NUL ",    "con .txt", "COM1.", "lpt3..",  "COM\xB9",      "lpt\xC2\xB2.u",
-                             "CON.dem", "LPT1 .dem"};
+    const char* devices[] = {"CON",   "con",    "Prn",     "AUX",           "nul",     "COM1",     "com9", "LPT1",
+                             "lpt9",  "CONIN$", "conout$", "LPT1.ut2",      "prn.uax", "Aux.x.y",  "NUL ", "con .txt",
+                             "COM1.", "lpt3..", "COM\xB9", "lpt\xC2\xB2.u", "CON.dem", "LPT1 .dem"};
     for (const char* sz : devices) EXPECT_TRUE(isDeviceName(sz)) << sz;
-    const char* files[] = {"",         "CONS",  "CO",      "COM",      "COM10",  "LPT",    "LPT1x",
-                           "xCON",     "Con-1", "NULL.u",  "AUX_",   "CON$",   "COM\xB4", "LPT\xC2\xB4",
-                           "User.CON.ini", "CONIN",  "CONOUT", "com1a.u"};
+    const char* files[] = {"",        "CONS",        "CO",           "COM",    "COM10",  "LPT",
+                           "LPT1x",   "xCON",        "Con-1",        "NULL.u", "AUX_",   "CON$",
+                           "COM\xB4", "LPT\xC2\xB4", "User.CON.ini", "CONIN",  "CONOUT", "com1a.u"};
     for (const char* sz : files) EXPECT_FALSE(isDeviceName(sz)) << sz;
 }
 
