@@ -50,12 +50,17 @@ bool isNoSuchFile(const std::error_code& ec) {
     return false;
 }
 
-std::optional<FileId> fileIdOf(const fs::path& p) {
+namespace {
+
+// The identity of the entry p names, or with bFollow of what a link there
+// leads to.
+std::optional<FileId> idOf(const fs::path& p, bool bFollow) {
     if (p.empty()) return std::nullopt;
 #ifdef _WIN32
     // No access asked: only the entry's facts are read, whoever holds it open.
+    const DWORD dwFlags = FILE_FLAG_BACKUP_SEMANTICS | (bFollow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     HANDLE h = CreateFileW(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+                           dwFlags, nullptr);
     if (h == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info;
     const bool bOk = GetFileInformationByHandle(h, &info) != 0;
@@ -65,14 +70,18 @@ std::optional<FileId> fileIdOf(const fs::path& p) {
                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 #else
     struct stat st {};
-    if (::lstat(p.c_str(), &st) != 0) return std::nullopt;
+    if ((bFollow ? ::stat(p.c_str(), &st) : ::lstat(p.c_str(), &st)) != 0) return std::nullopt;
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 #endif
 }
 
+}  // namespace
+
+std::optional<FileId> fileIdOf(const fs::path& p) { return idOf(p, false); }
+
 bool isWithinFolder(const fs::path& p, const fs::path& folder) {
     std::error_code ec;
-    if (p.empty() || !fs::is_directory(folder, ec)) return false;
+    if (p.empty()) return false;
 #ifdef _WIN32
     // Windows resolves ".." by the text before it asks the file system.
     fs::path resolved = fs::absolute(p, ec).lexically_normal();
@@ -82,9 +91,11 @@ bool isWithinFolder(const fs::path& p, const fs::path& folder) {
 #endif
     if (ec) resolved = p.lexically_normal();
     // The folders along the path, from the deepest: one of them the folder?
+    const std::optional<FileId> folderId = idOf(folder, true);
+    if (!folderId) return false;
     for (fs::path q = resolved; !q.empty(); q = q.parent_path()) {
-        std::error_code ecSame;
-        if (fs::equivalent(q, folder, ecSame)) return true;
+        const std::optional<FileId> id = idOf(q, true);
+        if (id && *id == *folderId) return true;
         if (q == q.parent_path()) break;
     }
     return false;
