@@ -8,6 +8,7 @@
 
 #include "AsciiText.h"
 #include "CacheShared.h"
+#include "FileNames.h"
 #include "FileProbe.h"
 #include "MCache.h"
 #include "MCore.h"
@@ -48,6 +49,12 @@ bool plainFileName(const std::string& s) {
     if (s.find_first_of("\\/:") != std::string::npos) return false;
     if (!pathTextUsable(s)) return false;
     return s.find_first_not_of('.') != std::string::npos;
+}
+
+bool cacheKeyUsable(const std::string& sKey) { return plainFileName(sKey) && !isDeviceName(sKey); }
+
+bool actualNameUsable(const std::string& sName) {
+    return plainFileName(sName) && !endsInDotOrBlank(sName) && !isDeviceName(sName);
 }
 
 namespace {
@@ -97,7 +104,7 @@ std::string CacheFolder::spelledText(const std::string& sFile) {
 
 fs::path CacheFolder::fileFind(const std::string& sKey, FileStamp& stamp) {
     stamp = {};
-    if (!plainFileName(sKey)) return {};
+    if (!cacheKeyUsable(sKey)) return {};
     for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
         const std::string sFile = sKey + szExt;
         fs::path p = spelled(sFile);
@@ -218,7 +225,7 @@ std::vector<CachedPackage> cachePackagesFind(AppContext& ctx, const std::vector<
         if (vGuids[i].empty()) continue;
         const auto it = mKeys.find(asciiLowered(vGuids[i]));
         // An entry whose actual name the extraction would refuse is no offer.
-        if (it == mKeys.end() || !plainFileName(it->second.sName)) continue;
+        if (it == mKeys.end() || !actualNameUsable(it->second.sName)) continue;
         FileStamp stamp;
         if (cacheFolder.fileFind(it->second.sKey, stamp).empty()) continue;
         vFound[i] = it->second;
@@ -247,7 +254,7 @@ FileStamp notedStamp(std::uintmax_t iSize, std::int64_t iTicks) {
 AppContext::SameBytesNotes::iterator justMadeFind(AppContext::SameBytesNotes& justMade, const std::string& sNoteKey,
                                                   const std::string& sInstalled, CacheFolder& cacheFolder,
                                                   const std::string& sKey) {
-    if (!plainFileName(sKey)) return justMade.end();
+    if (!cacheKeyUsable(sKey)) return justMade.end();
     auto [it, end] = justMade.equal_range(sNoteKey);
     for (; it != end; ++it) {
         if (fsString(it->second.installed) != sInstalled) continue;
@@ -276,7 +283,7 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
     const int32_t n = std::min(lstCache.count(), pIni->sectionLen(kCacheSection));
     for (int32_t i = 0; i < n; ++i) {
         const std::string sName = pIni->valueGetIdx(kCacheSection, i + 1);
-        if (!plainFileName(sName)) continue;
+        if (!actualNameUsable(sName)) continue;
         std::string sExt = cacheExtGet(sName);
         auto itExt = mExtNames.find(sExt);
         if (itExt == mExtNames.end()) {

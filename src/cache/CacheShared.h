@@ -41,6 +41,15 @@ bool indexRead(AppContext& ctx);
 // and act on another file than the text names).
 bool plainFileName(const std::string& s);
 
+// True for a cache key whose cache files the extraction reads: a plain file
+// name that Windows does not take for a device.
+bool cacheKeyUsable(const std::string& sKey);
+
+// True for an actual name that the extraction writes: a plain file name that
+// does not end in a period or blank and that Windows does not take for a
+// device (see FileNames.h).
+bool actualNameUsable(const std::string& sName);
+
 // The names in one folder, listed once: each lowered name and the first name
 // in sort order that lowers to it. Looks a name up as Windows would, without
 // regard to ASCII case.

@@ -13,6 +13,7 @@
 #include "AsciiText.h"
 #include "CacheShared.h"
 #include "CfgNames.h"
+#include "FileNames.h"
 #include "MCore.h"
 #include "Messages.h"
 #include "NativePath.h"
@@ -167,6 +168,10 @@ public:
     // Destinations written so far, as lowered texts: two entries of one real
     // name must not overwrite each other.
     std::set<std::string> written;
+    // The same by the identity of the files written: names that differ in
+    // their text may still reach one file (letter case beyond ASCII on
+    // Windows, short names, links).
+    std::set<FileId> writtenIds;
     // Entries removed from the store and not yet from the index on the disk.
     bool bIndexChanged = false;
     // Folders whose entries changed by a rename out of the cache.
@@ -175,6 +180,16 @@ public:
     AppContext::SameBytesNotes justMade;
 
     void fail(const std::string& sName, const std::string& sReason) { failures.push_back({sName, sReason}); }
+
+    // True when a destination folder lies inside the cache folder, where a
+    // copy could replace the cache index or another cache file.
+    bool inCacheFolder(const std::string& sDstFolder) {
+        auto it = m_inCache.find(sDstFolder);
+        if (it == m_inCache.end())
+            it =
+                m_inCache.emplace(sDstFolder, isWithinFolder(paths.folderPath(sDstFolder), fsPath(sCacheFolder))).first;
+        return it->second;
+    }
 
     // The destination folder of an actual name, by its extension.
     const std::string& destFolder(const std::string& sActual) {
@@ -239,6 +254,7 @@ private:
 
     AppContext& m_ctx;
     std::map<std::string, std::string> m_destFolders;  // extension -> destination folder text
+    std::map<std::string, bool> m_inCache;             // destination folder text -> inside the cache folder
 };
 
 // Copies src over dst through a temporary file beside it (see
@@ -293,18 +309,35 @@ bool entryRemove(AppContext& ctx, Run& run, const std::string& sName, int32_t iP
     return false;
 }
 
+// Why a cache file could not be opened, when it exists: the path and the
+// system's reason. Empty when every form of the name was missing.
+struct OpenFailure {
+    fs::path where;
+    std::error_code ec;
+};
+
 // Opens the cache file of a key, the plain form before the "-1" form. A name
 // is tried as spelled first; only when that fails is the folder matched
 // without regard to case, which gives the same file whenever the spelled
-// name exists.
-bool cacheFileOpen(Run& run, const std::string& sCacheFolder, const std::string& sKey, SourceFile& in) {
+// name exists. When none opens, pWhy (if given) receives the first failure
+// other than a missing file.
+bool cacheFileOpen(Run& run, const std::string& sCacheFolder, const std::string& sKey, SourceFile& in,
+                   OpenFailure* pWhy = nullptr) {
+    OpenFailure why;
+    auto tryOpen = [&](const fs::path& p) {
+        std::error_code ec;
+        if (in.open(p, ec)) return true;
+        if (why.where.empty() && !isNoSuchFile(ec)) why = {p, ec};
+        return false;
+    };
     for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
         const std::string sFile = sKey + szExt;
         const fs::path spelled = run.paths.spelled(sCacheFolder, sFile);
-        if (in.open(spelled)) return true;
+        if (tryOpen(spelled)) return true;
         const fs::path resolved = run.paths.file(sCacheFolder, sFile);
-        if (resolved != spelled && in.open(resolved)) return true;
+        if (resolved != spelled && tryOpen(resolved)) return true;
     }
+    if (pWhy) *pWhy = std::move(why);
     return false;
 }
 
@@ -363,6 +396,11 @@ Step keyCheck(AppContext& ctx, Run& run, Entry& e) {
         run.fail(e.sName, "refused: its cache key " + inQuotes(shown(e.sKey)) + " is not a plain file name");
         return CacheOutcome::Refused;
     }
+    if (!cacheKeyUsable(e.sKey)) {
+        run.fail(e.sName, "refused: its cache key " + inQuotes(shown(e.sKey)) + " cannot name a file, because " +
+                              deviceNameReason());
+        return CacheOutcome::Refused;
+    }
     return {};
 }
 
@@ -386,13 +424,30 @@ Step destinationFind(Run& run, Entry& e) {
         run.fail(e.sName, "refused: the name is not a plain file name");
         return CacheOutcome::Refused;
     }
+    if (endsInDotOrBlank(e.sActual)) {
+        run.fail(e.sName, "refused: the name cannot be used, because " + dotOrBlankEndReason());
+        return CacheOutcome::Refused;
+    }
+    if (isDeviceName(e.sActual)) {
+        run.fail(e.sName, "refused: the name cannot be used, because " + deviceNameReason());
+        return CacheOutcome::Refused;
+    }
     e.sDstFolder = run.destFolder(e.sActual);
+    if (run.inCacheFolder(e.sDstFolder)) {
+        run.fail(e.sName, "refused: its destination folder " + inQuotes(fsString(run.paths.folderPath(e.sDstFolder))) +
+                              " lies inside the cache folder, where it could replace the cache index or another "
+                              "cached file; the conversion settings must send ." +
+                              cacheExtGet(e.sActual) + " files elsewhere");
+        return CacheOutcome::Refused;
+    }
     e.dst = run.paths.file(e.sDstFolder, e.sActual);
     e.sDstKey = asciiLowered(fsString(e.dst));
 
     // Two entries of one real name: the first keeps the destination, the
     // later ones keep their cache files and entries.
-    if (run.written.count(e.sDstKey) != 0) {
+    std::optional<FileId> dstId;
+    if (!run.writtenIds.empty()) dstId = fileIdOf(e.dst);
+    if (run.written.count(e.sDstKey) != 0 || (dstId && run.writtenIds.count(*dstId) != 0)) {
         run.fail(e.sName, "skipped: another cached file of this name was just extracted to " +
                               inQuotes(fsString(e.dst)) + "; this one keeps its cache file and its entry");
         return CacheOutcome::Unchanged;
@@ -442,6 +497,7 @@ Step fileTransfer(AppContext& ctx, Run& run, Entry& e) {
         }
     }
     run.written.insert(e.sDstKey);
+    if (const std::optional<FileId> id = fileIdOf(e.dst)) run.writtenIds.insert(*id);
     run.paths.created(e.sDstFolder, fsString(e.dst.filename()));
     if (!run.bDelete) return CacheOutcome::Copied;
     return {};
@@ -488,13 +544,22 @@ CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, i
     e.sName = sName;
     e.iPos = iPos;
     if (const Step s = keyCheck(ctx, run, e)) return *s;
-    // The cache file exists when it can be opened for reading; it stays open
-    // for the copy.
+    // The cache file is missing only when the system says there is no such
+    // file; opened, it stays open for the copy.
     if (opened.pFile && opened.sKey == e.sKey) {
         e.pIn = std::move(opened.pFile);
     } else {
         e.pIn = std::make_unique<SourceFile>();
-        if (!cacheFileOpen(run, run.sCacheFolder, e.sKey, *e.pIn)) return missingFileAsk(ctx, run, e);
+        OpenFailure why;
+        if (!cacheFileOpen(run, run.sCacheFolder, e.sKey, *e.pIn, &why)) {
+            if (why.where.empty()) return missingFileAsk(ctx, run, e);
+            // It exists but cannot be read: the entry stays, with its file.
+            const std::string sWhy =
+                why.ec == std::errc::invalid_argument ? "it is not a regular file" : reasonText(why.ec);
+            run.fail(e.sName, "not copied: the cache file " + inQuotes(fsString(why.where)) + " cannot be read (" +
+                                  sWhy + "); it keeps its entry");
+            return CacheOutcome::CopyFailed;
+        }
     }
     e.src = e.pIn->path();
     if (const Step s = destinationFind(run, e)) return *s;

@@ -1,12 +1,12 @@
 #include "CCfgIO.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
 #include "AtomicFile.h"
 #include "NativePath.h"
+#include "WholeFile.h"
 
 namespace vln {
 
@@ -18,7 +18,6 @@ namespace {
 constexpr size_t slot(int32_t iPos) { return static_cast<size_t>(iPos - 1); }
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr size_t kReadChunk = 1 << 16;
 
 std::string lowered(std::string_view s) {
     std::string r(s);
@@ -34,29 +33,11 @@ std::string_view trimSpaces(std::string_view s) {
     return s.substr(b, e - b + 1);
 }
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole file; false when it cannot be opened or read, or is no
+// regular file (a FIFO in its place must not stop the program).
 bool readWholeFile(const std::filesystem::path& p, std::string& sOut) {
     std::error_code ec;
-    if (std::filesystem::is_directory(p, ec)) return false;
-    std::ifstream f(p, std::ios::binary);
-    if (!f) return false;
-    auto size = std::filesystem::file_size(p, ec);
-    std::string text;
-    // One byte beyond the expected size: the read that finds the end then
-    // fits without growing the text.
-    if (!ec) text.reserve(static_cast<size_t>(size) + 1);
-    // One large read for the expected size, then more for anything that grew.
-    for (;;) {
-        size_t have = text.size();
-        size_t want = text.capacity() > have ? text.capacity() - have : kReadChunk;
-        text.resize(have + want);
-        f.read(text.data() + have, static_cast<std::streamsize>(want));
-        text.resize(have + static_cast<size_t>(f.gcount()));
-        if (!f) break;
-    }
-    if (f.bad()) return false;
-    sOut = std::move(text);
-    return true;
+    return regularFileRead(p, sOut, ec);
 }
 
 }  // namespace

@@ -17,4 +17,13 @@ std::string reasonText(const std::error_code& ec) {
 
 std::string systemText(const std::error_code& ec) { return ec.message(); }
 
+std::string deviceNameReason() {
+    return "Windows reserves it for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$ and CONOUT$, "
+           "in any letter case and with any extension)";
+}
+
+std::string dotOrBlankEndReason() {
+    return "Windows drops a period or blank at the end of a file name, so that it would name another file";
+}
+
 }  // namespace vln

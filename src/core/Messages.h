@@ -20,4 +20,12 @@ std::string reasonText(const std::error_code& ec);
 // The system's text for an error exactly as the system words it.
 std::string systemText(const std::error_code& ec);
 
+// Why a name that isDeviceName finds cannot name a file, as a clause that
+// follows "because": "Windows reserves it for a device (CON, ...)".
+std::string deviceNameReason();
+
+// Why a name that endsInDotOrBlank finds cannot name a file, as a clause
+// that follows "because".
+std::string dotOrBlankEndReason();
+
 }  // namespace vln

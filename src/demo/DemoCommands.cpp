@@ -5,6 +5,7 @@
 
 #include "AsciiText.h"
 #include "DemoShared.h"
+#include "FileNames.h"
 #include "MDemo.h"
 #include "Messages.h"
 #include "NativePath.h"
@@ -68,6 +69,9 @@ void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
             warn(ctx, "\"" + sNew +
                           "\" cannot be a demo name: a name cannot begin with a period or hold \\ / : * ? \" < > "
                           "|, \"..\" or control characters.\r\nThe demo was not renamed.");
+        } else if (isDeviceName(sNew)) {
+            warn(ctx, "\"" + sNew + "\" cannot be a demo name, because " + deviceNameReason() +
+                          ".\r\nThe demo was not renamed.");
         } else if (nameTaken(sFolder, sNew + ".dem", sSelf)) {
             warn(ctx, "A demo named \"" + sNew + "\" already exists.\r\nThe demo was not renamed.");
         } else if (ec = fileRename(literalPath(sFrom), literalPath(sTo)); ec) {

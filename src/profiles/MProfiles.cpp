@@ -8,6 +8,7 @@
 
 #include "AsciiText.h"
 #include "CfgNames.h"
+#include "FileNames.h"
 #include "MCore.h"
 #include "Messages.h"
 #include "NativePath.h"
@@ -122,6 +123,9 @@ std::string nameProblem(const std::string& sName) {
     if (iDot != std::string::npos)
         return "The name \"" + sName + "\" cannot be used, because a name with a period would be listed as \"" +
                sName.substr(0, iDot) + "\".\r\nPlease choose a name without periods.";
+    if (isDeviceName(sName))
+        return "The name \"" + sName + "\" cannot be used, because " + deviceNameReason() +
+               ".\r\nPlease choose another name.";
     return {};
 }
 

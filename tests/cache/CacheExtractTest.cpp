@@ -309,15 +309,52 @@ TEST_F(CacheExtract, IndexThatCannotBeWrittenIsReported) {
     EXPECT_EQ(lst.count(), 0);  // the list shows the index as it is on disk
 }
 
-TEST_F(CacheExtract, DestinationThatIsTheCacheFileItselfIsNotDeleted) {
-    cfg.valueSet("VLN.Cache.Extensions", "uxx", "Cache\\");
-    makeCache({{"K", "K.uxx", "keep me"}});
+// A conversion entry may send files into the cache folder: no extraction
+// writes there, neither over the index nor over a cache file (its own or
+// another's), in any spelling of the folder.
+TEST_F(CacheExtract, DestinationsInsideTheCacheFolderAreRefused) {
+    struct Case {
+        const char* szExt;
+        const char* szFolder;
+        CacheEntry entry;
+    } cases[] = {
+        {"ini", "Cache\\", {"K", "Cache.ini", "not an index"}},
+        {"uxx", "Cache\\", {"K", "K.uxx", "keep me"}},  // its own cache file
+        {"uxx", "Cache\\", {"K", "K0.uxx", "not K0"}},  // another entry's
+        {"uxx", "cache\\", {"K", "K0.uxx", "not K0"}},
+        {"ut2", "Cache\\Maps\\", {"K", "DM-X.ut2", "x"}},
+        {"ut2", "Maps\\..\\Cache\\", {"K", "K0.uxx.ut2", "x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.szExt) + "=" + c.szFolder + " " + c.entry.sName);
+        std::filesystem::remove_all(game);
+        cfg.valueSet("VLN.Cache.Extensions", c.szExt, c.szFolder);
+        const CacheEntry other{"K0", "Other.u", "zero"};
+        makeCache({other, c.entry});
+        const std::string sIndex = index();
+        dialogs = ScriptedDialogs();
+        fillAndSelect({1});
+        cacheExtract(ctx, lst, true);
+
+        EXPECT_EQ(index(), sIndex);
+        EXPECT_EQ(bytes("Cache/K.uxx"), c.entry.sBytes);
+        EXPECT_EQ(bytes("Cache/K0.uxx"), "zero");
+        EXPECT_FALSE(exists("Cache/Maps"));
+        ASSERT_EQ(dialogs.msgs.size(), 1u);
+        const std::string& s = dialogs.msgs[0].sText;
+        EXPECT_NE(s.find("'" + c.entry.sName + "': refused: its destination folder '"), std::string::npos) << s;
+        EXPECT_NE(s.find("lies inside the cache folder"), std::string::npos) << s;
+        EXPECT_NE(s.find(std::string("must send .") + c.szExt + " files elsewhere"), std::string::npos) << s;
+        cfg.valueDel("VLN.Cache.Extensions", c.szExt);
+    }
+    // A folder beside the cache that only passes through it by name is fine.
+    cfg.valueSet("VLN.Cache.Extensions", "ut2", "Cache\\..\\Maps\\");
+    makeCache({{"K", "DM-Y.ut2", "y"}});
+    dialogs = ScriptedDialogs();
     fillAndSelect({0});
     cacheExtract(ctx, lst, true);
-    EXPECT_EQ(bytes("Cache/K.uxx"), "keep me");
-    EXPECT_EQ(index(), "[Cache]\r\nK=K.uxx\r\n");
-    ASSERT_EQ(dialogs.msgs.size(), 1u);
-    EXPECT_NE(dialogs.msgs[0].sText.find("the destination is the cache file itself"), std::string::npos);
+    EXPECT_EQ(bytes("Maps/DM-Y.ut2"), "y");
+    EXPECT_TRUE(dialogs.msgs.empty());
 }
 
 TEST_F(CacheExtract, ManyRowsShowProgressAndCancelStopsBetweenEntries) {
@@ -482,6 +519,114 @@ TEST_F(CacheExtract, SecondEntryOfOneRealNameIsSkipped) {
         EXPECT_NE(s.find("\r\n'M.ut2': skipped: "), std::string::npos) << s;
         EXPECT_NE(s.find("this one keeps its cache file and its entry"), std::string::npos) << s;
         EXPECT_EQ(s.find("n.ut2"), std::string::npos) << s;
+    }
+}
+
+// Names that Windows reads as another file's: a period or blank at the end
+// is dropped there, so such names are refused on every system; letter case
+// beyond ASCII is folded by Windows, so the second entry that reaches the
+// first one's file keeps its cache file. No entry's bytes are lost: each is
+// in its cache file or at its destination.
+TEST_F(CacheExtract, NamesThatWindowsReadsAsOneFileLoseNoFile) {
+    const std::vector<CacheEntry> entries = {
+        {"K1", "Anim.ukx", "a1"},      {"K2", "Anim.ukx.", "a2"},     {"K3", "Anim.ukx ", "a3"},
+        {"K4", "Anim.ukx. .", "a4"},   {"K5", "\xC4rger.utx", "b1"},  {"K6", "\xE4rger.utx", "b2"},
+        {"K7", "\xC9t\xE9.utx", "c1"}, {"K8", "\xE9T\xC9.utx", "c2"},
+    };
+    makeCache(entries);
+    fillAndSelect({0, 1, 2, 3, 4, 5, 6, 7});
+    cacheExtract(ctx, lst, true);
+
+    EXPECT_EQ(bytes("Anim.ukx"), "a1");
+    const std::string sIndex = index();
+    for (const CacheEntry& e : entries) {
+        SCOPED_TRACE(e.sKey);
+        const std::string sCache = "Cache/" + e.sKey + ".uxx";
+        const bool bKept = sIndex.find(e.sKey + "=" + e.sName + "\r\n") != std::string::npos;
+        EXPECT_EQ(bKept, exists(sCache));
+        if (bKept) {
+            EXPECT_EQ(bytes(sCache), e.sBytes);
+        } else {
+            const std::string sFolder = cacheExtGet(e.sName) == "utx" ? "Textures" : "";
+            EXPECT_EQ(TempDir::read(game / sFolder / fsPathAsIs(e.sName)), e.sBytes);
+        }
+    }
+    ASSERT_EQ(dialogs.msgs.size(), 1u);
+    const std::string& s = dialogs.msgs[0].sText;
+    for (const char* szName : {"Anim.ukx.", "Anim.ukx ", "Anim.ukx. ."}) {
+        EXPECT_NE(s.find(std::string("\r\n'") + szName +
+                         "': refused: the name cannot be used, because Windows drops a period or blank at the end"),
+                  std::string::npos)
+            << s;
+    }
+    EXPECT_EQ(s.find("'Anim.ukx':"), std::string::npos) << s;
+}
+
+// Names that Windows takes for devices never reach the system, as names or
+// as keys; names that only look like them are files like any other.
+TEST_F(CacheExtract, DeviceNamesAreRefused) {
+    const std::vector<CacheEntry> refused = {
+        {"K1", "LPT1.ut2", "1"}, {"K2", "prn.uax", "2"},    {"K3", "Con", "3"},       {"K4", "aux.x.u", "4"},
+        {"K5", "nul .u", "5"},   {"K6", "com9.ogg", "6"},   {"K7", "CONOUT$.u", "7"}, {"K8", "conin$", "8"},
+        {"CON", "Fine1.u", "9"}, {"lpt2", "Fine2.u", "10"},
+    };
+    const std::vector<CacheEntry> fine = {
+        {"F1", "COM10.u", "a"}, {"F2", "LPT.u", "b"},   {"F3", "CONSOLE.u", "c"},
+        {"F4", "NULL.u", "d"},  {"F5", "Con-X.u", "e"}, {"F6", "xcon.u", "f"},
+    };
+    std::vector<CacheEntry> entries = refused;
+    entries.insert(entries.end(), fine.begin(), fine.end());
+    // A key that is a device name has its cache file in the "-1" form, which
+    // the extraction would take if it looked for it at all.
+    auto cacheFile = [](const CacheEntry& e) { return "Cache/" + e.sKey + (e.sKey[0] == 'K' ? ".uxx" : "-1.uxx"); };
+    writeFile("Cache/Cache.ini", indexText(entries));
+    for (const CacheEntry& e : entries) writeFile(cacheFile(e), e.sBytes);
+    std::vector<int> all;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) all.push_back(i);
+    fillAndSelect(all);
+    cacheExtract(ctx, lst, true);
+
+    for (const CacheEntry& e : fine) EXPECT_EQ(bytes("System/" + e.sName), e.sBytes) << e.sName;
+    EXPECT_EQ(index(), indexText(refused));
+    ASSERT_EQ(dialogs.msgs.size(), 1u);
+    const std::string& s = dialogs.msgs[0].sText;
+    for (const CacheEntry& e : refused) {
+        const bool bKey = e.sKey[0] != 'K';
+        const std::string sWhy = bKey ? "refused: its cache key '" + e.sKey + "' cannot name a file, because "
+                                      : std::string("refused: the name cannot be used, because ");
+        EXPECT_NE(s.find("\r\n'" + e.sName + "': " + sWhy + "Windows reserves it for a device (CON, PRN, AUX, NUL, "),
+                  std::string::npos)
+            << e.sName << "\n"
+            << s;
+        EXPECT_EQ(bytes(cacheFile(e)), e.sBytes);
+    }
+    for (const CacheEntry& e : fine) EXPECT_EQ(s.find(e.sName), std::string::npos) << s;
+}
+
+// A cache file that is there but cannot be opened is not missing: the
+// extraction says why and keeps its entry, without the question.
+TEST_F(CacheExtract, CacheFileThatCannotBeOpenedKeepsItsEntry) {
+    for (bool bDelete : {false, true}) {
+        SCOPED_TRACE(bDelete ? "delete on" : "delete off");
+        std::filesystem::remove_all(game);
+        makeCache(kFive);
+        std::filesystem::remove(at("Cache/K2.uxx"));
+        std::filesystem::create_directories(at("Cache/K2.uxx"));
+        dialogs = ScriptedDialogs();
+        dialogs.msgAnswers = {MsgAnswer::Yes};
+        fillAndSelect({0, 1, 2});
+        cacheExtract(ctx, lst, bDelete);
+
+        EXPECT_EQ(index(), bDelete ? indexText({kFive[1], kFive[3], kFive[4]}) : indexText(kFive));
+        EXPECT_TRUE(std::filesystem::is_directory(at("Cache/K2.uxx")));
+        EXPECT_FALSE(exists("Textures/Tex.utx"));
+        EXPECT_EQ(bytes("System/Engine2.u"), "three");
+        ASSERT_EQ(dialogs.msgs.size(), 1u);
+        const std::string& s = dialogs.msgs[0].sText;
+        EXPECT_EQ(dialogs.msgs[0].eButtons, MsgButtons::Ok);
+        EXPECT_NE(s.find("\r\n'Tex.utx': not copied: the cache file '"), std::string::npos) << s;
+        EXPECT_NE(s.find("K2.uxx' cannot be read ("), std::string::npos) << s;
+        EXPECT_NE(s.find("); it keeps its entry"), std::string::npos) << s;
     }
 }
 

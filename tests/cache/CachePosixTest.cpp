@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <map>
 #include <random>
 #include <string>
@@ -249,6 +251,75 @@ TEST_F(CachePosix, LeftoverOfARunningProcessStays) {
     cacheExtract(ctx, lst, false);
     EXPECT_TRUE(exists("Maps/B.ut2.1-2a.vln-part"));
     EXPECT_FALSE(exists(sOwn));
+}
+
+// A cache file that exists but cannot be opened (no right to read it, or no
+// regular file) is reported with its reason and keeps its entry; only a file
+// that is not there brings the question.
+TEST_F(CachePosix, UnreadableCacheFileIsReportedAndKeepsItsEntry) {
+    struct Case {
+        const char* szWhat;
+        std::function<void(const fs::path&)> make;
+        const char* szReason;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"no right to read",
+         [](const fs::path& p) {
+             std::ofstream(p) << "two";
+             fs::permissions(p, fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szWhat);
+        if (std::string(c.szReason) == "Permission denied" && ::geteuid() == 0) continue;  // root reads anything
+        fs::remove_all(game);
+        makeCache({{"K1", "DM-One.ut2", "one"}, {"K2", "Tex.utx", "two"}});
+        fs::remove(at("Cache/K2.uxx"));
+        c.make(at("Cache/K2.uxx"));
+        dialogs = ScriptedDialogs();
+        dialogs.msgAnswers = {MsgAnswer::Yes};
+        fillAndSelect({0, 1});
+        cacheExtract(ctx, lst, true);
+
+        EXPECT_EQ(bytes("Maps/DM-One.ut2"), "one");
+        EXPECT_EQ(bytes("Cache/Cache.ini"), "[Cache]\r\nK2=Tex.utx\r\n");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(at("Cache/K2.uxx"))));
+        EXPECT_FALSE(exists("Textures/Tex.utx"));
+        ASSERT_EQ(dialogs.msgs.size(), 1u);
+        EXPECT_EQ(dialogs.msgs[0].sText,
+                  "These cached files were not extracted as asked:\r\n\r\n'Tex.utx': not copied: "
+                  "the cache file '" +
+                      fsString(at("Cache/K2.uxx")) + "' cannot be read (" + c.szReason + "); it keeps its entry\r\n");
+        fs::permissions(at("Cache/K2.uxx"), fs::perms::owner_all);
+    }
+}
+
+// An index that is a FIFO is no index: the list and the extraction go on at
+// once, as with a missing index, instead of waiting for a writer.
+TEST_F(CachePosix, IndexThatIsAFifoDoesNotStopTheProgram) {
+    makeCache({{"K1", "DM-One.ut2", "one"}});
+    fs::remove(at("Cache/Cache.ini"));
+    ASSERT_EQ(::mkfifo(at("Cache/Cache.ini").c_str(), 0600), 0);
+    const std::string sFifo = at("Cache/Cache.ini").string();
+    // Runs f on a thread; if it waits, a writer that comes and goes lets it
+    // end, and the test fails.
+    auto returnsAtOnce = [&](const std::function<void()>& f) {
+        auto done = std::async(std::launch::async, f);
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+        const int fd = ::open(sFifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+        done.wait();
+        return false;
+    };
+    EXPECT_TRUE(returnsAtOnce([&] { cacheListFill(ctx, lst); }));
+    EXPECT_EQ(lst.count(), 0);
+    EXPECT_TRUE(returnsAtOnce([&] { cacheKeysExtract(ctx, {"K1"}, true); }));
+    EXPECT_FALSE(exists("Maps/DM-One.ut2"));
+    EXPECT_EQ(bytes("Cache/K1.uxx"), "one");
+    EXPECT_EQ(fs::symlink_status(at("Cache/Cache.ini")).type(), fs::file_type::fifo);
+    EXPECT_TRUE(dialogs.msgs.empty());
 }
 
 // The cache files of the kill test: most small, a few large enough to be

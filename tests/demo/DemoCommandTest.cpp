@@ -130,6 +130,12 @@ TEST_F(DemoCommand, RenameRefusedLeavesEveryFileAndStillRefills) {
         {".", "cannot"},
         {"say \"x\"", "cannot"},
         {"a | exit | say '", "cannot"},
+        {"LPT1", "reserves it for a device"},  // Windows would hand it to the printer port
+        {"con", "reserves it for a device"},
+        {"Aux.backup", "reserves it for a device"},
+        {"nul ", "reserves it for a device"},
+        {"CONOUT$", "reserves it for a device"},
+        {"com9.x", "reserves it for a device"},
     };
     fillAndSelect({"mine.dem", "other.dem"}, "mine");
     for (const auto& c : cases) {

@@ -46,6 +46,8 @@ _wait_for 10 test ! -e "$game/Cache/E5F6.uxx" || fail "the cache file of Theme.o
 [ "$(cat "$game/Cache/C3D4.uxx")" = engine ] || fail "the unselected cache file changed"
 [ ! -e "$game/System/Engine9.u" ] || fail "the unselected file was extracted"
 expected=$(crlf "[Cache]" "C3D4=Engine9.u"; echo x)
+# The index is written once, after the last file of the press has moved.
+_wait_for 10 sh -c "! grep -q 'E5F6=' '$game/Cache/cache.ini'"
 expect_file_bytes "$game/Cache/cache.ini" "${expected%x}"
 [ ! -e "$game/Cache/Cache.ini" ] || fail "a second index Cache.ini was written beside cache.ini"
 fail_on_unexpected_box

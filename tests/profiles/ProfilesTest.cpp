@@ -349,6 +349,10 @@ TEST_F(Profiles, RefusesBadNamesOnCopyAndRename) {
         {"clan\0"s, "holds a control character"},
         {"clan.match", "a name with a period would be listed as \"clan\""},
         {"..", "a name with a period would be listed as \"\""},
+        {"CON", "because Windows reserves it for a device"},
+        {"lpt1", "because Windows reserves it for a device"},
+        {"Nul", "because Windows reserves it for a device"},
+        {"CONIN$", "because Windows reserves it for a device"},
     };
     copyWrite("user.clan.ini", "clan");
     fill(ProfileSet::User);
