@@ -29,29 +29,28 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 using NameText = fs::path::string_type;
 
-// True when a file name ends in kPartFileSuffix, with something before it.
-bool hasPartSuffix(const NameText& sName) {
-    const NameText sSuffix = fs::path(kPartFileSuffix).native();
-    return sName.size() > sSuffix.size() && sName.compare(sName.size() - sSuffix.size(), sSuffix.size(), sSuffix) == 0;
-}
-
-// The process id that a temporary name of the current form carries; 0 for
-// the earlier form "<name>.vln-part" or anything else.
-unsigned long long partNamePid(const NameText& sName) {
-    const NameText sStem = sName.substr(0, sName.size() - fs::path(kPartFileSuffix).native().size());
-    const std::size_t iDot = sStem.rfind(static_cast<NameText::value_type>('.'));
-    if (iDot == NameText::npos) return 0;
-    const NameText sTag = sStem.substr(iDot + 1);
-    const std::size_t iDash = sTag.find(static_cast<NameText::value_type>('-'));
-    if (iDash == NameText::npos || iDash == 0 || iDash + 1 == sTag.size()) return 0;
+// The process id that a temporary name of ours carries: a name, ".", the id
+// in decimal, "-", 1 to 16 lower-case hex digits and sSuffix, as tempNameFor
+// writes it. 0 for any other name.
+unsigned long long tempNamePid(const NameText& sName, const NameText& sSuffix) {
+    if (sName.size() <= sSuffix.size() || sName.compare(sName.size() - sSuffix.size(), sSuffix.size(), sSuffix) != 0)
+        return 0;
+    const std::size_t iEnd = sName.size() - sSuffix.size();
+    const std::size_t iDot = sName.rfind(static_cast<NameText::value_type>('.'), iEnd - 1);
+    if (iDot == NameText::npos || iDot == 0) return 0;
+    const std::size_t iDash = sName.find(static_cast<NameText::value_type>('-'), iDot + 1);
+    if (iDash == NameText::npos || iDash + 1 >= iEnd) return 0;
+    const auto isDigit = [](NameText::value_type c) { return c >= '0' && c <= '9'; };
+    if (iDash == iDot + 1 || sName[iDot + 1] == '0' || iDash - iDot - 1 > 10) return 0;
     unsigned long long pid = 0;
-    for (std::size_t i = 0; i < iDash; ++i) {
-        if (sTag[i] < '0' || sTag[i] > '9' || pid > 0xFFFFFFFFull) return 0;
-        pid = pid * 10 + static_cast<unsigned long long>(sTag[i] - '0');
+    for (std::size_t i = iDot + 1; i < iDash; ++i) {
+        if (!isDigit(sName[i])) return 0;
+        pid = pid * 10 + static_cast<unsigned long long>(sName[i] - '0');
     }
-    for (std::size_t i = iDash + 1; i < sTag.size(); ++i) {
-        const auto c = sTag[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+    if (iEnd - iDash - 1 > 16) return 0;
+    for (std::size_t i = iDash + 1; i < iEnd; ++i) {
+        const auto c = sName[i];
+        if (!isDigit(c) && !(c >= 'a' && c <= 'f')) return 0;
     }
     return pid;
 }
@@ -477,14 +476,14 @@ int partFilesRemove(const fs::path& folder) {
     int n = 0;
     std::error_code ec;
     std::vector<fs::path> found;
+    const NameText sSuffix = fs::path(kPartFileSuffix).native();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
-        if (hasPartSuffix(p.filename().native())) found.push_back(p);
+        if (tempNamePid(p.filename().native(), sSuffix) != 0) found.push_back(p);
     }
     for (const fs::path& p : found) {
-        // A copy of another running process is still being written; the
-        // earlier form carries no id (0), and its process is gone.
-        if (!tempfiles::ownerGone(partNamePid(p.filename().native()))) continue;
+        // A copy of another running process is still being written.
+        if (!tempfiles::ownerGone(tempNamePid(p.filename().native(), sSuffix))) continue;
         if (!ownPlainFile(p)) continue;
         if (fs::remove(p, ec)) ++n;
     }

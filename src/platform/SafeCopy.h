@@ -14,8 +14,7 @@
 namespace vln {
 
 // Every temporary file that fileCopyReplacing writes ends in this suffix:
-// "<target name>.<process id>-<number>.vln-part". Earlier versions wrote
-// "<target name>.vln-part".
+// "<target name>.<process id>-<hex digits>.vln-part".
 inline constexpr const char* kPartFileSuffix = ".vln-part";
 
 // The step of a copy that failed, and the path it failed on.
@@ -105,8 +104,9 @@ bool folderFlush(const std::filesystem::path& folder);
 
 // Removes the temporary files that copies left in the folder when their
 // process ended before the rename: regular files (no links, no folders) of
-// this user whose names end in kPartFileSuffix, in either form, unless the
-// name carries the id of a process that still runs. Returns how many.
+// this user named exactly as fileCopyReplacing names them, whose process is
+// gone. Any other name ending in kPartFileSuffix is not ours and stays.
+// Returns how many.
 int partFilesRemove(const std::filesystem::path& folder);
 
 }  // namespace vln

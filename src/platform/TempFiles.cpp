@@ -40,6 +40,16 @@ uint64_t uniqueNumber() {
     return z ^ (z >> 31);
 }
 
+// True when a cut of the name at n would split one character: a UTF-8
+// sequence (POSIX names are bytes, read as UTF-8) or a UTF-16 surrogate pair.
+bool midCharacter(const fs::path::string_type& s, std::size_t n) {
+#ifdef _WIN32
+    return s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF;
+#else
+    return (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80;
+#endif
+}
+
 #ifndef _WIN32
 // Asked of the system once per process: a child made by fork asks again.
 std::atomic<unsigned long long> g_pid{0};
@@ -62,10 +72,17 @@ fs::path tempNameFor(const fs::path& target, TempKind eKind) {
             std::snprintf(sz, sizeof sz, ".%llu-%llx.vln-rename", ulPid, ullUnique);
             break;
     }
-    // The suffix goes right after the name, in the same folder.
-    fs::path name = target;
-    name += sz;
-    return name;
+    // The suffix goes right after the name, in the same folder; a name that
+    // would grow past the system's limit gives up the end of its stem.
+    const fs::path::string_type sSuffix = fs::path(sz).native();
+    return target.parent_path() / (tempStem(target.filename().native(), sSuffix.size()) + sSuffix);
+}
+
+fs::path::string_type tempStem(const fs::path::string_type& sName, std::size_t nSuffix) {
+    if (sName.size() + nSuffix <= kNameMax) return sName;
+    std::size_t n = nSuffix < kNameMax ? kNameMax - nSuffix : 0;
+    while (n > 0 && midCharacter(sName, n)) --n;
+    return sName.substr(0, n);
 }
 
 bool ownerGone(unsigned long long ulPid) { return ulPid == processId() || !processRunning(ulPid); }

@@ -15,22 +15,27 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
+// As long as a file name may be: 255 characters.
+const std::string kLongest = "long" + std::string(247, 'x') + ".dem";
+const std::string kLongestUpper = "LONG" + std::string(247, 'x') + ".dem";
+
 TEST(FileRename, RenamesAndLeavesNothingElseBehind) {
     struct Case {
-        const char* szFrom;
-        const char* szTo;
+        std::string sFrom;
+        std::string sTo;
     } cases[] = {
         {"match.dem", "Match.dem"},  // letter case only: by way of a temporary name
         {"match.dem", "MATCH.DEM"},
         {"match.dem", "final.dem"},  // another name: the system's rename
+        {kLongest, kLongestUpper},   // the temporary name is cut to fit
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.szFrom) + " -> " + c.szTo);
+        SCOPED_TRACE(c.sFrom + " -> " + c.sTo);
         TempDir dir;
-        const fs::path from = dir.write(c.szFrom, "demo bytes");
-        EXPECT_EQ(fileRename(from, dir.path() / c.szTo), std::error_code());
-        EXPECT_EQ(TempDir::names(dir.path()), std::set<std::string>{c.szTo});
-        EXPECT_EQ(TempDir::read(dir.path() / c.szTo), "demo bytes");
+        const fs::path from = dir.write(c.sFrom, "demo bytes");
+        EXPECT_EQ(fileRename(from, dir.path() / c.sTo), std::error_code());
+        EXPECT_EQ(TempDir::names(dir.path()), std::set<std::string>{c.sTo});
+        EXPECT_EQ(TempDir::read(dir.path() / c.sTo), "demo bytes");
     }
 }
 
