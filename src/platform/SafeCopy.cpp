@@ -452,6 +452,7 @@ bool sameButCase(const fs::path& a, const fs::path& b) {
 
 std::error_code fileRename(const fs::path& from, const fs::path& to) {
     std::error_code ec;
+    renameLeftoversRestore(from.parent_path());
     if (!sameButCase(from, to)) {
         fs::rename(from, to, ec);
         return ec;
@@ -486,6 +487,33 @@ int partFilesRemove(const fs::path& folder) {
         if (!tempfiles::ownerGone(tempNamePid(p.filename().native(), sSuffix))) continue;
         if (!ownPlainFile(p)) continue;
         if (fs::remove(p, ec)) ++n;
+    }
+    return n;
+}
+
+int renameLeftoversRestore(const fs::path& folder) {
+    int n = 0;
+    std::error_code ec;
+    const NameText sSuffix = fs::path(kRenameFileSuffix).native();
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (tempNamePid(p.filename().native(), sSuffix) != 0) found.push_back(p);
+    }
+    for (const fs::path& p : found) {
+        const NameText sName = p.filename().native();
+        if (!tempfiles::ownerGone(tempNamePid(sName, sSuffix)) || !ownPlainFile(p)) continue;
+        // The name it had: all before the period of the process id.
+        const NameText sStem =
+            sName.substr(0, sName.rfind(static_cast<NameText::value_type>('.'), sName.size() - sSuffix.size() - 1));
+        const fs::path named = p.parent_path() / sStem;
+        const std::error_code ecMove = tempfiles::renameNoReplace(p, named);
+        if (!ecMove) {
+            ++n;
+        } else if (ecMove == std::errc::file_exists && fs::file_size(p, ec) == 0 && !ec) {
+            fileRemoveQuietly(p);
+        }
     }
     return n;
 }

@@ -98,6 +98,18 @@ bool fileMoveReplacing(const std::filesystem::path& src, const std::filesystem::
 // rename. Returns the reason of a failure; the file then keeps its name.
 std::error_code fileRename(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Every file that fileRename moves by way of a temporary name has a name
+// ending in this suffix while it is on its way.
+inline constexpr const char* kRenameFileSuffix = ".vln-rename";
+
+// Puts back under their names the files that a fileRename left under its
+// temporary name when its process ended midway: regular files of this user
+// in the folder named exactly as fileRename names them, whose process is
+// gone, get the name before the suffix again, unless an entry holds it; an
+// empty one whose name is held is the placeholder of a rename that had not
+// begun, and goes. Returns how many files got their names back.
+int renameLeftoversRestore(const std::filesystem::path& folder);
+
 // Puts the entries of a folder (new, renamed and removed names) on the disk.
 // Windows writes them through at the rename, so there it does nothing.
 bool folderFlush(const std::filesystem::path& folder);

@@ -11,6 +11,7 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -147,6 +148,13 @@ std::error_code fileFinish(FileHandle h, bool bFlush) {
 
 void fileCloseQuietly(FileHandle h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
 
+std::error_code renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), 0)) return {};
+    const DWORD dw = GetLastError();
+    if (dw == ERROR_ALREADY_EXISTS || dw == ERROR_FILE_EXISTS) return std::make_error_code(std::errc::file_exists);
+    return lastError();
+}
+
 std::error_code renameOver(const fs::path& from, const fs::path& to, bool bWriteThrough) {
     const DWORD dwFlags = MOVEFILE_REPLACE_EXISTING | (bWriteThrough ? MOVEFILE_WRITE_THROUGH : 0);
     if (MoveFileExW(from.c_str(), to.c_str(), dwFlags)) return {};
@@ -216,6 +224,17 @@ void fileCloseQuietly(FileHandle h) { ::close(static_cast<int>(h)); }
 std::error_code renameOver(const fs::path& from, const fs::path& to, bool) {
     if (::rename(from.c_str(), to.c_str()) == 0) return {};
     return lastError();
+}
+
+std::error_code renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __linux__
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return lastError();
+#endif
+    // A file system that cannot refuse by itself: asked first.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return std::make_error_code(std::errc::file_exists);
+    return renameOver(from, to, false);
 }
 
 #endif

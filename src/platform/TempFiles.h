@@ -86,6 +86,10 @@ void fileCloseQuietly(FileHandle h);
 // bWriteThrough (Windows) the rename is on the disk when it returns.
 std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool bWriteThrough);
 
+// Renames from to the name to, which must not exist: file_exists when it
+// does, and nothing changed.
+std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The system's code for the call that just failed (errno, or GetLastError on
 // Windows); an input/output error when the system gave none, so that a
 // failure never reads as success.
