@@ -12,6 +12,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -319,6 +320,8 @@ void SourceFile::close() {
 
 bool folderFlush(const fs::path&) { return true; }
 
+std::size_t openFilesLeft() { return std::size_t{1} << 24; }  // handles run out long after
+
 #else
 
 bool SourceFile::open(const fs::path& p, std::error_code& ec) {
@@ -355,6 +358,23 @@ void SourceFile::close() {
     m_stamp = fileStampOfHandle(m_h);
     ::close(static_cast<int>(m_h));
     m_h = kNone;
+}
+
+std::size_t openFilesLeft() {
+    struct rlimit lim {};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return std::size_t{1} << 24;
+    // The descriptors open now, counted where the system lists them (the
+    // listing's own one included, which is given back right after).
+    std::size_t nOpen = 0;
+    std::error_code ec;
+    for (const char* szFds : {"/proc/self/fd", "/dev/fd"}) {
+        nOpen = 0;
+        for (fs::directory_iterator it(szFds, ec), end; !ec && it != end; it.increment(ec)) ++nOpen;
+        if (!ec && nOpen > 0) break;
+        ec.clear();
+    }
+    const auto nLimit = static_cast<std::size_t>(lim.rlim_cur);
+    return nOpen < nLimit ? nLimit - nOpen : 0;
 }
 
 bool folderFlush(const fs::path& folder) {

@@ -64,6 +64,11 @@ private:
     std::filesystem::path m_path;
 };
 
+// How many more files this process may open before the system refuses
+// (POSIX: the open-file limit less the files open now); a large number where
+// the system sets no such small limit (Windows).
+std::size_t openFilesLeft();
+
 // Copies the open file src into a new temporary file beside dst, created
 // exclusively under a unique name (never through an existing name or link),
 // checks that it got the source's size, and renames it over dst. On Linux,
