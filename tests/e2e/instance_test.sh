@@ -66,9 +66,8 @@ pass "a killed program blocked nothing"
 home=$(new_home)
 crlf "[VLN.Paths]" "UPath=$game/" "VLNPath=$home/" >"$home/VLN.cfg"
 cp "$home/VLN.cfg" "$E2E_DIR/VLN.cfg.before"
-flock "$home/Vorlane.lock" sleep 120 &
-holder=$!
-_wait_for 10 test -e "$home/Vorlane.lock" || fail "the stand-in holder did not start"
+exec 9>>"$home/Vorlane.lock"
+flock -n 9 || fail "cannot lock the claim file"
 start_vorlane "$home"
 box=$(wait_box "Vorlane" 30)
 [ "$(xdotool search --onlyvisible --name '^Vorlane$' 2>/dev/null | wc -l)" = 1 ] || fail "a window besides the box"
@@ -76,8 +75,7 @@ xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key --clearmodifiers Return
 wait_exit
 rc=$?
-kill "$holder" 2>/dev/null
-wait "$holder" 2>/dev/null
+exec 9>&-
 [ "$rc" != 0 ] || fail "the start that could not wake the holder ended with status 0"
 cmp -s "$home/VLN.cfg" "$E2E_DIR/VLN.cfg.before" || fail "the settings were written: $(cat "$home/VLN.cfg")"
 pass "a start that can neither claim nor wake shows a box and ends with status $rc"
