@@ -173,7 +173,7 @@ TEST_F(SingleInstance, HeldConnectionsAreCapped) {
     EXPECT_EQ(nClosed, kHeld - InstanceServer::kMaxConnections);
     EXPECT_LE(server.connections(), InstanceServer::kMaxConnections);
     for (int fd : held) close(fd);
-    QTRY_COMPARE(server.connections(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.connections() == 0; }, 5000)) << server.connections();
     EXPECT_TRUE(wakeRunningInstance(sName, 2000));
     EXPECT_EQ(iWakes, 1);
 }
@@ -204,7 +204,7 @@ TEST_F(SingleInstance, TheServerListensAgainAfterAnError) {
     close(fdClient);
     EXPECT_FALSE(server.isListening()) << "the connection was taken after all";
 
-    QTRY_VERIFY_WITH_TIMEOUT(server.isListening(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.isListening(); }, 3000));
     EXPECT_TRUE(wakeRunningInstance(sName, 2000));
     EXPECT_EQ(iWakes, 1);
 }
