@@ -119,7 +119,7 @@ TEST_F(SingleInstance, TheServerAnswersOnlyItsOwnQuestion) {
     ASSERT_TRUE(other.waitForConnected(1000));
     other.write("something else\n");
     other.flush();
-    QTRY_COMPARE(other.state(), QLocalSocket::UnconnectedState);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.state() == QLocalSocket::UnconnectedState; }, 5000));
     EXPECT_EQ(iWakes, 0);
     EXPECT_TRUE(wakeRunningInstance(sName, 2000));
     EXPECT_EQ(iWakes, 1);
