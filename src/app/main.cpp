@@ -50,26 +50,33 @@ int main(int argc, char** argv) {
     }
 
     auto platform = vln::makeSystemPlatform(opt.sHome);
+    vln::ui::QtDialogs dialogs;
     // One window per program folder: a second start brings the running one to
     // the front and ends, so that two windows never save over each other's
     // settings.
     std::unique_ptr<vln::FolderLock> pLock;
-    switch (vln::ui::claimOrWake(platform->programFolder(), pLock)) {
+    const vln::ui::StartClaim eClaim = vln::ui::claimOrWake(platform->programFolder(), pLock);
+    switch (eClaim) {
         case vln::ui::StartClaim::Go:
             break;
         case vln::ui::StartClaim::Woken:
             return 0;
         case vln::ui::StartClaim::NoAnswer:
-            std::fprintf(stderr, "vorlane: Vorlane is already running on the program folder %s but does not answer\n",
-                         platform->programFolder().c_str());
-            return 0;
+        case vln::ui::StartClaim::Refused:
+            dialogs.msgBox(
+                vln::window::claimFailedText(platform->programFolder(), eClaim == vln::ui::StartClaim::Refused), "",
+                vln::MsgButtons::Ok, vln::MsgIcon::Critical);
+            return vln::window::kExitNoClaim;
     }
     std::unique_ptr<vln::ui::InstanceServer> pServer;
-    if (pLock->state() == vln::FolderLock::State::Held)
+    if (pLock->state() == vln::FolderLock::State::Held) {
         pServer = std::make_unique<vln::ui::InstanceServer>(vln::ui::instanceSocketName(pLock->key()));
+        // Later starts cannot reach this one; they say so when they end.
+        if (!pServer->isListening())
+            std::fputs("vorlane: later starts on this program folder cannot reach this one\n", stderr);
+    }
 
     vln::CCfgIO gCfg(platform->programFolder());
-    vln::ui::QtDialogs dialogs;
     vln::AppContext ctx{gCfg, *platform, dialogs, nullptr, nullptr};
 
     vln::ui::MainWindowHost frm(ctx, dialogs, vln::window::moduleActions(ctx),

@@ -32,9 +32,11 @@ constexpr const char* kProgressTitle = "Extracting cached files";
 // bytes of cache files, on.
 constexpr std::size_t kProgressMinRows = 10;
 constexpr std::uintmax_t kProgressMinBytes = std::uintmax_t{32} << 20;
-// Cache files opened ahead of their copies at most: well below the files a
-// process may have open.
+// Cache files opened ahead of their copies at most, and the share of the
+// files the process may still open that they take: the rest is left to the
+// copies and to the rest of the program.
 constexpr std::size_t kOpenAheadMax = 512;
+constexpr std::size_t kOpenAheadShare = 2;
 
 std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
 
@@ -667,7 +669,8 @@ AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_
     // in the run moves or deletes a cache file then, so each is still the
     // file that its turn would open.
     std::vector<int64_t> vWeight(vRows.size(), 1);
-    std::vector<OpenedFile> vOpened(bDelete ? 0 : std::min(vRows.size(), kOpenAheadMax));
+    std::vector<OpenedFile> vOpened(
+        bDelete ? 0 : std::min({vRows.size(), kOpenAheadMax, openFilesLeft() / kOpenAheadShare}));
     std::uintmax_t iBytes = 0;
     if (ctx.gCacheIni && !vRows.empty()) {
         const std::string& sCacheFolder = run.sCacheFolder;
@@ -681,6 +684,11 @@ AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_
                 vOpened[k] = {std::move(sKey), std::move(pFile)};
             } else if (!cacheFileSize(run, sCacheFolder, sKey, iSize)) {
                 continue;  // no such file (or none can be opened now)
+            } else if (pFile) {
+                // There, but not opened: the process may have run out of
+                // files (others may hold some too). No more are opened ahead;
+                // each later one is opened at its turn.
+                vOpened.resize(k);
             }
             iBytes += iSize;
             vWeight[k] += static_cast<int64_t>(iSize / 1024);

@@ -11,6 +11,7 @@
 #include "MDemo.h"
 #include "Messages.h"
 #include "NativePath.h"
+#include "SafeCopy.h"
 
 namespace vln {
 namespace fs = std::filesystem;
@@ -26,6 +27,9 @@ void demosFill(AppContext& ctx, IList& lstDemos) {
     // (upper-case sort key, shown name)
     std::vector<std::pair<std::string, std::string>> vDemos;
     const std::string sSystem = systemFolder(ctx);
+    // A demo that a rename cut off by a crash left under its temporary name
+    // is listed under its own name again.
+    if (!sSystem.empty()) renameLeftoversRestore(fsPath(sSystem));
     std::error_code ec;
     for (fs::directory_iterator it = entriesOf(sSystem, ec), end; !ec && it != end; it.increment(ec)) {
         std::string sName = fsString(it->path().filename());

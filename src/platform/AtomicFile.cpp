@@ -93,17 +93,13 @@ std::error_code linkEnd(fs::path& p) {
 bool isDigit(fs::path::value_type c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(fs::path::value_type c) { return isDigit(c) || (c >= 'a' && c <= 'f'); }
 
-// The process id in a file name that is a temporary name of ours for the
-// target name sTarget: sTarget "." pid "." 16 hex digits ".vln.tmp", or, as
-// earlier versions named them, sTarget "." pid "." n "." n "." n ".tmp". 0 when
-// the name is not one of ours.
-unsigned long leftoverPid(const fs::path::string_type& sName, const fs::path::string_type& sTarget) {
-    if (sName.size() <= sTarget.size() + 1 || sName.compare(0, sTarget.size(), sTarget) != 0 ||
-        sName[sTarget.size()] != '.')
-        return 0;
-    // The rest is printable ASCII in both patterns; split it at its periods.
+// The process id that the suffix of a temporary name carries, read from
+// position iFrom on: pid "." 16 hex digits ".vln.tmp" or pid "." n "." n "."
+// n ".tmp"; 0 for anything else.
+unsigned long suffixPid(const fs::path::string_type& sName, std::size_t iFrom) {
+    // Printable ASCII in both patterns; split it at its periods.
     std::vector<std::string> fields(1);
-    for (size_t i = sTarget.size() + 1; i < sName.size(); ++i) {
+    for (size_t i = iFrom; i < sName.size(); ++i) {
         const auto c = sName[i];
         if (c < 0x20 || c > 0x7E) return 0;
         if (c == '.')
@@ -130,6 +126,24 @@ unsigned long leftoverPid(const fs::path::string_type& sName, const fs::path::st
         ulPid = ulPid * 10 + static_cast<unsigned long>(c - '0');
     }
     return ulPid <= 0xFFFFFFFFul ? ulPid : 0;
+}
+
+// The process id in a file name that is a temporary name of ours for the
+// target name sTarget: sTarget "." pid "." 16 hex digits ".vln.tmp", or, as
+// earlier versions named them, sTarget "." pid "." n "." n "." n ".tmp"; a
+// target name too long to take the suffix is cut (see tempNameFor). 0 when
+// the name is not one of ours.
+unsigned long leftoverPid(const fs::path::string_type& sName, const fs::path::string_type& sTarget) {
+    for (const std::size_t nFields : {std::size_t{4}, std::size_t{5}}) {
+        // The suffix begins at the period before its first field.
+        std::size_t iDot = sName.size();
+        for (std::size_t i = 0; i < nFields && iDot != fs::path::string_type::npos; ++i)
+            iDot = iDot == 0 ? fs::path::string_type::npos : sName.rfind('.', iDot - 1);
+        if (iDot == fs::path::string_type::npos || iDot == 0) continue;
+        if (sName.compare(0, iDot, tempfiles::tempStem(sTarget, sName.size() - iDot)) != 0) continue;
+        if (const unsigned long ulPid = suffixPid(sName, iDot + 1)) return ulPid;
+    }
+    return 0;
 }
 
 // Removes what crashed saves of the target left beside it: regular files with

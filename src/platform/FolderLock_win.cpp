@@ -1,57 +1,54 @@
 // The folder claim on Windows: a named mutex per folder, in the session's
-// namespace. The system destroys it when its last handle closes, which it
-// does for a process that ends in any way; the handle is not inherited by the
+// namespace, named after the folder's identity (its volume's serial number
+// and its file index), which every spelling of the folder shares: a link, a
+// junction, a short name, another drive letter or share for the same folder.
+// The system destroys the mutex when its last handle closes, which it does
+// for a process that ends in any way; the handle is not inherited by the
 // programs started from here.
 #include <windows.h>
 
 #include <cstdio>
 
 #include "FolderLock.h"
+#include "NativePath.h"
 
 namespace vln {
 namespace {
 
-// The folder's full path in upper case without a final separator: one text
-// for every spelling of a folder on a file system that ignores case.
-std::string folderIdentity(const std::string& sFolder) {
-    char szFull[32768];
-    const DWORD n = GetFullPathNameA(sFolder.c_str(), sizeof szFull, szFull, nullptr);
-    std::string s = (n > 0 && n < sizeof szFull) ? std::string(szFull, n) : sFolder;
-    for (char& c : s)
-        if (c == '/') c = '\\';
-    while (s.size() > 3 && s.back() == '\\') s.pop_back();
-    if (!s.empty()) CharUpperBuffA(s.data(), static_cast<DWORD>(s.size()));
-    return s;
-}
-
-// FNV-1a, 64 bits.
-unsigned long long textHash(const std::string& s) {
-    unsigned long long h = 1469598103934665603ULL;
-    for (const char c : s) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ULL;
-    }
-    return h;
+// The identity of the folder sFolder as a key; "" when it is no folder or
+// cannot be opened.
+std::string folderKey(const std::string& sFolder) {
+    const std::filesystem::path p = fsPath(sFolder);
+    if (p.empty()) return {};
+    // FILE_FLAG_BACKUP_SEMANTICS opens a folder; a link or junction on the
+    // way is followed to the folder it names.
+    HANDLE h = CreateFileW(p.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool bInfo = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!bInfo || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+    char szKey[48];
+    std::snprintf(szKey, sizeof szKey, "v%08lx-i%08lx%08lx", static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                  static_cast<unsigned long>(info.nFileIndexHigh), static_cast<unsigned long>(info.nFileIndexLow));
+    return szKey;
 }
 
 }  // namespace
 
 FolderLock::FolderLock(const std::string& sFolder) {
-    const std::string sId = folderIdentity(sFolder);
-    if (sId.empty()) return;
-    const DWORD dwAttr = GetFileAttributesA(sId.c_str());
-    if (dwAttr == INVALID_FILE_ATTRIBUTES || !(dwAttr & FILE_ATTRIBUTE_DIRECTORY)) return;
-    char szKey[40];
-    std::snprintf(szKey, sizeof szKey, "f%016llx", textHash(sId));
+    const std::string sKey = folderKey(sFolder);
+    if (sKey.empty()) return;
 
-    const std::string sName = std::string("Local\\Vorlane-") + szKey;
+    const std::string sName = "Local\\Vorlane-" + sKey;
     HANDLE h = CreateMutexA(nullptr, FALSE, sName.c_str());
     if (!h) {
         // A name taken by an object of another kind, or no right to it: no
         // claim to be had, and the start goes on.
         return;
     }
-    m_sKey = szKey;
+    m_sKey = sKey;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(h);
         m_eState = State::HeldElsewhere;

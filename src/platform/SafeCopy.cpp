@@ -12,6 +12,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -29,29 +30,28 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 using NameText = fs::path::string_type;
 
-// True when a file name ends in kPartFileSuffix, with something before it.
-bool hasPartSuffix(const NameText& sName) {
-    const NameText sSuffix = fs::path(kPartFileSuffix).native();
-    return sName.size() > sSuffix.size() && sName.compare(sName.size() - sSuffix.size(), sSuffix.size(), sSuffix) == 0;
-}
-
-// The process id that a temporary name of the current form carries; 0 for
-// the earlier form "<name>.vln-part" or anything else.
-unsigned long long partNamePid(const NameText& sName) {
-    const NameText sStem = sName.substr(0, sName.size() - fs::path(kPartFileSuffix).native().size());
-    const std::size_t iDot = sStem.rfind(static_cast<NameText::value_type>('.'));
-    if (iDot == NameText::npos) return 0;
-    const NameText sTag = sStem.substr(iDot + 1);
-    const std::size_t iDash = sTag.find(static_cast<NameText::value_type>('-'));
-    if (iDash == NameText::npos || iDash == 0 || iDash + 1 == sTag.size()) return 0;
+// The process id that a temporary name of ours carries: a name, ".", the id
+// in decimal, "-", 1 to 16 lower-case hex digits and sSuffix, as tempNameFor
+// writes it. 0 for any other name.
+unsigned long long tempNamePid(const NameText& sName, const NameText& sSuffix) {
+    if (sName.size() <= sSuffix.size() || sName.compare(sName.size() - sSuffix.size(), sSuffix.size(), sSuffix) != 0)
+        return 0;
+    const std::size_t iEnd = sName.size() - sSuffix.size();
+    const std::size_t iDot = sName.rfind(static_cast<NameText::value_type>('.'), iEnd - 1);
+    if (iDot == NameText::npos || iDot == 0) return 0;
+    const std::size_t iDash = sName.find(static_cast<NameText::value_type>('-'), iDot + 1);
+    if (iDash == NameText::npos || iDash + 1 >= iEnd) return 0;
+    const auto isDigit = [](NameText::value_type c) { return c >= '0' && c <= '9'; };
+    if (iDash == iDot + 1 || sName[iDot + 1] == '0' || iDash - iDot - 1 > 10) return 0;
     unsigned long long pid = 0;
-    for (std::size_t i = 0; i < iDash; ++i) {
-        if (sTag[i] < '0' || sTag[i] > '9' || pid > 0xFFFFFFFFull) return 0;
-        pid = pid * 10 + static_cast<unsigned long long>(sTag[i] - '0');
+    for (std::size_t i = iDot + 1; i < iDash; ++i) {
+        if (!isDigit(sName[i])) return 0;
+        pid = pid * 10 + static_cast<unsigned long long>(sName[i] - '0');
     }
-    for (std::size_t i = iDash + 1; i < sTag.size(); ++i) {
-        const auto c = sTag[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+    if (iEnd - iDash - 1 > 16) return 0;
+    for (std::size_t i = iDash + 1; i < iEnd; ++i) {
+        const auto c = sName[i];
+        if (!isDigit(c) && !(c >= 'a' && c <= 'f')) return 0;
     }
     return pid;
 }
@@ -320,6 +320,8 @@ void SourceFile::close() {
 
 bool folderFlush(const fs::path&) { return true; }
 
+std::size_t openFilesLeft() { return std::size_t{1} << 24; }  // handles run out long after
+
 #else
 
 bool SourceFile::open(const fs::path& p, std::error_code& ec) {
@@ -356,6 +358,23 @@ void SourceFile::close() {
     m_stamp = fileStampOfHandle(m_h);
     ::close(static_cast<int>(m_h));
     m_h = kNone;
+}
+
+std::size_t openFilesLeft() {
+    struct rlimit lim {};
+    if (::getrlimit(RLIMIT_NOFILE, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY) return std::size_t{1} << 24;
+    // The descriptors open now, counted where the system lists them (the
+    // listing's own one included, which is given back right after).
+    std::size_t nOpen = 0;
+    std::error_code ec;
+    for (const char* szFds : {"/proc/self/fd", "/dev/fd"}) {
+        nOpen = 0;
+        for (fs::directory_iterator it(szFds, ec), end; !ec && it != end; it.increment(ec)) ++nOpen;
+        if (!ec && nOpen > 0) break;
+        ec.clear();
+    }
+    const auto nLimit = static_cast<std::size_t>(lim.rlim_cur);
+    return nOpen < nLimit ? nLimit - nOpen : 0;
 }
 
 bool folderFlush(const fs::path& folder) {
@@ -453,6 +472,7 @@ bool sameButCase(const fs::path& a, const fs::path& b) {
 
 std::error_code fileRename(const fs::path& from, const fs::path& to) {
     std::error_code ec;
+    renameLeftoversRestore(from.parent_path());
     if (!sameButCase(from, to)) {
         fs::rename(from, to, ec);
         return ec;
@@ -477,16 +497,43 @@ int partFilesRemove(const fs::path& folder) {
     int n = 0;
     std::error_code ec;
     std::vector<fs::path> found;
+    const NameText sSuffix = fs::path(kPartFileSuffix).native();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
-        if (hasPartSuffix(p.filename().native())) found.push_back(p);
+        if (tempNamePid(p.filename().native(), sSuffix) != 0) found.push_back(p);
     }
     for (const fs::path& p : found) {
-        // A copy of another running process is still being written; the
-        // earlier form carries no id (0), and its process is gone.
-        if (!tempfiles::ownerGone(partNamePid(p.filename().native()))) continue;
+        // A copy of another running process is still being written.
+        if (!tempfiles::ownerGone(tempNamePid(p.filename().native(), sSuffix))) continue;
         if (!ownPlainFile(p)) continue;
         if (fs::remove(p, ec)) ++n;
+    }
+    return n;
+}
+
+int renameLeftoversRestore(const fs::path& folder) {
+    int n = 0;
+    std::error_code ec;
+    const NameText sSuffix = fs::path(kRenameFileSuffix).native();
+    std::vector<fs::path> found;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (tempNamePid(p.filename().native(), sSuffix) != 0) found.push_back(p);
+    }
+    for (const fs::path& p : found) {
+        const NameText sName = p.filename().native();
+        if (!tempfiles::ownerGone(tempNamePid(sName, sSuffix)) || !ownPlainFile(p)) continue;
+        // The name it had: all before the period of the process id.
+        const NameText sStem =
+            sName.substr(0, sName.rfind(static_cast<NameText::value_type>('.'), sName.size() - sSuffix.size() - 1));
+        const fs::path named = p.parent_path() / sStem;
+        const std::error_code ecMove = tempfiles::renameNoReplace(p, named);
+        if (!ecMove) {
+            ++n;
+        } else if (ecMove == std::errc::file_exists && fs::file_size(p, ec) == 0 && !ec) {
+            fileRemoveQuietly(p);
+        }
     }
     return n;
 }

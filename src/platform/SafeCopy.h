@@ -14,8 +14,7 @@
 namespace vln {
 
 // Every temporary file that fileCopyReplacing writes ends in this suffix:
-// "<target name>.<process id>-<number>.vln-part". Earlier versions wrote
-// "<target name>.vln-part".
+// "<target name>.<process id>-<hex digits>.vln-part".
 inline constexpr const char* kPartFileSuffix = ".vln-part";
 
 // The step of a copy that failed, and the path it failed on.
@@ -65,6 +64,11 @@ private:
     std::filesystem::path m_path;
 };
 
+// How many more files this process may open before the system refuses
+// (POSIX: the open-file limit less the files open now); a large number where
+// the system sets no such small limit (Windows).
+std::size_t openFilesLeft();
+
 // Copies the open file src into a new temporary file beside dst, created
 // exclusively under a unique name (never through an existing name or link),
 // checks that it got the source's size, and renames it over dst. On Linux,
@@ -99,14 +103,27 @@ bool fileMoveReplacing(const std::filesystem::path& src, const std::filesystem::
 // rename. Returns the reason of a failure; the file then keeps its name.
 std::error_code fileRename(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Every file that fileRename moves by way of a temporary name has a name
+// ending in this suffix while it is on its way.
+inline constexpr const char* kRenameFileSuffix = ".vln-rename";
+
+// Puts back under their names the files that a fileRename left under its
+// temporary name when its process ended midway: regular files of this user
+// in the folder named exactly as fileRename names them, whose process is
+// gone, get the name before the suffix again, unless an entry holds it; an
+// empty one whose name is held is the placeholder of a rename that had not
+// begun, and goes. Returns how many files got their names back.
+int renameLeftoversRestore(const std::filesystem::path& folder);
+
 // Puts the entries of a folder (new, renamed and removed names) on the disk.
 // Windows writes them through at the rename, so there it does nothing.
 bool folderFlush(const std::filesystem::path& folder);
 
 // Removes the temporary files that copies left in the folder when their
 // process ended before the rename: regular files (no links, no folders) of
-// this user whose names end in kPartFileSuffix, in either form, unless the
-// name carries the id of a process that still runs. Returns how many.
+// this user named exactly as fileCopyReplacing names them, whose process is
+// gone. Any other name ending in kPartFileSuffix is not ours and stays.
+// Returns how many.
 int partFilesRemove(const std::filesystem::path& folder);
 
 }  // namespace vln

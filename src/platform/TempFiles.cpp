@@ -11,6 +11,7 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -40,6 +41,16 @@ uint64_t uniqueNumber() {
     return z ^ (z >> 31);
 }
 
+// True when a cut of the name at n would split one character: a UTF-8
+// sequence (POSIX names are bytes, read as UTF-8) or a UTF-16 surrogate pair.
+bool midCharacter(const fs::path::string_type& s, std::size_t n) {
+#ifdef _WIN32
+    return s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF;
+#else
+    return (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80;
+#endif
+}
+
 #ifndef _WIN32
 // Asked of the system once per process: a child made by fork asks again.
 std::atomic<unsigned long long> g_pid{0};
@@ -62,10 +73,17 @@ fs::path tempNameFor(const fs::path& target, TempKind eKind) {
             std::snprintf(sz, sizeof sz, ".%llu-%llx.vln-rename", ulPid, ullUnique);
             break;
     }
-    // The suffix goes right after the name, in the same folder.
-    fs::path name = target;
-    name += sz;
-    return name;
+    // The suffix goes right after the name, in the same folder; a name that
+    // would grow past the system's limit gives up the end of its stem.
+    const fs::path::string_type sSuffix = fs::path(sz).native();
+    return target.parent_path() / (tempStem(target.filename().native(), sSuffix.size()) + sSuffix);
+}
+
+fs::path::string_type tempStem(const fs::path::string_type& sName, std::size_t nSuffix) {
+    if (sName.size() + nSuffix <= kNameMax) return sName;
+    std::size_t n = nSuffix < kNameMax ? kNameMax - nSuffix : 0;
+    while (n > 0 && midCharacter(sName, n)) --n;
+    return sName.substr(0, n);
 }
 
 bool ownerGone(unsigned long long ulPid) { return ulPid == processId() || !processRunning(ulPid); }
@@ -129,6 +147,13 @@ std::error_code fileFinish(FileHandle h, bool bFlush) {
 }
 
 void fileCloseQuietly(FileHandle h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
+
+std::error_code renameNoReplace(const fs::path& from, const fs::path& to) {
+    if (MoveFileExW(from.c_str(), to.c_str(), 0)) return {};
+    const DWORD dw = GetLastError();
+    if (dw == ERROR_ALREADY_EXISTS || dw == ERROR_FILE_EXISTS) return std::make_error_code(std::errc::file_exists);
+    return lastError();
+}
 
 std::error_code renameOver(const fs::path& from, const fs::path& to, bool bWriteThrough) {
     const DWORD dwFlags = MOVEFILE_REPLACE_EXISTING | (bWriteThrough ? MOVEFILE_WRITE_THROUGH : 0);
@@ -199,6 +224,17 @@ void fileCloseQuietly(FileHandle h) { ::close(static_cast<int>(h)); }
 std::error_code renameOver(const fs::path& from, const fs::path& to, bool) {
     if (::rename(from.c_str(), to.c_str()) == 0) return {};
     return lastError();
+}
+
+std::error_code renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef __linux__
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return lastError();
+#endif
+    // A file system that cannot refuse by itself: asked first.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return std::make_error_code(std::errc::file_exists);
+    return renameOver(from, to, false);
 }
 
 #endif

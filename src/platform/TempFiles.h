@@ -17,9 +17,20 @@ namespace vln::tempfiles {
 // - Rename: "<target name>.<pid>-<hex digits>.vln-rename" (fileRename)
 enum class TempKind { Save, Part, Rename };
 
-// A new name of that kind beside the target; it differs between calls,
-// processes and moments. Only an exclusive creation makes it safe to use.
+// The longest file name that a temporary name may have: NAME_MAX bytes
+// (POSIX), 255 UTF-16 units (Windows).
+inline constexpr std::size_t kNameMax = 255;
+
+// A new name of that kind beside the target; when the target's name and the
+// suffix together are longer than kNameMax, the target's name is cut (at a
+// character's boundary) so that the whole fits. The name differs between
+// calls, processes and moments. Only an exclusive creation makes it safe to use.
 std::filesystem::path tempNameFor(const std::filesystem::path& target, TempKind eKind);
+
+// The part of the file name sName that a temporary name of it keeps before
+// a suffix of nSuffix units: the whole name, or its beginning when the two
+// would be longer than kNameMax.
+std::filesystem::path::string_type tempStem(const std::filesystem::path::string_type& sName, std::size_t nSuffix);
 
 // This process's id (a child made by fork gets its own).
 unsigned long long processId();
@@ -74,6 +85,10 @@ void fileCloseQuietly(FileHandle h);
 // Renames from over to, replacing an existing file of that name; with
 // bWriteThrough (Windows) the rename is on the disk when it returns.
 std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool bWriteThrough);
+
+// Renames from to the name to, which must not exist: file_exists when it
+// does, and nothing changed.
+std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The system's code for the call that just failed (errno, or GetLastError on
 // Windows); an input/output error when the system gave none, so that a

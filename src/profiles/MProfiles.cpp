@@ -238,6 +238,9 @@ void commandRename(AppContext& ctx, IList& list, ProfileSet eSet, const std::str
 void profileListFill(AppContext& ctx, IList& list, ProfileSet eSet) {
     const SetTraits& t = traits(eSet);
     list.clear();
+    // A copy that a rename cut off by a crash left under its temporary name
+    // is listed under its own name again.
+    renameLeftoversRestore(fsPath(profileDataFolder(ctx)));
     std::vector<Copy> vCopies = copiesFind(ctx, t);
     if (vCopies.empty()) {
         dataFolderCreate(ctx);

@@ -15,24 +15,36 @@
 
 namespace vln::ui {
 
-// The local socket for a folder's key: in $XDG_RUNTIME_DIR when there is one
-// (private to the user), else in the toolkit's default place.
+// The local socket for a folder's key, in a folder of the user's alone
+// (privateRuntimeFolder); "" when there is no such folder or the path would
+// be too long for a socket's address.
 QString instanceSocketName(const std::string& sKey);
 
 // Listens for later starts on the folder; each one raises onWake. Made only
-// by the holder of the folder's claim.
+// by the holder of the folder's claim. Connections of other users are closed
+// at once, and at most kMaxConnections are served at a time; a server that
+// stopped listening (the process ran out of files) listens again.
 class InstanceServer : public QObject {
 public:
+    static constexpr int kMaxConnections = 8;
+
     explicit InstanceServer(const QString& sName, QObject* pParent = nullptr);
 
-    bool isListening() const { return m_pServer->isListening(); }
+    bool isListening() const;
+    // The connections being served now.
+    int connections() const { return m_nLive; }
 
     std::function<void()> onWake;
 
 private:
+    class Server;
+
+    bool listen();
     void serve(QLocalSocket* pSocket);
 
-    QLocalServer* m_pServer;
+    QString m_sName;
+    Server* m_pServer;
+    int m_nLive = 0;
 };
 
 // Asks the program listening on sName to come to the front; true once it has
@@ -43,6 +55,7 @@ enum class StartClaim {
     Go,        // this start goes on (it holds the claim, or no claim can be had)
     Woken,     // the running program came to the front; this start ends
     NoAnswer,  // the folder stays claimed by a program that does not answer
+    Refused,   // something not the user's own stands in the claim's place
 };
 
 // Claims sFolder into pLock, or wakes the program that holds it. A holder

@@ -60,6 +60,10 @@ StartClaim claimOrWake(const std::string& sFolder, std::unique_ptr<FolderLock>& 
     constexpr DWORD kPauseMs = 100;
     for (;;) {
         pLock = std::make_unique<FolderLock>(sFolder);
+        if (pLock->state() == FolderLock::State::Refused) {
+            pLock.reset();
+            return StartClaim::Refused;
+        }
         if (pLock->state() != FolderLock::State::HeldElsewhere) return StartClaim::Go;
         const ULONGLONG uNow = GetTickCount64();
         const DWORD uLeft = uNow < uEnd ? static_cast<DWORD>(uEnd - uNow) : 0;

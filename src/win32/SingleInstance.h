@@ -39,6 +39,7 @@ enum class StartClaim {
     Go,        // this start goes on (it holds the claim, or no claim can be had)
     Woken,     // the running program came to the front; this start ends
     NoAnswer,  // the folder stays claimed by a program that does not answer
+    Refused,   // something not the user's own stands in the claim's place
 };
 
 // Claims sFolder into pLock, or wakes the program that holds it. A holder

@@ -65,16 +65,18 @@ int run(int argc, char** argv) {
     // the front and ends, so that two windows never save over each other's
     // settings.
     std::unique_ptr<vln::FolderLock> pLock;
-    switch (vln::win32::claimOrWake(platform->programFolder(), pLock)) {
+    const vln::win32::StartClaim eClaim = vln::win32::claimOrWake(platform->programFolder(), pLock);
+    switch (eClaim) {
         case vln::win32::StartClaim::Go:
             break;
         case vln::win32::StartClaim::Woken:
             return 0;
         case vln::win32::StartClaim::NoAnswer:
-            report("Vorlane: Vorlane is already running on the program folder " + platform->programFolder() +
-                       " but does not answer\n",
-                   true);
-            return 0;
+        case vln::win32::StartClaim::Refused:
+            vln::win32::Win32Dialogs().msgBox(
+                vln::window::claimFailedText(platform->programFolder(), eClaim == vln::win32::StartClaim::Refused), "",
+                vln::MsgButtons::Ok, vln::MsgIcon::Critical);
+            return vln::window::kExitNoClaim;
     }
     std::unique_ptr<vln::win32::InstanceListener> pListener;
     if (pLock->state() == vln::FolderLock::State::Held)

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "FolderLock.h"
 #include "vln_version.h"
 
 namespace vln::window {
@@ -97,6 +98,15 @@ std::string versionText() { return std::string("Vorlane ") + VLN_VERSION_TEXT + 
 
 std::string errorText(const CommandStyle& style, const std::string& sError) {
     return std::string(style.szName) + ": " + sError + "\n" + usageText(style);
+}
+
+std::string claimFailedText(const std::string& sFolder, bool bRefused) {
+    if (bRefused) {
+        return "Vorlane cannot start on the program folder\r\n" + sFolder + "\r\nbecause \"" + kClaimFileName +
+               "\" in it is not a file of yours.\r\nRemove that file, then start Vorlane again.";
+    }
+    return "Vorlane is already running on the program folder\r\n" + sFolder +
+           "\r\nbut does not answer.\r\nClose or end that Vorlane, then start it again.";
 }
 
 }  // namespace vln::window

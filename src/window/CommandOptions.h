@@ -39,4 +39,13 @@ std::string versionText();
 // An error as the program reports it: its name, the error, then the help.
 std::string errorText(const CommandStyle& style, const std::string& sError);
 
+// The exit status of a start that can neither claim its program folder nor
+// wake the program that holds it.
+inline constexpr int kExitNoClaim = 1;
+
+// What such a start shows before it ends. bRefused: something that is not
+// the user's own stands in the claim's place; otherwise the program holding
+// the folder does not answer.
+std::string claimFailedText(const std::string& sFolder, bool bRefused);
+
 }  // namespace vln::window

@@ -630,13 +630,44 @@ TEST_F(CacheExtract, CacheFileThatCannotBeOpenedKeepsItsEntry) {
     }
 }
 
+// A name of legal length keeps its temporary names within the system's limit
+// too: the copy that replaces an earlier one works as the first did.
+TEST_F(CacheExtract, ALongNameIsExtractedAgainAndAgain) {
+    const std::string sLong = std::string(236, 'L') + ".ut2";  // 240 characters
+    makeCache({{"K1", sLong, "v1"}});
+    for (const char* szBytes : {"v1", "v2", "v3"}) {
+        SCOPED_TRACE(szBytes);
+        writeFile("Cache/K1.uxx", szBytes);
+        fillAndSelect({0});
+        cacheExtract(ctx, lst, false);
+        EXPECT_EQ(bytes("Maps/" + sLong), szBytes);
+        EXPECT_TRUE(dialogs.msgs.empty()) << dialogs.msgs[0].sText;
+        dialogs.msgs.clear();
+    }
+    EXPECT_EQ(TempDir::names(at("Maps")), std::set<std::string>{sLong});
+}
+
 // Temporary files that a copy cut off left behind are removed when their
-// folder is next written, and only those.
+// folder is next written, and only those: names of exactly the form the copy
+// gives them, of a process that is gone. Other names that end alike are the
+// player's.
 TEST_F(CacheExtract, LeftoversOfCutOffCopiesAreRemovedFromWrittenFolders) {
     makeCache(kFive);
-    const char* gone[] = {"Maps/DM-One.ut2.vln-part", "Maps/Other.ut2.vln-part", "Maps/X.ut2.4000000000-1f.vln-part"};
-    const char* kept[] = {"Maps/notes.vln-part.txt", "Maps/vln-part", "Textures/Tex.utx.vln-part",
-                          "Maps/X.ut2.4000000000-1f.vln-part.bak"};
+    const char* gone[] = {"Maps/X.ut2.4000000000-1f.vln-part", "Maps/DM-One.ut2.4194305-0123456789abcdef.vln-part",
+                          "Maps/a.4194305-0.vln-part"};
+    const char* kept[] = {"Maps/notes.vln-part.txt",
+                          "Maps/vln-part",
+                          "Textures/Tex.utx.vln-part",
+                          "Maps/X.ut2.4000000000-1f.vln-part.bak",
+                          "Maps/MyNotes.vln-part",
+                          "Maps/DM-One.ut2.vln-part",
+                          "Maps/X.ut2.04194305-1f.vln-part",                // a leading zero
+                          "Maps/X.ut2.4194305-1F.vln-part",                 // upper-case hex
+                          "Maps/X.ut2.4194305-.vln-part",                   // no hex digits
+                          "Maps/X.ut2.4194305-0123456789abcdef0.vln-part",  // 17 of them
+                          "Maps/X.ut2.-1f.vln-part",                        // no process id
+                          "Maps/X.ut2.41943x5-1f.vln-part",
+                          "Maps/.4194305-1f.vln-part"};  // no name before it
     for (const char* f : gone) writeFile(f, "partial");
     for (const char* f : kept) writeFile(f, "keep");
     std::filesystem::create_directories(at("Maps/Folder.vln-part"));

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -320,6 +321,33 @@ TEST_F(CachePosix, IndexThatIsAFifoDoesNotStopTheProgram) {
     EXPECT_EQ(bytes("Cache/K1.uxx"), "one");
     EXPECT_EQ(fs::symlink_status(at("Cache/Cache.ini")).type(), fs::file_type::fifo);
     EXPECT_TRUE(dialogs.msgs.empty());
+}
+
+// With a low open-file limit the extraction opens ahead only as many cache
+// files as the limit leaves room for, and copies every entry.
+TEST_F(CachePosix, ALowOpenFileLimitStillCopiesEveryEntry) {
+    constexpr int kEntries = 150;
+    std::vector<CacheEntry> entries;
+    std::vector<int> rows;
+    for (int i = 0; i < kEntries; ++i) {
+        entries.push_back({"K" + std::to_string(i), "F" + std::to_string(i) + ".ut2", "bytes " + std::to_string(i)});
+        rows.push_back(i);
+    }
+    makeCache(entries);
+    fillAndSelect(rows);
+
+    std::size_t nOpen = 0;
+    for ([[maybe_unused]] const auto& f : fs::directory_iterator("/proc/self/fd")) ++nOpen;
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+    struct rlimit low = old;
+    low.rlim_cur = static_cast<rlim_t>(nOpen + 40);  // room for 40 more
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    cacheExtract(ctx, lst, false);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+
+    EXPECT_TRUE(dialogs.msgs.empty()) << dialogs.msgs[0].sText;
+    for (const CacheEntry& e : entries) EXPECT_EQ(bytes("Maps/" + e.sName), e.sBytes) << e.sName;
 }
 
 // The cache files of the kill test: most small, a few large enough to be

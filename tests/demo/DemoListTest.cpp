@@ -30,6 +30,15 @@ TEST_F(DemoList, ListsDemoFilesOnlySortedWithoutRegardToCase) {
     EXPECT_EQ(iClicks, 1);
 }
 
+// A rename of letter case cut off by a crash left the demo under its
+// temporary name: the next listing puts it back and shows it.
+TEST_F(DemoList, ADemoLeftMidRenameIsListedUnderItsNameAgain) {
+    game.write("System/final.dem.4194305-1f2e.vln-rename", "demo bytes");
+    demosFill(ctx, lstDemos);
+    EXPECT_EQ(lstDemos.items(), std::vector<std::string>{"final"});
+    EXPECT_EQ(test::TempDir::read(system() / "final.dem"), "demo bytes");
+}
+
 TEST_F(DemoList, NoSystemFolderLeavesTheListEmptyWithoutAClick) {
     fs::remove_all(system());
     lstDemos.add("stale");

@@ -59,3 +59,23 @@ expect_state raised 1
 close_window "$(main_window)"
 wait_exit || fail "the program ended with status $?"
 pass "a killed program blocked nothing"
+
+# The folder held by a program that does not answer (here a lock on the claim
+# file, as a program of the user's that hangs holds it): the start says so in
+# a box and ends with a failure status, without a window of its own.
+home=$(new_home)
+crlf "[VLN.Paths]" "UPath=$game/" "VLNPath=$home/" >"$home/VLN.cfg"
+cp "$home/VLN.cfg" "$E2E_DIR/VLN.cfg.before"
+exec 9>>"$home/Vorlane.lock"
+flock -n 9 || fail "cannot lock the claim file"
+start_vorlane "$home"
+box=$(wait_box "Vorlane" 30)
+[ "$(xdotool search --onlyvisible --name '^Vorlane$' 2>/dev/null | wc -l)" = 1 ] || fail "a window besides the box"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+wait_exit
+rc=$?
+exec 9>&-
+[ "$rc" != 0 ] || fail "the start that could not wake the holder ended with status 0"
+cmp -s "$home/VLN.cfg" "$E2E_DIR/VLN.cfg.before" || fail "the settings were written: $(cat "$home/VLN.cfg")"
+pass "a start that can neither claim nor wake shows a box and ends with status $rc"

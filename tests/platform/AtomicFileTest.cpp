@@ -145,6 +145,25 @@ TEST(AtomicFile, RemovesItsOwnLeftoversAndNothingElse) {
     EXPECT_EQ(TempDir::read(dir.path() / "Cache.ini"), "[Cache]\r\n");
 }
 
+// A name as long as the system allows is saved again and again: the
+// temporary name is cut to fit, and a cut one that a crashed save left goes
+// as the whole ones do.
+TEST(AtomicFile, SavesAFileOfTheLongestName) {
+    TempDir dir;
+    const std::string sLong = std::string(251, 'c') + ".cfg";
+    const std::string sDead = "4194305";
+    const std::string sSuffix = "." + sDead + ".0123456789abcdef.vln.tmp";
+    const std::string sLeftover = sLong.substr(0, 255 - sSuffix.size()) + sSuffix;
+    const std::string sOther = std::string(200, 'c') + sSuffix;  // cut from no target of this length
+    dir.write(sLeftover, "left");
+    dir.write(sOther, "keep");
+    for (const char* szBytes : {"one", "two"}) {
+        ASSERT_EQ(writeFileAtomic(dir.path() / sLong, szBytes), std::error_code());
+        EXPECT_EQ(TempDir::read(dir.path() / sLong), szBytes);
+    }
+    EXPECT_EQ(TempDir::names(dir.path()), (std::set<std::string>{sLong, sOther}));
+}
+
 TEST(AtomicFile, LeftoversBehindALinkAreRemovedInTheTargetsFolder) {
     TempDir dir;
     const fs::path real = dir.write("store/VLN.cfg", "old");
