@@ -69,7 +69,8 @@ std::string cfgFilePath(IPlatform& platform) { return pathAddSlash(platform.prog
 void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder) {
     CCfgIO& cfg = ctx.gCfg;
 
-    if (isOrdinaryFile(cfgFilePath(ctx.platform))) {
+    const bool bFirstRun = !isOrdinaryFile(cfgFilePath(ctx.platform));
+    if (!bFirstRun) {
         // A file that cannot be read leaves what was read; nothing is added.
         // Startup goes on without a message, but shutdown must not replace
         // the user's settings with the little that was read.
@@ -87,6 +88,18 @@ void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder) {
             cfg.valueSet(kPaths, cfgnames::kGameExec, kNativeGameExec);
     }
     ctx.platform.winePrefixUse(cfg.valueGet(kPaths, cfgnames::kWinePrefix));
+
+    // No game was found before (the setting is empty or a lone separator): it
+    // may have been installed since, so look again as the first run looks. A
+    // folder that the setting names stays, even one that is missing today.
+    if (!bFirstRun && sGameFolder.empty() && gameFolderGet(ctx).empty()) {
+        const GameFound found = gameFind(ctx.platform);
+        if (!found.sFolder.empty()) {
+            cfg.valueSet(kPaths, cfgnames::kGameFolder, found.sFolder);
+            if (found.sExec == kNativeGameExec) cfg.valueSet(kPaths, cfgnames::kGameExec, found.sExec);
+            if (!found.sWinePrefix.empty()) cfg.valueSet(kPaths, cfgnames::kWinePrefix, found.sWinePrefix);
+        }
+    }
 
     slashSetting(cfg, cfgnames::kDataFolderBase);
     slashSetting(cfg, cfgnames::kGameFolder);
