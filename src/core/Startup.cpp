@@ -7,6 +7,7 @@
 
 #include "CfgDefaults.h"
 #include "CfgNames.h"
+#include "FileProbe.h"
 #include "MCore.h"
 #include "Messages.h"
 #include "NativePath.h"
@@ -17,12 +18,9 @@ namespace {
 using cfgnames::kDefault;
 using cfgnames::kPaths;
 
-// Only an ordinary file counts as the settings file (not a folder, not a
-// device or a pipe).
-bool isOrdinaryFile(const std::string& sPath) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(fsPath(sPath), ec);
-}
+// Only an ordinary file counts as the settings file: not a folder, a device
+// or a pipe, nor a hidden or system file.
+bool isOrdinaryFile(const std::string& sPath) { return isNormalFile(fsPath(sPath)); }
 
 void slashSetting(CCfgIO& cfg, const char* szKey) {
     cfg.valueSet(kPaths, szKey, pathAddSlash(cfg.valueGet(kPaths, szKey)));
