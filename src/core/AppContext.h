@@ -38,11 +38,18 @@ struct AppContext {
     // closing the window ask for it.
     bool bShutDown = false;
 
+    // The rows of the Demo tab's demo list as last filled: row by row, the
+    // folder entry that was listed. A row's commands act on that entry (its
+    // name's bytes as the folder gave them), never on the row's text read
+    // back as a path.
+    std::vector<std::filesystem::path> shownDemos{};
+
     // The lines of the Demo tab's "Missing Packages" list as last filled: the
-    // demo they belong to and, line by line, the package's GUID and the key of
-    // the cache index entry that holds the package ("" when it is not cached).
+    // demo file they belong to and, line by line, the package's GUID and the
+    // key of the cache index entry that holds the package ("" when it is not
+    // cached).
     struct ShownPacks {
-        std::string sDemo;
+        std::filesystem::path demoFile;
         std::vector<std::string> vGuids;
         std::vector<std::string> vCacheKeys;
     } shownPacks{};

@@ -19,33 +19,38 @@ std::string regValueText(const RegValue& value) {
 
 }  // namespace
 
-void cfgDefaults(CCfgIO& gCfg, IPlatform& platform) {
-    using namespace cfgnames;
-    std::string sGameFolder = regValueText(
+GameFound gameFind(IPlatform& platform) {
+    GameFound found;
+    found.sFolder = regValueText(
         platform.regValueGet(RegRoot::LocalMachine, "SOFTWARE\\Unreal Technology\\Installed Apps\\UT2003", "Folder"));
-    std::string sExec = "System\\UT2003.exe";
-    std::string sWinePrefix;
-    if (!sGameFolder.empty()) {
+    found.sExec = "System\\UT2003.exe";
+    if (!found.sFolder.empty()) {
         // Found in a Wine prefix's registry: later starts use that prefix.
-        sWinePrefix = platform.winePrefix();
-    } else {
-        // A native version, in the folders its installer uses.
-        for (const std::string& sFolder : platform.nativeGameFolders()) {
-            if (fileExists(pathAddSlash(sFolder) + kNativeGameExec)) {
-                sGameFolder = sFolder;
-                sExec = kNativeGameExec;
-                break;
-            }
+        found.sWinePrefix = platform.winePrefix();
+        return found;
+    }
+    // A native version, in the folders its installer uses.
+    for (const std::string& sFolder : platform.nativeGameFolders()) {
+        if (fileExists(pathAddSlash(sFolder) + kNativeGameExec)) {
+            found.sFolder = sFolder;
+            found.sExec = kNativeGameExec;
+            break;
         }
     }
+    return found;
+}
+
+void cfgDefaults(CCfgIO& gCfg, IPlatform& platform) {
+    using namespace cfgnames;
+    const GameFound found = gameFind(platform);
 
     // The order of these calls is the order of sections and fields in the file.
-    gCfg.valueSet(kPaths, kGameFolder, sGameFolder);
-    gCfg.valueSet(kPaths, kGameExec, sExec);
+    gCfg.valueSet(kPaths, kGameFolder, found.sFolder);
+    gCfg.valueSet(kPaths, kGameExec, found.sExec);
     gCfg.valueSet(kPaths, kEditorExec, "System\\UnrealEd.exe");
     gCfg.valueSet(kPaths, kGameParms, "-log");
     gCfg.valueSet(kPaths, kDataFolderBase, platform.programFolder());
-    if (!sWinePrefix.empty()) gCfg.valueSet(kPaths, kWinePrefix, sWinePrefix);
+    if (!found.sWinePrefix.empty()) gCfg.valueSet(kPaths, kWinePrefix, found.sWinePrefix);
     gCfg.valueSet(kCacheExtensions, "u", "System\\");
     gCfg.valueSet(kCacheExtensions, "int", "System\\");
     gCfg.valueSet(kCacheExtensions, "ut2", "Maps\\");

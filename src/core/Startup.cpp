@@ -7,6 +7,7 @@
 
 #include "CfgDefaults.h"
 #include "CfgNames.h"
+#include "FileProbe.h"
 #include "MCore.h"
 #include "Messages.h"
 #include "NativePath.h"
@@ -17,12 +18,9 @@ namespace {
 using cfgnames::kDefault;
 using cfgnames::kPaths;
 
-// Only an ordinary file counts as the settings file (not a folder, not a
-// device or a pipe).
-bool isOrdinaryFile(const std::string& sPath) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(fsPath(sPath), ec);
-}
+// Only an ordinary file counts as the settings file: not a folder, a device
+// or a pipe, nor a hidden or system file.
+bool isOrdinaryFile(const std::string& sPath) { return isNormalFile(fsPath(sPath)); }
 
 void slashSetting(CCfgIO& cfg, const char* szKey) {
     cfg.valueSet(kPaths, szKey, pathAddSlash(cfg.valueGet(kPaths, szKey)));
@@ -69,7 +67,8 @@ std::string cfgFilePath(IPlatform& platform) { return pathAddSlash(platform.prog
 void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder) {
     CCfgIO& cfg = ctx.gCfg;
 
-    if (isOrdinaryFile(cfgFilePath(ctx.platform))) {
+    const bool bFirstRun = !isOrdinaryFile(cfgFilePath(ctx.platform));
+    if (!bFirstRun) {
         // A file that cannot be read leaves what was read; nothing is added.
         // Startup goes on without a message, but shutdown must not replace
         // the user's settings with the little that was read.
@@ -87,6 +86,18 @@ void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder) {
             cfg.valueSet(kPaths, cfgnames::kGameExec, kNativeGameExec);
     }
     ctx.platform.winePrefixUse(cfg.valueGet(kPaths, cfgnames::kWinePrefix));
+
+    // No game was found before (the setting is empty or a lone separator): it
+    // may have been installed since, so look again as the first run looks. A
+    // folder that the setting names stays, even one that is missing today.
+    if (!bFirstRun && sGameFolder.empty() && gameFolderGet(ctx).empty()) {
+        const GameFound found = gameFind(ctx.platform);
+        if (!found.sFolder.empty()) {
+            cfg.valueSet(kPaths, cfgnames::kGameFolder, found.sFolder);
+            if (found.sExec == kNativeGameExec) cfg.valueSet(kPaths, cfgnames::kGameExec, found.sExec);
+            if (!found.sWinePrefix.empty()) cfg.valueSet(kPaths, cfgnames::kWinePrefix, found.sWinePrefix);
+        }
+    }
 
     slashSetting(cfg, cfgnames::kDataFolderBase);
     slashSetting(cfg, cfgnames::kGameFolder);

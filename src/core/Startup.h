@@ -48,7 +48,10 @@ std::string cfgFilePath(IPlatform& platform);
 // replaces "UPath" (and is saved with the settings); when it holds the native
 // version's game program and no Windows one, that program becomes "UExec".
 // A Wine prefix kept in the settings is used from then on unless the
-// environment names one.
+// environment names one. Without such a folder, when the settings name no
+// game folder ("UPath" empty or a lone separator), the game is looked for
+// again as on the first run (gameFind), and the first one found is kept as the
+// first run keeps it; a folder that "UPath" names is never replaced.
 void Main(AppContext& ctx, IMainWindow& frm, const std::string& sGameFolder = {});
 
 // Deletes a leftover exec file of demo playback, saves the settings and

@@ -13,9 +13,6 @@
 
 namespace vln {
 namespace fs = std::filesystem;
-using demo::demoPath;
-using demo::literalPath;
-using demo::splitLeaf;
 
 namespace {
 
@@ -34,36 +31,33 @@ bool validDemoName(const std::string& s) {
 
 namespace {
 
-void demoDelete(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
+void demoDelete(AppContext& ctx, IList& lstDemos, const std::string& sDemo, const fs::path& file) {
     if (ctx.dialogs.msgBox("Are you sure to delete:\r\n" + sDemo + "\r\n", "", MsgButtons::OkCancel, MsgIcon::None) !=
         MsgAnswer::Ok)
         return;
-    const std::string sPath = nativePath(demoPath(ctx, sDemo));
     std::error_code ec;
-    if (!fs::remove(literalPath(sPath), ec) && !ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    if (ec) warn(ctx, "The demo could not be deleted:\r\n" + sPath + "\r\n" + systemText(ec));
+    if (!fs::remove(file, ec) && !ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (ec) warn(ctx, "The demo could not be deleted:\r\n" + fsString(file) + "\r\n" + systemText(ec));
     demosFill(ctx, lstDemos);
 }
 
 // True when the folder holds, in any letter case, an entry named sName other
 // than the entry sSelf (the demo being renamed, whose case may change).
-bool nameTaken(const std::string& sFolder, const std::string& sName, const std::string& sSelf) {
+bool nameTaken(const fs::path& folder, const std::string& sName, const std::string& sSelf) {
     const std::string sWanted = asciiUppered(sName);
     std::error_code ec;
-    for (fs::directory_iterator it(literalPath(sFolder), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string sEntry = fsString(it->path().filename());
         if (sEntry != sSelf && asciiUppered(sEntry) == sWanted) return true;
     }
     return false;
 }
 
-void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
+void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo, const fs::path& file) {
     const std::string sNew =
         ctx.dialogs.inputBox("Insert the new demo name", "Vorlane Demo Rename", sDemo, TwipOffset{30, 330});
     if (!sNew.empty() && sNew != sDemo) {
-        const std::string sFrom = nativePath(demoPath(ctx, sDemo));
-        const auto [sFolder, sSelf] = splitLeaf(sFrom);
-        const std::string sTo = sFolder + sNew + ".dem";
+        const fs::path folder = file.parent_path();
         std::error_code ec;
         if (!validDemoName(sNew)) {
             warn(ctx, "\"" + sNew +
@@ -72,10 +66,10 @@ void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo) {
         } else if (isDeviceName(sNew)) {
             warn(ctx, "\"" + sNew + "\" cannot be a demo name, because " + deviceNameReason() +
                           ".\r\nThe demo was not renamed.");
-        } else if (nameTaken(sFolder, sNew + ".dem", sSelf)) {
+        } else if (nameTaken(folder, sNew + ".dem", fsString(file.filename()))) {
             warn(ctx, "A demo named \"" + sNew + "\" already exists.\r\nThe demo was not renamed.");
-        } else if (ec = fileRename(literalPath(sFrom), literalPath(sTo)); ec) {
-            warn(ctx, "The demo could not be renamed:\r\n" + sFrom + "\r\n" + systemText(ec));
+        } else if (ec = fileRename(file, folder / fsPathAsIs(sNew + ".dem")); ec) {
+            warn(ctx, "The demo could not be renamed:\r\n" + fsString(file) + "\r\n" + systemText(ec));
         }
     }
     demosFill(ctx, lstDemos);
@@ -94,9 +88,17 @@ void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx) {
                       " here: its name holds a line break or another control character.");
         return;
     }
+    // The command acts on the entry that the row was listed from, never on
+    // the row's text read back as a path: on Linux a "\\" in a name is no
+    // separator, and names may differ in letter case only.
+    const fs::path file = demo::listedDemo(ctx, lstDemos, iSel);
+    if (file.empty()) {
+        demosFill(ctx, lstDemos);  // the row is not one of the folder's: show the folder as it is
+        return;
+    }
     if (iIdx == 1)
-        demoDelete(ctx, lstDemos, sDemo);
+        demoDelete(ctx, lstDemos, sDemo, file);
     else
-        demoRename(ctx, lstDemos, sDemo);
+        demoRename(ctx, lstDemos, sDemo, file);
 }
 }  // namespace vln

@@ -15,8 +15,9 @@
 
 namespace vln {
 namespace fs = std::filesystem;
-using demo::demoPath;
+using demo::demoNameSplit;
 using demo::entriesOf;
+using demo::listedDemo;
 using demo::systemFolder;
 
 void demosFill(AppContext& ctx, IList& lstDemos) {
@@ -24,27 +25,32 @@ void demosFill(AppContext& ctx, IList& lstDemos) {
     if (iSel < 0) iSel = 0;
     lstDemos.clear();
 
-    // (upper-case sort key, shown name)
-    std::vector<std::pair<std::string, std::string>> vDemos;
+    struct Demo {
+        std::string sName;  // shown: the file name up to its last period
+        fs::path file;      // the entry as listed
+    };
+    std::vector<Demo> vDemos;
     const std::string sSystem = systemFolder(ctx);
     // A demo that a rename cut off by a crash left under its temporary name
     // is listed under its own name again.
     if (!sSystem.empty()) renameLeftoversRestore(fsPath(sSystem));
     std::error_code ec;
     for (fs::directory_iterator it = entriesOf(sSystem, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string sName = fsString(it->path().filename());
-        if (sName.size() < 4) continue;
-        if (asciiUppered(sName.substr(sName.size() - 4)) != ".DEM") continue;
+        const std::string sFile = fsString(it->path().filename());
+        if (sFile.size() < 4) continue;
+        if (asciiUppered(sFile.substr(sFile.size() - 4)) != ".DEM") continue;
         // Normal files only: not a folder, nor a hidden or system file.
-        std::error_code ecType;
-        if (!it->is_regular_file(ecType) || isHiddenEntry(it->path())) continue;
-        sName.erase(sName.rfind('.'));
-        vDemos.emplace_back(asciiUppered(sName), std::move(sName));
+        if (!isNormalFile(*it)) continue;
+        vDemos.push_back({demoNameSplit(it->path()).first, it->path()});
     }
-    // Without regard to case, as Windows lists them; names that differ only in
-    // case (possible on Linux) keep a fixed order.
-    std::sort(vDemos.begin(), vDemos.end());
-    for (const auto& d : vDemos) lstDemos.add(d.second);
+    std::sort(vDemos.begin(), vDemos.end(), [](const Demo& a, const Demo& b) {
+        if (a.sName != b.sName) return listOrderLess(a.sName, b.sName);
+        return a.file < b.file;
+    });
+    // The entries first: selecting a row below asks for its entry.
+    ctx.shownDemos.clear();
+    for (const Demo& d : vDemos) ctx.shownDemos.push_back(d.file);
+    for (const Demo& d : vDemos) lstDemos.add(d.sName);
 
     const int32_t iCount = lstDemos.count();
     if (iSel >= iCount) iSel = iCount - 1;
@@ -62,10 +68,14 @@ std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPack
         lstPacks.clear();
         return show({});
     }
-    const std::string sDemo = lstDemos.text(iSel);
+    // The entry that the row was listed from, as it was listed.
+    const fs::path path = listedDemo(ctx, lstDemos, iSel);
+    if (path.empty()) {
+        lstPacks.clear();
+        return show("File not found");
+    }
 
     std::error_code ec;
-    const fs::path path = fsPath(demoPath(ctx, sDemo));
     const fs::file_time_type tChanged = fs::last_write_time(path, ec);
     if (ec) {
         // The demo went away since the list was filled: say so and leave the
@@ -79,7 +89,7 @@ std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPack
     // The date first: the library's messages about this demo come later.
     std::string sDate = show(ctx.platform.dateTimeText(iUnix));
 
-    packsFill(ctx, lstPacks, sDemo);
+    packsFill(ctx, lstPacks, path);
     return sDate;
 }
 }  // namespace vln

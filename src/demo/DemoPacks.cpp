@@ -20,8 +20,6 @@
 
 namespace vln {
 namespace fs = std::filesystem;
-using demo::demoPath;
-using demo::splitLeaf;
 
 namespace {
 
@@ -73,8 +71,7 @@ std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vF
             auto range = mWanted.equal_range(sKey);
             if (range.first == range.second) continue;
             // A normal file only: not a folder, nor a hidden or system file.
-            std::error_code ecType;
-            if (!it->is_regular_file(ecType) || isHiddenEntry(p)) continue;
+            if (!isNormalFile(*it)) continue;
             for (auto r = range.first; r != range.second; ++r) vFound[r->second] = true;
             iLeft -= static_cast<size_t>(std::distance(range.first, range.second));
             mWanted.erase(range.first, range.second);
@@ -86,10 +83,10 @@ std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vF
 
 bool packExists(AppContext& ctx, const std::string& sFileName) { return packsExist(ctx, {sFileName})[0]; }
 
-void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo) {
+void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
     lstPacks.clear();
     AppContext::ShownPacks& shown = ctx.shownPacks;
-    shown = {sDemo, {}, {}};
+    shown = {demoFile, {}, {}};
     const ZerlindLib* pLib = zerlindGet(ctx);
     if (!pLib) return;
 
@@ -99,8 +96,9 @@ void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo) {
     PackEntry entry{sGuid.data(), sPkg.data(), 0, 0, 0, sFName.data()};
 
     // The library joins the folder and the file name as they stand; hand it
-    // the demo's path as the system spells it.
-    const auto [sFolder, sFile] = splitLeaf(nativePath(demoPath(ctx, sDemo)));
+    // the entry as it was listed, the folder with its final separator.
+    const std::string sFolder = fsString(demoFile.parent_path() / "");
+    const std::string sFile = fsString(demoFile.filename());
 
     // The entries are gathered first, so that the package folders are scanned
     // once for all of them rather than once per package.
@@ -135,18 +133,20 @@ void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo) {
     }
 
     // A missing package that the download cache holds keeps its line, marked
-    // with the name under which the cache would give it.
+    // with the name under which the cache would give it; the tip tells what
+    // the context menu does with it.
     const std::vector<CachedPackage> vCached = cachePackagesFind(ctx, shown.vGuids);
     shown.vCacheKeys.resize(vCached.size());
     for (size_t i = 0; i < vCached.size(); ++i) {
         if (vCached[i].sKey.empty()) continue;
         shown.vCacheKeys[i] = vCached[i].sKey;
         lstPacks.markSet(static_cast<int32_t>(i),
-                         "In the download cache as " + vCached[i].sName + ". Right-click to extract it.");
+                         "In the download cache as " + vCached[i].sName +
+                             ". Right-click to extract a copy; the cache keeps its file and entry.");
     }
 }
 
-void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll, bool bDelete) {
+void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll) {
     const AppContext::ShownPacks& shown = ctx.shownPacks;
     std::vector<std::string> vKeys;
     if (bAll) {
@@ -162,9 +162,9 @@ void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll, bool bDelete) {
     if (vKeys.empty()) return;
 
     const int32_t iSel = lstPacks.currentIndex();
-    cacheKeysExtract(ctx, vKeys, bDelete);
-    const std::string sDemo = shown.sDemo;
-    packsFill(ctx, lstPacks, sDemo);
+    cacheKeysExtract(ctx, vKeys, false);
+    const fs::path demoFile = shown.demoFile;
+    packsFill(ctx, lstPacks, demoFile);
     // The chosen position stays, as the other lists of the program keep theirs.
     const int32_t iCount = lstPacks.count();
     if (iSel >= 0 && iCount > 0) lstPacks.select(std::min(iSel, iCount - 1));

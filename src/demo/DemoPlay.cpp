@@ -1,4 +1,5 @@
 // Playback of the selected demo with the four replay options.
+#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -28,11 +29,19 @@ void demoOptionClick(AppContext& ctx, int16_t iIdx, int iValue) {
 
 void demoPlayClick(AppContext& ctx, const IList& lstDemos, const IList& lstProfiles, const IList& lstConfig,
                    const std::array<int, 4>& aOptions) {
-    demoRun(ctx, lstDemos.text(lstDemos.currentIndex()), lstProfiles, lstConfig, aOptions);
+    const int32_t iSel = lstDemos.currentIndex();
+    const std::filesystem::path file = demo::listedDemo(ctx, lstDemos, iSel);
+    if (file.empty()) {
+        // No demo listed (an empty list): the game gets the row's text.
+        demoRun(ctx, lstDemos.text(iSel), lstProfiles, lstConfig, aOptions);
+        return;
+    }
+    const auto [sName, sExt] = demo::demoNameSplit(file);
+    demoRun(ctx, sName, lstProfiles, lstConfig, aOptions, sExt);
 }
 
 bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles, const IList& lstConfig,
-             const std::array<int, 4>& aOptions) {
+             const std::array<int, 4>& aOptions, const std::string& sExt) {
     // A line break in the name would end the console command and start
     // another one of the name's choosing.
     if (!pathTextUsable(sDemo)) {
@@ -51,11 +60,20 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
                       "Rename the demo file, then play it.");
         return false;
     }
+    // The game reads a separator in the name as a folder, and would play
+    // another file than the one listed (a Linux file name may hold "\").
+    if (const size_t iSep = sDemo.find_first_of("\\/"); iSep != std::string::npos) {
+        warn(ctx, "The demo \"" + sDemo + "\" cannot be played: its name holds the character " +
+                      std::string(1, sDemo[iSep]) +
+                      ", which the game would read as a folder and play another file.\r\n"
+                      "Rename the demo file, then play it.");
+        return false;
+    }
 
     std::string sT = sDemo;
     for (size_t i = 0; i < aOptions.size(); ++i)
         if (aOptions[i] != 0) sT += kOptionTexts[i];
-    const std::string sContent = "say [VLN] Starting demo '" + sT + "'...\r\n" + "demoPlay " + sT + ".dem\r\n";
+    const std::string sContent = "say [VLN] Starting demo '" + sT + "'...\r\n" + "demoPlay " + sT + sExt + "\r\n";
 
     // The program folder itself, not the "VLNPath" setting: shutdown deletes
     // the file from there, and a moved program folder keeps an old setting.

@@ -11,9 +11,20 @@ std::string systemFolder(AppContext& ctx) {
     return sGame.empty() ? std::string() : sGame + "System\\";
 }
 
-std::string demoPath(AppContext& ctx, const std::string& sDemo) {
-    const std::string sSystem = systemFolder(ctx);
-    return sSystem.empty() ? std::string() : sSystem + sDemo + ".dem";
+std::pair<std::string, std::string> demoNameSplit(const fs::path& file) {
+    const std::string sFile = fsString(file.filename());
+    const size_t iDot = sFile.rfind('.');
+    if (iDot == std::string::npos) return {sFile, std::string()};
+    return {sFile.substr(0, iDot), sFile.substr(iDot)};
+}
+
+fs::path listedDemo(const AppContext& ctx, const IList& lstDemos, int32_t iRow) {
+    if (iRow < 0 || lstDemos.count() != static_cast<int32_t>(ctx.shownDemos.size()) || iRow >= lstDemos.count())
+        return {};
+    const fs::path& file = ctx.shownDemos[static_cast<size_t>(iRow)];
+    // A row whose text is not the listed entry's name was not listed from it.
+    if (demoNameSplit(file).first != lstDemos.text(iRow)) return {};
+    return file;
 }
 
 fs::directory_iterator entriesOf(const std::string& sFolder, std::error_code& ec) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "AppContext.h"
+#include "IList.h"
 
 namespace vln::demo {
 
@@ -15,8 +16,14 @@ namespace vln::demo {
 // "" when no game folder is set.
 std::string systemFolder(AppContext& ctx);
 
-// The demo's file as the settings spell it; "" when no game folder is set.
-std::string demoPath(AppContext& ctx, const std::string& sDemo);
+// The folder entry that row iRow of lstDemos was listed from by demosFill;
+// empty when the row is not one that demosFill listed (no such row, or the
+// list was filled another way).
+std::filesystem::path listedDemo(const AppContext& ctx, const IList& lstDemos, int32_t iRow);
+
+// A listed demo's file name split at its last period: the name the list shows
+// and the extension with its period, both as the folder spells them.
+std::pair<std::string, std::string> demoNameSplit(const std::filesystem::path& file);
 
 // The entries of a folder given as settings text; none for the empty text
 // (no game folder), which must not stand for the current folder.

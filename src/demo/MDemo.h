@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,34 +23,40 @@ void demosFill(AppContext& ctx, IList& lstDemos);
 std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPacks,
                           const std::function<void(const std::string&)>& fnDateShow = {});
 
-// Fills lstPacks with the packages of the demo that no game folder holds.
-// A line whose package the download cache holds (its GUID is a key of the
-// cache index and its cache file exists) is marked, with a tip naming the
-// file; ctx.shownPacks keeps each line's GUID and cache key.
-void packsFill(AppContext& ctx, IList& lstPacks, const std::string& sDemo);
+// Fills lstPacks with the packages of the demo file (a listed folder entry,
+// used as it stands) that no game folder holds. A line whose package the
+// download cache holds (its GUID is a key of the cache index and its cache
+// file exists) is marked, with a tip naming the file; ctx.shownPacks keeps
+// each line's GUID and cache key.
+void packsFill(AppContext& ctx, IList& lstPacks, const std::filesystem::path& demoFile);
 
 // Extracts from the download cache the package of the chosen line of lstPacks
-// (bAll false) or of every marked line (bAll true), exactly as the Cache tab
-// extracts them, with the delete option bDelete; then fills lstPacks again
-// for the same demo, keeping the chosen position. A chosen line that is not
-// cached, or no cached line at all, does nothing.
-void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll, bool bDelete);
+// (bAll false) or of every marked line (bAll true), as the Cache tab extracts
+// them without its delete option: a copy, with the cache file and its entry
+// kept. Then fills lstPacks again for the same demo, keeping the chosen
+// position. A chosen line that is not cached, or no cached line at all, does
+// nothing.
+void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll);
 
 // Click of chkDemo element iIdx: stores the box's value (0 or 1).
 void demoOptionClick(AppContext& ctx, int16_t iIdx, int iValue);
 
 // Click of btnGoDemo element 0: plays the selected demo with the four option
 // boxes' values, with the configuration and profile chosen on the Profiles tab.
+// The game is given the name and the extension of the folder entry that the
+// row was listed from, as the folder spells them.
 void demoPlayClick(AppContext& ctx, const IList& lstDemos, const IList& lstProfiles, const IList& lstConfig,
                    const std::array<int, 4>& aOptions);
 
-// Click of btnDemos element iIdx (1 delete, 3 rename).
+// Click of btnDemos element iIdx (1 delete, 3 rename): acts on the folder
+// entry that the selected row was listed from.
 void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx);
 
-// Writes the exec file for sDemo with the options ticked in aOptions and starts
-// the game with it. False, after a message, when nothing was started.
+// Writes the exec file for the demo sDemo (its file's extension sExt) with the
+// options ticked in aOptions and starts the game with it. False, after a
+// message, when nothing was started.
 bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles, const IList& lstConfig,
-             const std::array<int, 4>& aOptions);
+             const std::array<int, 4>& aOptions, const std::string& sExt = ".dem");
 
 // True when a normal file of that name, in any letter case, lies in one of the
 // game's seven package folders. An empty name is never present.

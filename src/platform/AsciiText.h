@@ -42,4 +42,19 @@ constexpr bool endsWithNoCase(std::string_view s, std::string_view sSuffix) {
     return s.size() >= sSuffix.size() && equalsNoCase(s.substr(s.size() - sSuffix.size()), sSuffix);
 }
 
+// The order of every list of names that the program shows (demos, profile
+// and configuration copies): byte by byte with ASCII letters raised to upper
+// case, as Windows lists a folder ("Zed" before "_beta"); names equal in that
+// order (possible on Linux) then by their bytes, so the order is always the same.
+constexpr bool listOrderLess(std::string_view a, std::string_view b) {
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(asciiUpper(a[i]));
+        const auto cb = static_cast<unsigned char>(asciiUpper(b[i]));
+        if (ca != cb) return ca < cb;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
+}
+
 }  // namespace vln

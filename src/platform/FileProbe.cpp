@@ -103,4 +103,14 @@ bool isHiddenEntry(const std::filesystem::path& entry) {
 #endif
 }
 
+bool isNormalFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec) && !isHiddenEntry(p);
+}
+
+bool isNormalFile(const std::filesystem::directory_entry& entry) {
+    std::error_code ec;
+    return entry.is_regular_file(ec) && !isHiddenEntry(entry.path());
+}
+
 }  // namespace vln

@@ -23,6 +23,14 @@ bool canOpenForReading(const std::string& sNativePath);
 // begins with a period, which Wine shows as hidden.
 bool isHiddenEntry(const std::filesystem::path& entry);
 
+// True for a normal file: a regular file (also through a link) that is not
+// hidden (isHiddenEntry). The one rule for what counts as a file of the
+// player's: the demos, the package files, the profile and configuration
+// copies, and the settings file itself.
+bool isNormalFile(const std::filesystem::path& p);
+// The same for an entry of a folder listing, using the type the listing knows.
+bool isNormalFile(const std::filesystem::directory_entry& entry);
+
 // The size and time of last change of a regular file, asked with one call to
 // the system; bFound false when the path names no regular file or cannot be
 // asked. Times compare exactly with each other (not with other clocks).

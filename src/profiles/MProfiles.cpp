@@ -9,6 +9,7 @@
 #include "AsciiText.h"
 #include "CfgNames.h"
 #include "FileNames.h"
+#include "FileProbe.h"
 #include "MCore.h"
 #include "Messages.h"
 #include "NativePath.h"
@@ -68,30 +69,29 @@ struct Copy {
     std::string sEntry;  // the text between its first and second period
 };
 
-// The data folder's ordinary files named prefix + anything + ".ini", letters in
-// any case (a copy made on Windows may read "User.Clan.INI").
+// The data folder's normal files (not hidden or system ones) named prefix +
+// anything + ".ini", letters in any case (a copy made on Windows may read
+// "User.Clan.INI").
 std::vector<Copy> copiesFind(AppContext& ctx, const SetTraits& t) {
     std::vector<Copy> v;
     const std::string sPrefix = profilePrefix(t.eSet);
     const std::string sExt = kProfileCopyExt;
     std::error_code ec;
     for (fs::directory_iterator it(fsPath(profileDataFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code ecType;
-        if (!it->is_regular_file(ecType)) continue;
         const std::string sName = fsString(it->path().filename());
         if (sName.size() < sPrefix.size() + sExt.size()) continue;  // "user.ini" has no second period
         const std::string sLower = asciiLowered(sName);
         if (sLower.compare(0, sPrefix.size(), sPrefix) != 0) continue;
         if (sLower.compare(sLower.size() - sExt.size(), sExt.size(), sExt) != 0) continue;
+        if (!isNormalFile(*it)) continue;
         const size_t iSecond = sName.find('.', sPrefix.size());
         v.push_back({sName, sName.substr(sPrefix.size(), iSecond - sPrefix.size())});
     }
     // Folder enumeration has no fixed order on every platform; a stable order
-    // keeps a remembered position meaning the same entry from run to run.
+    // keeps a remembered position meaning the same entry from run to run. It
+    // is the order of every list of names (as Windows lists a folder).
     std::sort(v.begin(), v.end(), [](const Copy& a, const Copy& b) {
-        const std::string sA = asciiLowered(a.sEntry), sB = asciiLowered(b.sEntry);
-        if (sA != sB) return sA < sB;
-        if (a.sEntry != b.sEntry) return a.sEntry < b.sEntry;
+        if (a.sEntry != b.sEntry) return listOrderLess(a.sEntry, b.sEntry);
         return a.sFile < b.sFile;
     });
     return v;

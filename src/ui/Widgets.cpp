@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QMouseEvent>
 #include <QTimer>
@@ -127,6 +128,17 @@ void ListBox::focusInEvent(QFocusEvent* e) {
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index, const QEvent* e) const {
+    if (selectionMode() == ExtendedSelection && e && e->type() == QEvent::KeyPress) {
+        // The view takes any key with Ctrl as a move of the focus alone;
+        // with Shift as well, Home and End select as they do without Ctrl.
+        const auto* pKey = static_cast<const QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = pKey->modifiers();
+        if ((pKey->key() == Qt::Key_Home || pKey->key() == Qt::Key_End) && (mods & Qt::ControlModifier) &&
+            (mods & Qt::ShiftModifier)) {
+            const QKeyEvent shifted(QEvent::KeyPress, pKey->key(), mods & ~Qt::ControlModifier);
+            return QListWidget::selectionCommand(index, &shifted);
+        }
+    }
     QItemSelectionModel::SelectionFlags f = QListWidget::selectionCommand(index, e);
     if (selectionMode() != SingleSelection) return f;
     // Nothing the user does empties a single-selection list: a command that

@@ -43,7 +43,9 @@ QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString&
 // A list box as the user expects it: the keyboard focus alone never makes an
 // entry current, and in a single-selection list the user cannot take the
 // selection away from the chosen entry (Ctrl+click, Ctrl+Space); choosing
-// another entry is the way to change it.
+// another entry is the way to change it. In a multiple-selection list
+// Ctrl+Shift+Home and Ctrl+Shift+End extend the selection from the anchor to
+// the first or last entry, as Shift+Home and Shift+End do.
 class ListBox : public QListWidget {
 public:
     using QListWidget::QListWidget;

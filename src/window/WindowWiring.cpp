@@ -29,7 +29,7 @@ WindowActions moduleActions(AppContext& ctx) {
         demoPlayClick(*c, d, p, cfg, o);
     };
     a.demoCommand = [c](IList& list, int16_t i) { demoCommand(*c, list, i); };
-    a.packsExtract = [c](IList& list, bool bAll, bool bDelete) { packsExtract(*c, list, bAll, bDelete); };
+    a.packsExtract = [c](IList& list, bool bAll) { packsExtract(*c, list, bAll); };
     a.shellOpen = [c](const std::string& t, const std::string& p) { return c->platform.shellOpen(t, p); };
     return a;
 }
@@ -170,9 +170,10 @@ void Wiring::aboutLinkClick(int16_t iIdx) {
 }
 
 void Wiring::menuItem(std::string_view sList, int iItem) {
+    // The Cache tab's delete option is not in view on the Demo tab, so it has
+    // no say here: the Demo tab only ever copies out of the cache.
     if (sList == "lstPacks" && (iItem == kPacksExtractOne || iItem == kPacksExtractAll)) {
-        need(m_actions.packsExtract, "packsExtract")(m_view.list("lstPacks"), iItem == kPacksExtractAll,
-                                                     m_view.checked("chkCache", -1));
+        need(m_actions.packsExtract, "packsExtract")(m_view.list("lstPacks"), iItem == kPacksExtractAll);
     }
 }
 

@@ -36,10 +36,10 @@ struct WindowActions {
     std::function<void(int16_t, int)> demoOptionClick;
     std::function<void(const IList&, const IList&, const IList&, const std::array<int, 4>&)> demoPlayClick;
     std::function<void(IList&, int16_t)> demoCommand;
-    // The context menu of lstPacks: extracts the chosen package (bAll false)
-    // or every listed package (bAll true) from the cache; bDelete is chkCache's
-    // state.
-    std::function<void(IList&, bool, bool)> packsExtract;
+    // The context menu of lstPacks: copies the chosen package (bAll false)
+    // or every listed package (bAll true) out of the cache, which keeps its
+    // files and entries.
+    std::function<void(IList&, bool)> packsExtract;
     // About page
     std::function<int16_t(const std::string&, const std::string&)> shellOpen;
     // btnGo 2 (Close) and the window's Unload; set by whoever runs the

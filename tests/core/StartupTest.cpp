@@ -151,11 +151,18 @@ TEST(Startup, SettingsAtStartAndAfterClosing) {
         {"first run, no game", std::nullopt, std::nullopt, true, true, {}, firstRunFile("\\", sHomeSlash)},
         {"empty file: no defaults, both folders a backslash",
          std::string(),
-         std::string("C:\\UT2003"),
+         std::nullopt,
          false,
          false,
          {},
          crlf({"[VLN.Paths]", "VLNPath=\\", "UPath=\\", "", "[VLN.Default]"})},
+        {"empty file, game installed since: found again, nothing else added",
+         std::string(),
+         std::string("C:\\UT2003"),
+         false,
+         false,
+         {},
+         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=\\", "", "[VLN.Default]"})},
         {"folders without final separators",
          crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003", "VLNPath={home}", "", "[VLN.Default]", "Profile=0",
                "Config=0"}),
@@ -243,6 +250,69 @@ TEST(Startup, GameFolderOptionAndKeptWinePrefix) {
         EXPECT_EQ(run.saved(),
                   crlf({"[VLN.Paths]", "UPath=" + sGame + "\\", "UExec=" + c.sUExec, "VLNPath=" + run.dir.str() + "\\",
                         "WinePrefix=/p/wine", "", "[VLN.Default]", "Profile=0", "Config=0"}));
+    }
+}
+
+// A start whose settings name no game folder (none was found before) looks
+// for the game again, in the first run's order, without a message; a folder
+// that the settings name is kept, even one that is missing.
+TEST(Startup, AGameInstalledAfterTheFirstRunIsFound) {
+    const std::string kWin = "UExec=System\\UT2003.exe";
+    struct Case {
+        const char* szName;
+        std::optional<std::string> upath;  // the "UPath" line's value; none: no such line
+        bool bRegistry;                    // the registry names C:\UT2003
+        bool bNative;                      // a native game lies in the native folder
+        std::string sWinePrefix;           // the prefix whose registry is read
+        std::vector<std::string> vSaved;   // the saved [VLN.Paths] lines
+    } cases[] = {
+        {"empty, registry", "", true, false, "", {"UPath=C:\\UT2003\\", kWin, "{vln}"}},
+        {"backslash, registry", "\\", true, false, "", {"UPath=C:\\UT2003\\", kWin, "{vln}"}},
+        {"slash, registry", "/", true, false, "", {"UPath=C:\\UT2003\\", kWin, "{vln}"}},
+        {"no line, registry", std::nullopt, true, false, "", {kWin, "{vln}", "UPath=C:\\UT2003\\"}},
+        {"registry of a Wine prefix",
+         "\\",
+         true,
+         false,
+         "/p/wine",
+         {"UPath=C:\\UT2003\\", kWin, "{vln}", "WinePrefix=/p/wine"}},
+        {"native game", "\\", false, true, "", {"UPath={native}\\", "UExec=System\\ut2003-bin", "{vln}"}},
+        {"registry before native", "\\", true, true, "", {"UPath=C:\\UT2003\\", kWin, "{vln}"}},
+        {"nothing found", "\\", false, false, "", {"UPath=\\", kWin, "{vln}"}},
+        {"a missing folder stays", "D:\\Unplugged\\", true, true, "", {"UPath=D:\\Unplugged\\", kWin, "{vln}"}},
+        {"a folder without its separator stays",
+         "C:\\Elsewhere",
+         true,
+         false,
+         "",
+         {"UPath=C:\\Elsewhere\\", kWin, "{vln}"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szName);
+        ProgramRun run;
+        const std::string sNative = run.dir.str() + "/native";
+        if (c.bNative) run.dir.write("native/System/ut2003-bin", "");
+        run.platform.nativeFolders = {run.dir.str() + "/nowhere", sNative};
+        if (c.bRegistry) run.platform.registry[kGameKey] = std::string("C:\\UT2003");
+        run.platform.sWinePrefix = c.sWinePrefix;
+        const std::string sVln = "VLNPath=" + run.dir.str() + "\\";
+        std::string sFile = "[VLN.Paths]\r\n";
+        if (c.upath) sFile += "UPath=" + *c.upath + "\r\n";
+        sFile += kWin + "\r\n" + sVln + "\r\n";
+        const std::string sDefault = crlf({"", "[VLN.Default]", "Profile=0", "Config=0"});
+        run.dir.write("VLN.cfg", sFile + sDefault);
+
+        Main(*run.ctx, *run.frm);
+        run.frm->closeBox();
+
+        EXPECT_TRUE(run.dialogs.msgs.empty());
+        std::string sExpected = "[VLN.Paths]\r\n";
+        for (std::string s : c.vSaved) {
+            if (s == "{vln}") s = sVln;
+            if (const size_t p = s.find("{native}"); p != std::string::npos) s.replace(p, 8, sNative);
+            sExpected += s + "\r\n";
+        }
+        EXPECT_EQ(run.saved(), sExpected + sDefault);
     }
 }
 

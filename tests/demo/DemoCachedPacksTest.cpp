@@ -21,8 +21,10 @@ constexpr const char* kGuidCore = "00000000000000000000000000000C33";
 constexpr const char* kGuidGhost = "00000000000000000000000000000D44";
 constexpr const char* kGuidAbsent = "00000000000000000000000000000E55";
 
-const std::string kTipMap = "In the download cache as DM-Foo.ut2. Right-click to extract it.";
-const std::string kTipTex = "In the download cache as Tex.utx. Right-click to extract it.";
+const std::string kTipMap =
+    "In the download cache as DM-Foo.ut2. Right-click to extract a copy; the cache keeps its file and entry.";
+const std::string kTipTex =
+    "In the download cache as Tex.utx. Right-click to extract a copy; the cache keeps its file and entry.";
 
 // A demo whose packages are installed (Core), cached as "<GUID>.uxx" (DM-Foo,
 // its key in lower case in the index), cached only as "<GUID>-1.uxx" (Tex),
@@ -57,7 +59,7 @@ protected:
 };
 
 TEST_F(DemoCachedPacks, CachedLinesKeepTheirTextAndAreMarked) {
-    packsFill(ctx, lstPacks, "duel");
+    packsFill(ctx, lstPacks, demo("duel"));
 
     EXPECT_EQ(lstPacks.items(), (Items{"DM-Foo (1 Kb)", "Tex (2 Kb)", "Ghost (3 Kb)", "Absent (5 Kb)"}));
     EXPECT_EQ(marks(), (Items{kTipMap, kTipTex, "", ""}));
@@ -65,49 +67,40 @@ TEST_F(DemoCachedPacks, CachedLinesKeepTheirTextAndAreMarked) {
 
     // A refill drops the marks of lines that are no longer cached.
     fs::remove(game.path() / "Cache" / (std::string(kGuidTex) + "-1.uxx"));
-    packsFill(ctx, lstPacks, "duel");
+    packsFill(ctx, lstPacks, demo("duel"));
     EXPECT_EQ(marks(), (Items{kTipMap, "", "", ""}));
 }
 
+// A copy: the cache file and its entry stay, so the cache can still give the
+// package (the Cache tab's delete option has no say on the Demo tab).
 TEST_F(DemoCachedPacks, ExtractingTheChosenLineCopiesItAndRefillsTheList) {
-    struct Case {
-        bool bDelete;
-        bool bCacheFileStays;
-    } cases[] = {{false, true}, {true, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.bDelete ? "delete on" : "delete off");
-        const std::string sIndexBefore = index();
-        packsFill(ctx, lstPacks, "duel");
-        lstPacks.select(0);
+    const std::string sIndexBefore = index();
+    packsFill(ctx, lstPacks, demo("duel"));
+    lstPacks.select(0);
 
-        packsExtract(ctx, lstPacks, false, c.bDelete);
+    packsExtract(ctx, lstPacks, false);
 
-        EXPECT_EQ(TempDir::read(game.path() / "Maps" / "DM-Foo.ut2"), "map bytes");
-        EXPECT_EQ(exists("Cache/00000000000000000000000000000a11.uxx"), c.bCacheFileStays);
-        EXPECT_EQ(index().find("a11=DM-Foo.ut2") != std::string::npos, c.bCacheFileStays);
-        EXPECT_EQ(lstPacks.items(), (Items{"Tex (2 Kb)", "Ghost (3 Kb)", "Absent (5 Kb)"}));
-        EXPECT_EQ(marks(), (Items{kTipTex, "", ""}));
-        EXPECT_EQ(lstPacks.currentIndex(), 0);
-        EXPECT_TRUE(dialogs.msgs.empty());
-        if (c.bDelete) break;
-        // Back to the start for the next case.
-        fs::remove(game.path() / "Maps" / "DM-Foo.ut2");
-        EXPECT_EQ(index(), sIndexBefore);
-    }
+    EXPECT_EQ(TempDir::read(game.path() / "Maps" / "DM-Foo.ut2"), "map bytes");
+    EXPECT_EQ(TempDir::read(game.path() / "Cache" / "00000000000000000000000000000a11.uxx"), "map bytes");
+    EXPECT_EQ(index(), sIndexBefore);
+    EXPECT_EQ(lstPacks.items(), (Items{"Tex (2 Kb)", "Ghost (3 Kb)", "Absent (5 Kb)"}));
+    EXPECT_EQ(marks(), (Items{kTipTex, "", ""}));
+    EXPECT_EQ(lstPacks.currentIndex(), 0);
+    EXPECT_TRUE(dialogs.msgs.empty());
 }
 
 TEST_F(DemoCachedPacks, ExtractingAllCachedLinesUsesThePlainAndTheMinusOneFiles) {
-    packsFill(ctx, lstPacks, "duel");
+    const std::string sIndexBefore = index();
+    packsFill(ctx, lstPacks, demo("duel"));
     lstPacks.select(3);  // Absent: "all" does not depend on the choice
 
-    packsExtract(ctx, lstPacks, true, true);
+    packsExtract(ctx, lstPacks, true);
 
     EXPECT_EQ(TempDir::read(game.path() / "Maps" / "DM-Foo.ut2"), "map bytes");
     EXPECT_EQ(TempDir::read(game.path() / "Textures" / "Tex.utx"), "texture bytes");
-    EXPECT_FALSE(exists("Cache/00000000000000000000000000000a11.uxx"));
-    EXPECT_FALSE(exists(std::string("Cache/") + kGuidTex + "-1.uxx"));
-    // Only the ghost's entry is left in the index.
-    EXPECT_EQ(index(), std::string("[Cache]\r\n") + kGuidGhost + "=Ghost.u\r\n");
+    EXPECT_TRUE(exists("Cache/00000000000000000000000000000a11.uxx"));
+    EXPECT_TRUE(exists(std::string("Cache/") + kGuidTex + "-1.uxx"));
+    EXPECT_EQ(index(), sIndexBefore);
     EXPECT_EQ(lstPacks.items(), (Items{"Ghost (3 Kb)", "Absent (5 Kb)"}));
     EXPECT_EQ(marks(), (Items{"", ""}));
     EXPECT_EQ(lstPacks.currentIndex(), 1);  // the position, lowered to the last line
@@ -115,12 +108,12 @@ TEST_F(DemoCachedPacks, ExtractingAllCachedLinesUsesThePlainAndTheMinusOneFiles)
 }
 
 TEST_F(DemoCachedPacks, ALineThatIsNotCachedOrNoChoiceDoesNothing) {
-    packsFill(ctx, lstPacks, "duel");
+    packsFill(ctx, lstPacks, demo("duel"));
     const std::string sIndexBefore = index();
     for (int32_t iSel : {-1, 2, 3}) {  // nothing chosen, Ghost (no cache file), Absent
         SCOPED_TRACE(iSel);
         lstPacks.select(iSel);
-        packsExtract(ctx, lstPacks, false, true);
+        packsExtract(ctx, lstPacks, false);
         EXPECT_EQ(lstPacks.count(), 4);
         EXPECT_EQ(lstPacks.currentIndex(), iSel);
     }

@@ -45,6 +45,8 @@ protected:
     void useRealLibrary() { platform.sProgramFolder = (std::filesystem::current_path() / "real").string(); }
 
     std::filesystem::path system() const { return game.path() / "System"; }
+    // The file of a demo named sName (with ".dem"), as a listing gives it.
+    std::filesystem::path demo(const std::string& sName) const { return system() / (sName + ".dem"); }
     void touchDemo(const std::string& sFile) const { game.write("System/" + sFile, "x"); }
 
     TempDir game;       // the game folder

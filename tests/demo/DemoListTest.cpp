@@ -102,18 +102,18 @@ TEST_F(DemoList, KeepsTheSelectedPositionAfterADemoGoes) {
 }
 
 TEST_F(DemoList, ClickShowsTheFilesLastChange) {
-    const fs::path demo = game.write("System/a.b.dem", "x");
+    const fs::path file = game.write("System/a.b.dem", "x");
     const std::chrono::sys_seconds tWhen{std::chrono::seconds{1042000000}};
-    fs::last_write_time(demo, std::chrono::file_clock::from_sys(tWhen));
-    lstDemos.add("a.b");
-    lstDemos.select(0);
+    fs::last_write_time(file, std::chrono::file_clock::from_sys(tWhen));
+    demosFill(ctx, lstDemos);
 
     EXPECT_EQ(demoListClick(ctx, lstDemos, lstPacks), "T1042000000");
 }
 
 TEST_F(DemoList, ClickOnAVanishedDemoSaysSoAndLeavesTheLibraryAlone) {
-    lstDemos.add("gone");
-    lstDemos.select(0);
+    touchDemo("gone.dem");
+    demosFill(ctx, lstDemos);
+    fs::remove(demo("gone"));
     lstPacks.add("from the demo before");
 
     EXPECT_EQ(demoListClick(ctx, lstDemos, lstPacks), "File not found");
@@ -124,12 +124,11 @@ TEST_F(DemoList, ClickOnAVanishedDemoSaysSoAndLeavesTheLibraryAlone) {
 
 TEST_F(DemoList, MissingLibraryIsReportedOnceAndTheDateStillShows) {
     touchDemo("a.dem");
-    lstDemos.add("a");
-    lstDemos.select(0);
+    demosFill(ctx, lstDemos);
 
     const std::string sDate = demoListClick(ctx, lstDemos, lstPacks);
     demoListClick(ctx, lstDemos, lstPacks);
-    packsFill(ctx, lstPacks, "a");
+    packsFill(ctx, lstPacks, demo("a"));
 
     EXPECT_EQ(sDate.rfind("T", 0), 0u) << sDate;
     ASSERT_EQ(dialogs.msgs.size(), 1u);
@@ -142,8 +141,8 @@ TEST_F(DemoList, LibraryWithoutEveryFunctionIsRefusedByName) {
     // A library of that file name that exports only FindFirstPack.
     platform.sProgramFolder = (fs::current_path() / "partial").string();
 
-    packsFill(ctx, lstPacks, "a");
-    packsFill(ctx, lstPacks, "a");
+    packsFill(ctx, lstPacks, demo("a"));
+    packsFill(ctx, lstPacks, demo("a"));
 
     ASSERT_EQ(dialogs.msgs.size(), 1u);
     const std::string& sText = dialogs.msgs[0].sText;

@@ -52,7 +52,7 @@ TEST_F(DemoPacks, ListsOnlyThePackagesNoFolderHoldsWithTheirSizes) {
                               pack("Big", 2000000, "Big.u"),
                           });
 
-    packsFill(ctx, lstPacks, "duel");
+    packsFill(ctx, lstPacks, demo("duel"));
 
     EXPECT_EQ(lstPacks.items(),
               (std::vector<std::string>{"Zero ( Kb)", "Small ( Kb)", "Half (1 Kb)", "Two (2 Kb)", "Big (1.953 Kb)"}));
@@ -63,14 +63,14 @@ TEST_F(DemoPacks, LevelLineFirstGivesNoPackagesAndNoMessage) {
     writeDemo("solo.dem", {});
     lstPacks.add("from the demo before");
 
-    packsFill(ctx, lstPacks, "solo");
+    packsFill(ctx, lstPacks, demo("solo"));
 
     EXPECT_EQ(lstPacks.count(), 0);
     EXPECT_TRUE(boxLog().empty());
 }
 
 TEST_F(DemoPacks, UnopenableDemoShowsTheLibrarysMessageThenTheErrorNumber) {
-    packsFill(ctx, lstPacks, "nowhere");
+    packsFill(ctx, lstPacks, demo("nowhere"));
 
     EXPECT_EQ(appBoxes(), (std::vector<std::string>{"Error '-2'"}));
     EXPECT_EQ(dialogs.msgs[0].eButtons, MsgButtons::Ok);
@@ -91,7 +91,7 @@ TEST_F(DemoPacks, DemoEndingBeforeItsLevelLineKeepsThePackagesFound) {
                                              demowriter::packageLine(pack("Two", 2048, "Two.u"))};
     ASSERT_TRUE(demowriter::DemoWriter().lines(vLines).save((system() / "cut.dem").string()));
 
-    packsFill(ctx, lstPacks, "cut");
+    packsFill(ctx, lstPacks, demo("cut"));
 
     EXPECT_EQ(lstPacks.items(), (std::vector<std::string>{"One (1 Kb)", "Two (2 Kb)"}));
     EXPECT_TRUE(dialogs.msgs.empty());
@@ -119,8 +119,7 @@ TEST_F(DemoPacks, TheDateShowsBeforeAnyMessageAboutTheDemo) {
     // A file that ends before its first packet: the library reports it, then
     // the program gives the number; the date box already shows this demo.
     game.write("System/Broken.dem", "xyz");
-    lstDemos.add("Broken");
-    lstDemos.select(0);
+    demosFill(ctx, lstDemos);
     lstPacks.add("from the demo before");
 
     const std::string sDate = demoListClick(ctx, lstDemos, lstPacks, [&](const std::string& s) {

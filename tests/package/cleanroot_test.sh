@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package on a clean Debian 12 and starts it there:
 #   tests/package/cleanroot_test.sh DEB [SAMPLE_WRITER]
+#   tests/package/cleanroot_test.sh --archive   only prints the archives it would use
 #
 # A minimal Debian 12 root is made with debootstrap once and kept in
 # $VLN_ROOT_CACHE (/var/cache/vorlane-test-root), with the packages that the
@@ -11,6 +12,11 @@
 # server of this machine, and saves a screenshot ($VLN_E2E_OUT, else the
 # current folder, as cleanroot.png). Nothing of the build tree is mounted or
 # copied into the root; the sample is written from outside.
+#
+# The package archive is the one that this machine's own apt configuration
+# names for Debian 12 (apt-config: the source list and the source parts, so
+# APT_CONFIG is honoured as apt-get honours it); the script knows no address
+# of its own.
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (not root, tools or the
 # package archive missing), with the reason on the last line.
@@ -26,18 +32,62 @@ skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 step() { printf '%s %s\n' "$(date +%T)" "$*"; }
 
+# Prints "URI SUITE" for each enabled "deb" entry of the apt source files
+# given: one-line files (deb [options] URI SUITE COMPONENTS...) and deb822
+# files (*.sources: stanzas with Types, URIs, Suites and Enabled).
+apt_entries() {
+    local f
+    for f in "$@"; do
+        [ -f "$f" ] || continue
+        case $f in
+        *.sources)
+            awk 'function flush(   i, j) {
+                     if (types ~ /(^|[[:space:]])deb([[:space:]]|$)/ && enabled != "no")
+                         for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++) print uri[i], suite[j]
+                     types = ""; enabled = ""; nu = 0; ns = 0
+                 }
+                 /^[[:space:]]*#/ { next }
+                 /^[[:space:]]*$/ { flush(); next }
+                 tolower($1) == "types:" { $1 = ""; types = $0 }
+                 tolower($1) == "uris:" { nu = 0; for (i = 2; i <= NF; i++) uri[++nu] = $i }
+                 tolower($1) == "suites:" { ns = 0; for (i = 2; i <= NF; i++) suite[++ns] = $i }
+                 tolower($1) == "enabled:" { enabled = tolower($2) }
+                 END { flush() }' "$f"
+            ;;
+        *)
+            awk '$1 == "deb" {
+                     i = 2
+                     if ($i ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
+                     if (i < NF) print $i, $(i + 1)
+                 }' "$f"
+            ;;
+        esac
+    done
+}
+
+# The archive of Debian 12 (and of its security updates, when named) that
+# this machine's own apt configuration lists.
+command -v apt-config >/dev/null 2>&1 || skip "apt-config is not installed, so no package archive is known"
+sourcelist="" sourceparts=""
+eval "$(apt-config shell sourcelist Dir::Etc::sourcelist/f sourceparts Dir::Etc::sourceparts/d)"
+entries=$(apt_entries "$sourcelist" "${sourceparts%/}"/*.list "${sourceparts%/}"/*.sources)
+mirror=$(awk -v s="$suite" '$2 == s { sub(/\/+$/, "", $1); print $1; exit }' <<<"$entries")
+security=$(awk -v s="$suite-security" '$2 == s { sub(/\/+$/, "", $1); print $1; exit }' <<<"$entries")
+[ -n "$mirror" ] ||
+    skip "this machine's apt configuration names no package archive for Debian 12 ($suite) in ${sourcelist:-its source list} or ${sourceparts:-its source parts}; add one there to run this test"
+if [ "$deb" = --archive ]; then
+    echo "archive: $mirror"
+    echo "security: ${security:-(none named)}"
+    exit 0
+fi
+
 [ -f "$deb" ] || fail "usage: $0 DEB [SAMPLE_WRITER] (no package file \"$deb\")"
 deb=$(realpath "$deb")
+
 [ "$(id -u)" -eq 0 ] || skip "making a Debian root needs root (debootstrap, chroot, mounts)"
 for tool in debootstrap chroot mount Xvfb xdotool import; do
     command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed (scripts/setup installs it)"
 done
-
-# The mirror this machine's own package lists come from.
-mirror=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
-    grep -v security | head -n1)
-[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $2 !~ /\[/ && $0 !~ /security/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null)
-[ -n "$mirror" ] || mirror=http://deb.debian.org/debian
 
 base="$cache/$suite"
 archives="$cache/archives"
@@ -50,10 +100,12 @@ if [ ! -e "$base/.complete" ]; then
         rm -rf "$base"
         skip "debootstrap could not make a Debian 12 root from $mirror (is the package archive reachable?); see $cache/debootstrap.log"
     fi
-    # The security updates too, as on any installed Debian 12.
-    sec=${mirror%/debian}/debian-security
-    printf 'deb %s %s main\ndeb %s %s-updates main\ndeb %s %s-security main\n' \
-        "$mirror" "$suite" "$mirror" "$suite" "$sec" "$suite" >"$base/etc/apt/sources.list"
+    # The updates too, and the security updates where this machine names
+    # their archive, as on any installed Debian 12.
+    {
+        printf 'deb %s %s main\ndeb %s %s-updates main\n' "$mirror" "$suite" "$mirror" "$suite"
+        [ -z "$security" ] || printf 'deb %s %s-security main\n' "$security" "$suite"
+    } >"$base/etc/apt/sources.list"
     rm -rf "$base/var/cache/apt/archives"/*.deb
     touch "$base/.complete"
 fi

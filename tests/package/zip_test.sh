@@ -41,6 +41,8 @@ if grep -q $'[^\r]$' "$readme" || [ "$(tail -c1 "$readme" | od -An -c | tr -d ' 
 fi
 grep -q 'Vorlane.exe' "$readme" && grep -q 'VLN.cfg' "$readme" ||
     { echo "FAIL: README.txt does not say how to start Vorlane and where its settings are" >&2; exit 1; }
+grep -q -- '--game' "$readme" && grep -q 'UPath=' "$readme" ||
+    { echo "FAIL: README.txt does not say what to do when the game is not found (--game, UPath=)" >&2; exit 1; }
 echo "ok: $name.zip holds Vorlane.exe, Zerlind.dll and README.txt (CR LF)"
 
 export VLN_E2E_PROGRAM="$stage/unpacked/$name/Vorlane.exe"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
+#include <vector>
 
 #include "AsciiText.h"
 
@@ -40,6 +42,25 @@ TEST(AsciiText, ComparesWithoutCase) {
         EXPECT_EQ(startsWithNoCase(c.a, c.b), c.bStarts);
         EXPECT_EQ(endsWithNoCase(c.a, c.b), c.bEnds);
     }
+}
+
+// The lists' order: letters as upper case, so the six characters between "Z"
+// and "a" ([ \ ] ^ _ `) come after every letter; bytes above 0x7F last; a
+// shorter name before a longer one it begins; names equal but for case by
+// their bytes.
+TEST(AsciiText, ListOrderIsUpperCaseOrder) {
+    const std::vector<std::string> vExpected = {"",    "1",   "A-b", "a.b",   "ab", "AB~", "FOO", "Foo",
+                                                "foo", "Zed", "[x",  "_beta", "`q", "~",   "\xC4"};
+    for (bool bReverse : {false, true}) {
+        std::vector<std::string> v = vExpected;
+        if (bReverse)
+            std::reverse(v.begin(), v.end());
+        else
+            std::rotate(v.begin(), v.begin() + 7, v.end());
+        std::sort(v.begin(), v.end(), [](const std::string& a, const std::string& b) { return listOrderLess(a, b); });
+        EXPECT_EQ(v, vExpected);
+    }
+    for (const std::string& s : vExpected) EXPECT_FALSE(listOrderLess(s, s)) << s;
 }
 
 }  // namespace

@@ -169,6 +169,17 @@ TEST_F(Profiles, ListsEachSetsCopiesApartInStableOrder) {
     EXPECT_EQ(lstConfig.items(), (Items{"<default>", "cfgA", "Zed"}));
 }
 
+// The order of the demo list too: letters as upper case, so "_" and "[" come
+// after every letter, as Windows lists a folder.
+TEST_F(Profiles, ListsCopiesInTheDemoListsOrder) {
+    for (const char* sz : {"user._tune.ini", "user.Zed.ini", "user.alpha.ini", "user.[x].ini", "user.b-2.ini"})
+        copyWrite(sz, "x");
+
+    fill(ProfileSet::User);
+
+    EXPECT_EQ(lstProfiles.items(), (Items{"<default>", "alpha", "b-2", "Zed", "[x]", "_tune"}));
+}
+
 TEST_F(Profiles, OtherSetsCopiesDoNotCountAsCopies) {
     copyWrite("ut2003.team.ini", "x");
     fill(ProfileSet::User);

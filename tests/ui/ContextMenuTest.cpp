@@ -65,18 +65,20 @@ MenuSeen openPackageMenu(FVorlane& frm, int iPick, Opener eOpener = Opener::Righ
     return seen;
 }
 
-TEST(PackageMenu, ItemsExtractWithTheCacheBoxsState) {
+// The items copy out of the cache whatever the Cache tab's delete option says.
+TEST(PackageMenu, ItemsExtractWhateverTheCacheBoxSays) {
     test::ActionRecorder rec;
     WindowActions actions = rec.actions();
     std::vector<std::string> calls;
-    actions.packsExtract = [&](IList& l, bool bAll, bool bDelete) {
-        calls.push_back(std::to_string(l.currentIndex()) + (bAll ? " all" : " one") + (bDelete ? " delete" : " keep"));
+    actions.packsExtract = [&](IList& l, bool bAll) {
+        calls.push_back(std::to_string(l.currentIndex()) + (bAll ? " all" : " one"));
     };
     FVorlane frm(actions);
     frm.show();
     frm.demoPage->packs.add("Absent.utx (3 Kb)");
     frm.demoPage->packs.add("Pack.utx (12 Kb)");
-    frm.demoPage->packs.markSet(1, "In the download cache as Pack.utx. Right-click to extract it.");
+    frm.demoPage->packs.markSet(
+        1, "In the download cache as Pack.utx. Right-click to extract a copy; the cache keeps its file and entry.");
     struct Case {
         Opener eOpener;
         int iChosen;
@@ -85,11 +87,11 @@ TEST(PackageMenu, ItemsExtractWithTheCacheBoxsState) {
         std::vector<bool> enabled;
         const char* szCall;
     } cases[] = {
-        {Opener::RightClick, 1, 0, false, {true, true}, "1 one keep"},
-        {Opener::RightClick, 1, 1, true, {true, true}, "1 all delete"},
-        {Opener::MenuKey, 1, 0, true, {true, true}, "1 one delete"},
-        {Opener::ShiftF10, 0, 1, false, {false, true}, "0 all keep"},
-        {Opener::MenuKey, -1, 1, false, {false, true}, "-1 all keep"},
+        {Opener::RightClick, 1, 0, false, {true, true}, "1 one"},
+        {Opener::RightClick, 1, 1, true, {true, true}, "1 all"},
+        {Opener::MenuKey, 1, 0, true, {true, true}, "1 one"},
+        {Opener::ShiftF10, 0, 1, false, {false, true}, "0 all"},
+        {Opener::MenuKey, -1, 1, false, {false, true}, "-1 all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szCall);
@@ -107,7 +109,7 @@ TEST(PackageMenu, ItemsExtractWithTheCacheBoxsState) {
 TEST(PackageMenu, ItemsAreGreyWithoutACachedLine) {
     test::ActionRecorder rec;
     WindowActions actions = rec.actions();
-    actions.packsExtract = [](IList&, bool, bool) {};
+    actions.packsExtract = [](IList&, bool) {};
     FVorlane frm(actions);
     frm.show();
     frm.demoPage->packs.add("Absent.utx (3 Kb)");
@@ -123,7 +125,8 @@ TEST(PackageMenu, ItemsAreGreyWhileNothingExtractsPackages) {
     FVorlane frm(rec.actions());
     frm.show();
     frm.demoPage->packs.add("Pack.utx (12 Kb)");
-    frm.demoPage->packs.markSet(0, "In the download cache as Pack.utx. Right-click to extract it.");
+    frm.demoPage->packs.markSet(
+        0, "In the download cache as Pack.utx. Right-click to extract a copy; the cache keeps its file and entry.");
     frm.demoPage->packs.select(0);
     const MenuSeen seen = openPackageMenu(frm, -1);
     EXPECT_EQ(seen.enabled, std::vector<bool>({false, false}));

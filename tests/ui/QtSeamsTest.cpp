@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -186,6 +187,38 @@ TEST_F(ListFixture, ASingleSelectionListCannotBeEmptiedByTheUser) {
     EXPECT_EQ(list.currentIndex(), 2);
     EXPECT_EQ(selectedCount(), 1);
     EXPECT_EQ(iClicks, 1);
+}
+
+// Ctrl+Shift+End and Ctrl+Shift+Home extend the selection from the anchor,
+// as Shift+End and Shift+Home do (and as a Windows list box does).
+TEST_F(ListFixture, CtrlShiftHomeAndEndExtendTheSelection) {
+    w->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list.add("d");
+    list.add("e");
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::vector<bool> vSelected;
+    } cases[] = {
+        {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, {false, true, true, true, true}},
+        {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, {true, true, false, false, false}},
+        {Qt::Key_End, Qt::ShiftModifier, {false, true, true, true, true}},
+        {Qt::Key_Home, Qt::ShiftModifier, {true, true, false, false, false}},
+    };
+    w->setFocus(Qt::TabFocusReason);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.mods | c.key).toString().toStdString());
+        click(1);  // the anchor
+        QTest::keyClick(w, c.key, c.mods);
+        std::vector<bool> vSelected;
+        for (int32_t i = 0; i < list.count(); ++i) vSelected.push_back(list.isSelected(i));
+        EXPECT_EQ(vSelected, c.vSelected);
+    }
+    // Ctrl alone still moves the focus without changing the selection.
+    click(1);
+    QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(selectedCount(), 1);
+    EXPECT_TRUE(list.isSelected(1));
 }
 
 TEST_F(ListFixture, AnExtendedListStillLetsCtrlClickUnselect) {

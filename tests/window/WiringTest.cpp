@@ -114,8 +114,8 @@ struct WiringTest : ::testing::Test {
                    std::to_string(o[1]) + std::to_string(o[2]) + std::to_string(o[3]));
         };
         a.demoCommand = [this](IList& l, int16_t i) { record("demoCommand " + nameOf(l) + " " + std::to_string(i)); };
-        a.packsExtract = [this](IList& l, bool bAll, bool bDelete) {
-            record("packsExtract " + nameOf(l) + (bAll ? " all" : " one") + (bDelete ? " delete" : " keep"));
+        a.packsExtract = [this](IList& l, bool bAll) {
+            record("packsExtract " + nameOf(l) + (bAll ? " all" : " one"));
         };
         a.shellOpen = [this](const std::string& t, const std::string& p) {
             record("shellOpen " + t + " [" + p + "]");
@@ -313,20 +313,23 @@ TEST_F(WiringTest, AFailingShutdownIsLoggedAndTheWindowStillCloses) {
     EXPECT_EQ(log[0], "appExit failed: appExit failed");
 }
 
-TEST_F(WiringTest, PackageMenuExtractsWithTheCacheBoxsState) {
+// The Cache tab's delete option is not in view on the Demo tab: its menu
+// copies whatever the box says.
+TEST_F(WiringTest, PackageMenuExtractsWhateverTheCacheBoxSays) {
     MemoryList& packs = view.lists["lstPacks"];
     packs.add("Cached.utx (12 Kb)");
-    packs.markSet(0, "In the download cache as Cached.utx. Right-click to extract it.");
+    packs.markSet(
+        0, "In the download cache as Cached.utx. Right-click to extract a copy; the cache keeps its file and entry.");
     packs.select(0);
     struct Case {
         int iItem;
         bool bChkCache;
         const char* szCall;
     } cases[] = {
-        {kPacksExtractOne, false, "packsExtract lstPacks one keep"},
-        {kPacksExtractOne, true, "packsExtract lstPacks one delete"},
-        {kPacksExtractAll, false, "packsExtract lstPacks all keep"},
-        {kPacksExtractAll, true, "packsExtract lstPacks all delete"},
+        {kPacksExtractOne, false, "packsExtract lstPacks one"},
+        {kPacksExtractOne, true, "packsExtract lstPacks one"},
+        {kPacksExtractAll, false, "packsExtract lstPacks all"},
+        {kPacksExtractAll, true, "packsExtract lstPacks all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szCall);
