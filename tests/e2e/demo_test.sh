@@ -45,8 +45,17 @@ screenshot demo-selected
 pass "the Demo tab shows the first demo without a message"
 
 # The second demo: the library says that the file ended, then the program
-# gives the number.
+# gives the number. While the library's box is up, the window takes no input:
+# a click on the first demo (the box moved out of the way) changes nothing.
 press Down
+box=$(wait_box "Zerlind") || exit 1
+xdotool windowmove --sync "$box" 0 0 2>/dev/null || xdotool windowmove "$box" 0 0
+sleep 0.5
+click_row lstDemos 0
+sleep 1
+[ "$(xdotool search --onlyvisible --name '^Zerlind$' 2>/dev/null | wc -l)" = 1 ] ||
+    fail "a click on another demo while the library's box was up showed a second box"
+expect_state lstDemos.current 1
 dismiss_box "Zerlind"
 box=$(wait_box "Vorlane" 20) || exit 1
 screenshot broken-demo-error
@@ -54,6 +63,8 @@ xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key --clearmodifiers Return
 _wait_for 10 _window_gone "$box" || fail "the program's error box did not close"
 fail_on_unexpected_box
+expect_state lstDemos.current 1
+expect_state lstPacks ""
 pass "a broken demo is reported by the library, then by the program"
 
 # Back to the first demo, Loop ticked, "&Play Demo".
