@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "Dpi.h"
 #include "WindowFaces.h"
@@ -47,17 +50,32 @@ constexpr int kMostLessPx = 2;
 
 int px(int iTwips, UINT uDpi) { return window::twipsToPixels(iTwips, static_cast<int>(uDpi)); }
 
-// The face the system draws for a font, and its measures.
+// The family the system draws for a font, and its measures. A name that
+// stands for another face (MS Shell Dlg) is given as the face it stands for:
+// the family named in the font file, where the face has one.
 std::string faceDrawn(HFONT hFont, TEXTMETRICA* pTm = nullptr) {
     HDC hdc = GetDC(nullptr);
     if (!hdc) return {};
     HGDIOBJ hOld = SelectObject(hdc, hFont);
-    char szFace[LF_FACESIZE] = {};
-    GetTextFaceA(hdc, LF_FACESIZE, szFace);
+    std::string sFace;
+    if (const UINT cb = GetOutlineTextMetricsA(hdc, 0, nullptr); cb >= sizeof(OUTLINETEXTMETRICA)) {
+        std::vector<char> buf(cb);
+        auto* pOtm = reinterpret_cast<OUTLINETEXTMETRICA*>(buf.data());
+        if (GetOutlineTextMetricsA(hdc, cb, pOtm)) {
+            // The name's place is given as an offset from the structure's start.
+            const auto iAt = reinterpret_cast<uintptr_t>(pOtm->otmpFamilyName);
+            if (iAt > 0 && iAt < cb) sFace.assign(buf.data() + iAt, strnlen(buf.data() + iAt, cb - iAt));
+        }
+    }
+    if (sFace.empty()) {
+        char szFace[LF_FACESIZE] = {};
+        GetTextFaceA(hdc, LF_FACESIZE, szFace);
+        sFace = szFace;
+    }
     if (pTm) GetTextMetricsA(hdc, pTm);
     SelectObject(hdc, hOld);
     ReleaseDC(nullptr, hdc);
-    return szFace;
+    return sFace;
 }
 
 // The width a text's ink needs in the font selected into hdc: its advance

@@ -43,6 +43,15 @@ sleep 0.5
 fail_on_unexpected_box
 screenshot demo-selected
 pass "the Demo tab shows the first demo without a message"
+# The package list's text is as large as the demo list's where the face drawn
+# is the classic one (the Windows program's): its rows are as high.
+if e2e_windows; then
+    _wait_for 10 _state_has lstPacks.row || fail "the package list shows no missing package"
+    read -r _ _ _ hPacks <<<"$(state_get lstPacks.row)"
+    read -r _ _ _ hDemos <<<"$(state_get lstDemos.row)"
+    [ "$hPacks" = "$hDemos" ] || fail "the package list's rows are $hPacks pixels high, the demo list's $hDemos"
+    pass "the package list uses the full size of the classic face"
+fi
 
 # The second demo: the library says that the file ended, then the program
 # gives the number. While the library's box is up, the window takes no input:
