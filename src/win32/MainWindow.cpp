@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vsstyle.h>
 
 #include <algorithm>
 #include <cmath>
@@ -1063,6 +1065,12 @@ bool MainWindow::handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRES
         }
         case WM_NOTIFY: {
             auto* pHdr = reinterpret_cast<NMHDR*>(lParam);
+            if (pHdr && pHdr->code == NM_CUSTOMDRAW) {
+                const Native* n = byHandle(pHdr->hwndFrom);
+                if (!n || !n->pCtl || n->pCtl->kind != Kind::CaptionButton) return false;
+                lr = drawCaptionButton(*n, *reinterpret_cast<const NMCUSTOMDRAW*>(lParam));
+                return true;
+            }
             if (!pHdr || pHdr->hwndFrom != m_hTips || pHdr->code != TTN_GETDISPINFOA) return false;
             auto* pInfo = reinterpret_cast<NMTTDISPINFOA*>(lParam);
             Native* n = byHandle(reinterpret_cast<HWND>(pHdr->idFrom));
@@ -1087,6 +1095,93 @@ bool MainWindow::handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRES
         default:
             return false;
     }
+}
+
+LRESULT MainWindow::drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const {
+    // The button, its icon and its caption are drawn here, so that the
+    // access key's line lies under the key's own letter whatever the face
+    // and size (the control's own drawing misplaces it at some sizes).
+    if (cd.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
+    HDC hdc = cd.hdc;
+    const RECT rc = cd.rc;
+    const bool bPressed = (cd.uItemState & CDIS_SELECTED) != 0;
+    const bool bDisabled = (cd.uItemState & CDIS_DISABLED) != 0;
+    const bool bHot = (cd.uItemState & CDIS_HOT) != 0;
+    const auto uUi = static_cast<UINT>(SendMessageA(n.hWnd, WM_QUERYUISTATE, 0, 0));
+    const int iDpi = static_cast<int>(m_uDpi);
+    int iShift = 0;  // a pressed button's content moves, where the system's look does so
+    if (HTHEME hTheme = OpenThemeData(n.hWnd, L"BUTTON")) {
+        const int iState = bDisabled ? PBS_DISABLED : bPressed ? PBS_PRESSED : bHot ? PBS_HOT : PBS_NORMAL;
+        if (IsThemeBackgroundPartiallyTransparent(hTheme, BP_PUSHBUTTON, iState)) {
+            RECT rcParent = rc;
+            DrawThemeParentBackground(n.hWnd, hdc, &rcParent);
+        }
+        DrawThemeBackground(hTheme, hdc, BP_PUSHBUTTON, iState, &rc, nullptr);
+        CloseThemeData(hTheme);
+    } else {
+        RECT rcFrame = rc;
+        DrawFrameControl(hdc, &rcFrame, DFC_BUTTON, DFCS_BUTTONPUSH | (bPressed ? DFCS_PUSHED : 0));
+        iShift = bPressed ? 1 : 0;
+    }
+    // The caption without its '&' ("&&" stands for one), and the key's place.
+    const std::string sText = windowText(n.hWnd);
+    std::string sShown;
+    int iKey = -1;
+    for (size_t i = 0; i < sText.size(); ++i) {
+        if (sText[i] != '&') {
+            sShown += sText[i];
+        } else if (i + 1 < sText.size() && sText[i + 1] == '&') {
+            sShown += '&';
+            ++i;
+        } else if (iKey < 0 && i + 1 < sText.size()) {
+            iKey = static_cast<int>(sShown.size());
+        }
+    }
+    HGDIOBJ hOldFont = SelectObject(hdc, n.hFont);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(hdc, &tm);
+    SIZE text{};
+    GetTextExtentPoint32A(hdc, sShown.c_str(), static_cast<int>(sShown.size()), &text);
+    // The icon above the caption, the two centred together.
+    const int iIcon = n.hImages ? MulDiv(kCaptionIconPx, iDpi, 96) : 0;
+    const int iGap = n.hImages ? MulDiv(3, iDpi, 96) : 0;
+    const int iWidth = rc.right - rc.left;
+    int y = rc.top + (rc.bottom - rc.top - (iIcon + iGap + tm.tmHeight)) / 2 + iShift;
+    if (n.hImages)
+        ImageList_DrawEx(n.hImages, 0, hdc, rc.left + (iWidth - iIcon) / 2 + iShift, y, iIcon, iIcon, CLR_NONE,
+                         CLR_NONE, bDisabled ? ILD_BLEND50 : ILD_NORMAL);
+    y += iIcon + iGap;
+    const int x = rc.left + (iWidth - text.cx) / 2 + iShift;
+    const COLORREF fore = GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, fore);
+    // Each letter at the place the measures give it, so that the line under
+    // the key lies where the key is drawn.
+    const int iLen = static_cast<int>(sShown.size());
+    std::vector<int> ends(sShown.size() + 1, 0);
+    SIZE all{};
+    GetTextExtentExPointA(hdc, sShown.c_str(), iLen, 0, nullptr, ends.data(), &all);
+    std::vector<int> advances(sShown.size() + 1, 0);
+    for (int i = 0; i < iLen; ++i)
+        advances[static_cast<size_t>(i)] = ends[static_cast<size_t>(i)] - (i ? ends[static_cast<size_t>(i - 1)] : 0);
+    ExtTextOutA(hdc, x, y, 0, nullptr, sShown.c_str(), static_cast<UINT>(iLen), advances.data());
+    if (iKey >= 0 && !(uUi & UISF_HIDEACCEL)) {
+        const int iFrom = iKey ? ends[static_cast<size_t>(iKey - 1)] : 0;
+        const int iTo = ends[static_cast<size_t>(iKey)];
+        const int yLine = y + tm.tmAscent + 1;
+        const RECT line{x + iFrom, yLine, x + iTo, yLine + std::max(1, MulDiv(1, iDpi, 96))};
+        HBRUSH hLine = CreateSolidBrush(fore);
+        FillRect(hdc, &line, hLine);
+        DeleteObject(hLine);
+    }
+    if ((cd.uItemState & CDIS_FOCUS) && !(uUi & UISF_HIDEFOCUS)) {
+        RECT rcFocus = rc;
+        const int iInset = MulDiv(3, iDpi, 96);
+        InflateRect(&rcFocus, -iInset, -iInset);
+        DrawFocusRect(hdc, &rcFocus);
+    }
+    SelectObject(hdc, hOldFont);
+    return CDRF_SKIPDEFAULT;
 }
 
 LRESULT CALLBACK MainWindow::pageProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {

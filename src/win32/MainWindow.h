@@ -100,6 +100,8 @@ private:
     void centreOnScreen();
     void onCommand(Native& n, WORD wCode);
     void contextMenu(Native& n, int x, int y);
+    // Draws a caption button at the custom-draw stage; the answer to give.
+    LRESULT drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const;
     void writeState();
     // The captions that do not fit their controls, as the state file names
     // them; measured again after the layout or a caption changed.
