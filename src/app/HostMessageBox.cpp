@@ -49,6 +49,8 @@ extern "C" VLN_HOST_EXPORT int ZerlindHostMessageBox(const char* szText, const c
     }
     QMessageBox box(eIcon, sCaption, sText, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    // The window takes no input while the library waits for the box.
+    box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     return kIdOk;
 }

@@ -64,7 +64,10 @@ void zlMessage(const char* szText, const char* szCaption, unsigned int uType) {
         zlMessageToStderr(szText, szCaption);
         return;
     }
-    MessageBoxA(NULL, szText, szCaption, MB_OK | uType);
+    /* No owner, and modal to the whole thread: the caller's windows take no
+     * input while the box is up, so that no click can start a second call of
+     * the library inside this one. */
+    MessageBoxA(NULL, szText, szCaption, MB_OK | MB_TASKMODAL | uType);
 }
 
 #else

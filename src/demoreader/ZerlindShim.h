@@ -28,7 +28,8 @@ int zlWrite(ZlFile f, const void* pSrc, size_t n);
 void zlClose(ZlFile f);
 /* Removes a file (a half-written output). */
 void zlRemove(const char* szPath);
-/* Shows a message box with only an OK button and no owner window. */
+/* Shows a message box with only an OK button and no owner window, modal to
+ * the calling thread (its windows take no input meanwhile). */
 void zlMessage(const char* szText, const char* szCaption, unsigned int uType);
 
 #endif

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -12,6 +13,7 @@
 
 #include "QtDialogs.h"
 #include "Twips.h"
+#include "WindowFaces.h"
 #include "Widgets.h"
 
 namespace vln::ui {
@@ -270,7 +272,9 @@ QWidget* ControlBuilder::make(const Control& c, QWidget* pParent) {
     }
     // The default face of a Linux desktop is wider than the one the page was
     // laid out for: some texts would lose their last letters at its full size.
-    if (c.has(window::kSmallerFont)) useSmallerFont(pMade);
+    // The classic face keeps it.
+    if (c.has(window::kSmallerFont) && !window::isClassicFace(QFontInfo(pMade->font()).family().toStdString()))
+        useSmallerFont(pMade);
     m_controls.insert(sKey, pMade);
     return pMade;
 }

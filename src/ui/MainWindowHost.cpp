@@ -57,9 +57,13 @@ void MainWindowHost::show() {
         QTimer::singleShot(0, m_pFrm.get(), [this] { writeState(); });
         // Window tests also follow what the lists show after their actions:
         // the file is brought up to date whenever the window's state changes.
+        // The next check is counted from the end of the last one, so that it
+        // is never due at once inside a modal loop (the progress display's).
         auto* pTimer = new QTimer(m_pFrm.get());
-        QObject::connect(pTimer, &QTimer::timeout, m_pFrm.get(), [this] {
+        pTimer->setSingleShot(true);
+        QObject::connect(pTimer, &QTimer::timeout, m_pFrm.get(), [this, pTimer] {
             if (stateText() != m_sLastState) writeState();
+            pTimer->start(100);
         });
         pTimer->start(100);
     }

@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "QtDialogs.h"
+#include "WindowTable.h"
 
 namespace vln::ui {
 namespace {
@@ -104,7 +105,15 @@ void QtList::markSet(int32_t iIdx, const std::string& sTip) {
     pItem->setToolTip(sShown);
     font.setItalic(true);
     pItem->setFont(font);
-    pItem->setForeground(m_pList->palette().color(QPalette::Link));
+    // The link colour where it can be read on the list.
+    const QPalette& pal = m_pList->palette();
+    const auto rgbOf = [](const QColor& c) {
+        return window::Rgb{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+                           static_cast<uint8_t>(c.blue())};
+    };
+    const window::Rgb mark = window::markColour(rgbOf(pal.color(QPalette::Link)), rgbOf(pal.color(QPalette::Text)),
+                                                rgbOf(pal.color(QPalette::Base)));
+    pItem->setForeground(QColor(mark.r, mark.g, mark.b));
 }
 
 std::string QtList::markGet(int32_t iIdx) const {

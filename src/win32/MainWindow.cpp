@@ -1,13 +1,20 @@
 #include "MainWindow.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vsstyle.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <stdexcept>
+#include <vector>
 
 #include "Dpi.h"
+#include "WindowFaces.h"
 #include "WinProc.h"
 #include "WinText.h"
 #include "resource.h"
@@ -33,7 +40,68 @@ constexpr int kTipMaxWidth = 600;
 constexpr double kDefaultPoints = 8.0;
 constexpr double kSmallerBy = 0.75;
 
+// The scalable faces of the sans-serif family that the bitmap faces belong
+// to, best first: Windows has the first, Wine the second.
+constexpr const char* kScalableFaces[] = {"Microsoft Sans Serif", "Tahoma"};
+// How far to the right of its border a group box draws its caption, in
+// pixels whatever the scale.
+constexpr int kFrameCaptionIndentPx = 7;
+// The most pixels a one-line text is set smaller than its scaled size so
+// that it fits its control.
+constexpr int kMostLessPx = 2;
+
 int px(int iTwips, UINT uDpi) { return window::twipsToPixels(iTwips, static_cast<int>(uDpi)); }
+
+// The family the system draws for a font, and its measures. A name that
+// stands for another face (MS Shell Dlg) is given as the face it stands for:
+// the family named in the font file, where the face has one.
+std::string faceDrawn(HFONT hFont, TEXTMETRICA* pTm = nullptr) {
+    HDC hdc = GetDC(nullptr);
+    if (!hdc) return {};
+    HGDIOBJ hOld = SelectObject(hdc, hFont);
+    std::string sFace;
+    if (const UINT cb = GetOutlineTextMetricsA(hdc, 0, nullptr); cb >= sizeof(OUTLINETEXTMETRICA)) {
+        std::vector<char> buf(cb);
+        auto* pOtm = reinterpret_cast<OUTLINETEXTMETRICA*>(buf.data());
+        if (GetOutlineTextMetricsA(hdc, cb, pOtm)) {
+            // The name's place is given as an offset from the structure's start.
+            const auto iAt = reinterpret_cast<uintptr_t>(pOtm->otmpFamilyName);
+            if (iAt > 0 && iAt < cb) sFace.assign(buf.data() + iAt, strnlen(buf.data() + iAt, cb - iAt));
+        }
+    }
+    if (sFace.empty()) {
+        char szFace[LF_FACESIZE] = {};
+        GetTextFaceA(hdc, LF_FACESIZE, szFace);
+        sFace = szFace;
+    }
+    if (pTm) GetTextMetricsA(hdc, pTm);
+    SelectObject(hdc, hOld);
+    ReleaseDC(nullptr, hdc);
+    return sFace;
+}
+
+// The width a text's ink needs in the font selected into hdc: its advance
+// less the blank that its last letter keeps on its right. uFormat adds to
+// DrawText's one-line measure (DT_NOPREFIX).
+int inkWidth(HDC hdc, const std::string& sText, UINT uFormat) {
+    if (sText.empty()) return 0;
+    RECT r{0, 0, 0, 0};
+    DrawTextA(hdc, sText.c_str(), static_cast<int>(sText.size()), &r, DT_CALCRECT | DT_SINGLELINE | uFormat);
+    ABC abc{};
+    const auto cLast = static_cast<UINT>(static_cast<unsigned char>(sText.back()));
+    const int iTrail = GetCharABCWidthsA(hdc, cLast, cLast, &abc) && abc.abcC > 0 ? abc.abcC : 0;
+    return r.right - r.left - iTrail;
+}
+
+// Whether the font is drawn from a bitmap face at another size than the one
+// asked for (its em height in pixels), or without the bold asked for.
+bool isBitmapAtOtherSize(HFONT hFont, int iEm, bool bBold) {
+    TEXTMETRICA tm{};
+    faceDrawn(hFont, &tm);
+    if (tm.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) return false;
+    const int iDrawn = tm.tmHeight - tm.tmInternalLeading;
+    return std::abs(iDrawn - iEm) > std::max(1, iEm / 8) || (bBold && tm.tmWeight < FW_BOLD);
+}
 
 COLORREF colourOf(Colour e) {
     switch (e) {
@@ -350,24 +418,50 @@ void MainWindow::orderForFocus() {
     }
 }
 
-HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi, bool bSmaller) const {
+HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi, bool bSmaller, int iLessPx) const {
     const bool bDefault = font.isDefault();
     double dPoints = bDefault ? kDefaultPoints : font.points;
     if (bSmaller && dPoints > kSmallerBy) dPoints -= kSmallerBy;
     const std::string sFace = bDefault ? std::string("MS Shell Dlg") : std::string(font.face);
-    const int iHeight = -static_cast<int>(std::lround(dPoints * uDpi / 72.0));
-    return CreateFontA(iHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
-                       font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, sFace.c_str());
+    const int iHeight = -std::max(1, static_cast<int>(std::lround(dPoints * uDpi / 72.0)) - iLessPx);
+    const auto create = [&](const char* szFace, DWORD dwPrecision, BYTE family) {
+        return CreateFontA(iHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
+                           font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, dwPrecision, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | family, szFace);
+    };
+    HFONT hFont = create(sFace.c_str(), OUT_DEFAULT_PRECIS, FF_DONTCARE);
+    // A face that exists only as bitmaps at a few sizes (Small Fonts, MS Sans
+    // Serif) is drawn at the nearest of them, smaller than asked for at a
+    // higher scale, and without its bold: there the scalable face of the same
+    // family is drawn at the size asked for.
+    if (!hFont || !isBitmapAtOtherSize(hFont, -iHeight, font.bold)) return hFont;
+    for (const char* szScalable : kScalableFaces) {
+        HFONT hScalable = create(szScalable, OUT_TT_ONLY_PRECIS, FF_SWISS);
+        if (hScalable && lstrcmpiA(faceDrawn(hScalable).c_str(), szScalable) == 0) {
+            DeleteObject(hFont);
+            return hScalable;
+        }
+        if (hScalable) DeleteObject(hScalable);
+    }
+    return hFont;
 }
 
 void MainWindow::applyVisuals(Native& n, UINT uDpi) {
     const Control& c = *n.pCtl;
     if (c.kind == Kind::Page || c.kind == Kind::Shape || c.kind == Kind::Line) return;
     HFONT hOld = n.hFont;
-    n.hFont = makeFont(c.font, uDpi, c.has(window::kSmallerFont));
+    n.hFont = makeFont(c.font, uDpi);
+    n.iLessPx = 0;
+    // A text set a little smaller for faces wider than the classic one keeps
+    // its full size on the classic face.
+    n.bSmaller = c.has(window::kSmallerFont) && n.hFont && !window::isClassicFace(faceDrawn(n.hFont));
+    if (n.bSmaller) {
+        DeleteObject(n.hFont);
+        n.hFont = makeFont(c.font, uDpi, true);
+    }
     SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.hFont), FALSE);
     if (hOld) DeleteObject(hOld);
+    fitFont(n);
     if (c.kind == Kind::PictureButton || c.kind == Kind::CaptionButton) {
         const int iRes = iconResource(c.icon);
         if (!iRes) return;
@@ -393,6 +487,49 @@ void MainWindow::applyVisuals(Native& n, UINT uDpi) {
     }
 }
 
+// The room a one-line text has in a label or a display box, and whether the
+// control holds one line of text at all.
+bool MainWindow::oneLineRoom(const Native& n, int& iRoom) const {
+    const Control& c = *n.pCtl;
+    if (c.kind != Kind::Label && c.kind != Kind::DisplayBox) return false;
+    if (c.kind == Kind::Label && c.text.find('\n') != std::string::npos) return false;
+    RECT rc{};
+    GetClientRect(n.hWnd, &rc);
+    iRoom = rc.right;
+    if (c.kind == Kind::DisplayBox) {
+        const auto margins = static_cast<DWORD>(SendMessageA(n.hWnd, EM_GETMARGINS, 0, 0));
+        iRoom -= LOWORD(margins) + HIWORD(margins);
+    }
+    return true;
+}
+
+void MainWindow::fitFont(Native& n) {
+    // A face's widths do not grow exactly with the scale: a one-line text
+    // that its full size would cut is drawn a pixel or two smaller, in the
+    // same face, rather than losing its last letter.
+    int iRoom = 0;
+    if (!n.hWnd || !n.hFont || !oneLineRoom(n, iRoom)) return;
+    const std::string sText = windowText(n.hWnd);
+    if (sText.empty() && n.iLessPx == 0) return;
+    HDC hdc = GetDC(n.hWnd);
+    if (!hdc) return;
+    HGDIOBJ hOld = GetCurrentObject(hdc, OBJ_FONT);
+    for (int iLess = 0; iLess <= kMostLessPx; ++iLess) {
+        if (iLess != n.iLessPx) {
+            HFONT hFont = makeFont(n.pCtl->font, m_uDpi, n.bSmaller, iLess);
+            if (!hFont) break;
+            SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), TRUE);
+            DeleteObject(n.hFont);
+            n.hFont = hFont;
+            n.iLessPx = iLess;
+        }
+        SelectObject(hdc, n.hFont);
+        if (inkWidth(hdc, sText, DT_NOPREFIX) <= iRoom) break;
+    }
+    SelectObject(hdc, hOld);
+    ReleaseDC(n.hWnd, hdc);
+}
+
 int MainWindow::wrappedCaptionHeight(const Native& n, int iWidth, UINT uDpi) const {
     // The check mark and the gap after it take this much of the width.
     const int iMark = MulDiv(13 + 4, static_cast<int>(uDpi), 96);
@@ -409,6 +546,7 @@ int MainWindow::wrappedCaptionHeight(const Native& n, int iWidth, UINT uDpi) con
 
 void MainWindow::layout(UINT uDpi) {
     m_uDpi = uDpi;
+    m_misfits.reset();
     // The window: a fixed client area. The frame is measured on the window
     // itself, so that its size is right whatever the system scales.
     m_clientSize = {px(window::kClientWidth, uDpi), px(window::kClientHeight, uDpi)};
@@ -443,7 +581,11 @@ void MainWindow::layout(UINT uDpi) {
         if (c.kind == Kind::Page && c.index >= 0 && c.index < window::kTabCount) {
             HWND hFrame = m_pageFrames[static_cast<size_t>(c.index)];
             SendMessageA(hFrame, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
-            SetWindowPos(hFrame, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+            // The caption keeps its place relative to the page at every
+            // scale: the box indents it by a number of pixels that does not
+            // grow with the scale, and the page begins left of the window.
+            const int iShift = MulDiv(kFrameCaptionIndentPx, static_cast<int>(uDpi), 96) - kFrameCaptionIndentPx;
+            SetWindowPos(hFrame, nullptr, iShift, 0, w - iShift, h, SWP_NOZORDER | SWP_NOACTIVATE);
         }
         applyVisuals(n, uDpi);
         if (c.kind == Kind::CheckBox && c.has(window::kWrapCaption)) {
@@ -498,8 +640,11 @@ void MainWindow::show() {
     ShowWindow(m_hWnd, SW_SHOW);
     SetForegroundWindow(m_hWnd);
     UpdateWindow(m_hWnd);
-    // The first control of the focus order on the page in front.
-    HWND hFirst = GetNextDlgTabItem(m_hWnd, nullptr, FALSE);
+    // The control asked for while the window was hidden, else the first
+    // control of the focus order on the page in front.
+    HWND hFirst = m_hFocusPending && IsWindowVisible(m_hFocusPending) ? m_hFocusPending
+                                                                      : GetNextDlgTabItem(m_hWnd, nullptr, FALSE);
+    m_hFocusPending = nullptr;
     if (hFirst) ::SetFocus(hFirst);
     if (!m_sStateFile.empty()) {
         writeState();
@@ -535,8 +680,10 @@ IList& MainWindow::list(std::string_view sName) {
 }
 
 void MainWindow::setText(std::string_view sName, int iIndex, const std::string& sText) {
-    const Native& n = need(sName, iIndex);
+    Native& n = need(sName, iIndex);
     SetWindowTextA(n.hWnd, withCrLf(sText).c_str());
+    fitFont(n);
+    m_misfits.reset();
     if (n.pCtl->kind == Kind::DisplayBox) SendMessageA(n.hWnd, EM_SETSEL, 0, 0);
 }
 
@@ -554,6 +701,16 @@ void MainWindow::setChecked(std::string_view sName, int iIndex, bool bOn) {
 
 void MainWindow::setFocus(std::string_view sName, int iIndex) {
     const Native& n = need(sName, iIndex);
+    if (!IsWindowVisible(m_hWnd)) {
+        // Before the window is shown: the control and its page are meant to
+        // be seen; the focus goes to it once the window is.
+        const auto shownInPlace = [](HWND h) { return (GetWindowLongPtrA(h, GWL_STYLE) & WS_VISIBLE) != 0; };
+        HWND hParent = GetParent(n.hWnd);
+        if (!shownInPlace(n.hWnd) || (hParent != m_hWnd && !shownInPlace(hParent)))
+            throw std::runtime_error("a hidden control takes no focus: " + std::string(sName));
+        m_hFocusPending = n.hWnd;
+        return;
+    }
     if (!IsWindowVisible(n.hWnd)) throw std::runtime_error("a hidden control takes no focus: " + std::string(sName));
     ::SetFocus(n.hWnd);
 }
@@ -653,7 +810,116 @@ window::WindowState MainWindow::state() const {
     }
     if (const Native* n = find("txtDemoDate", -1); n && n->hWnd) st.demoDate = utf8Of(windowText(n->hWnd));
     st.raised = m_iRaised;
+    st.misfits = misfits();
     return st;
+}
+
+std::vector<std::string> MainWindow::misfits() const {
+    if (m_misfits) return *m_misfits;
+    std::vector<std::string> out;
+    HDC hdc = GetDC(m_hWnd);
+    if (!hdc) return out;
+    HGDIOBJ hOld = GetCurrentObject(hdc, OBJ_FONT);
+    const int iDpi = static_cast<int>(m_uDpi);
+    const auto scaled = [iDpi](int i) { return MulDiv(i, iDpi, 96); };
+    const auto note = [&out](const std::string& sKey, SIZE need, SIZE room) {
+        if (need.cx <= room.cx && need.cy <= room.cy) return;
+        out.push_back(sKey + " needs " + std::to_string(need.cx) + "x" + std::to_string(need.cy) + " has " +
+                      std::to_string(room.cx) + "x" + std::to_string(room.cy));
+    };
+    for (const Native& n : m_natives) {
+        if (!n.hWnd || !n.pCtl || !n.hFont || n.pList) continue;
+        const Control& c = *n.pCtl;
+        const std::string sText = windowText(n.hWnd);
+        if (sText.empty()) continue;
+        RECT rc{};
+        GetClientRect(n.hWnd, &rc);
+        const SIZE client{rc.right, rc.bottom};
+        SelectObject(hdc, n.hFont);
+        TEXTMETRICA tm{};
+        GetTextMetricsA(hdc, &tm);
+        // The height a line needs: its face's em, as the font was asked for,
+        // without the room the face keeps above it for accents.
+        LOGFONTA lf{};
+        const int iEm = GetObjectA(n.hFont, sizeof lf, &lf) && lf.lfHeight < 0 ? static_cast<int>(-lf.lfHeight)
+                                                                               : tm.tmHeight - tm.tmInternalLeading;
+        const auto extent = [&](UINT uFormat, int iWidth) {
+            RECT r{0, 0, iWidth, 0};
+            DrawTextA(hdc, sText.c_str(), static_cast<int>(sText.size()), &r, DT_CALCRECT | uFormat);
+            return SIZE{r.right - r.left, r.bottom - r.top};
+        };
+        const std::string sKey = c.key();
+        switch (c.kind) {
+            case Kind::Label: {
+                // One line, or wrapped at its width; the last line needs its
+                // em only.
+                int iRoom = 0;
+                if (oneLineRoom(n, iRoom)) {
+                    note(sKey, {inkWidth(hdc, sText, DT_NOPREFIX), iEm}, {iRoom, client.cy});
+                    break;
+                }
+                const SIZE need = extent(DT_WORDBREAK | DT_NOPREFIX, client.cx);
+                note(sKey, {need.cx, need.cy - tm.tmInternalLeading}, client);
+                break;
+            }
+            case Kind::Button:
+            case Kind::TabButton:
+            case Kind::CaptionButton: {
+                // Within the button's edge; a caption button's caption lies
+                // under its icon, as high as the rest of the button.
+                const int iEdge = scaled(3);
+                const int iHigh = c.kind == Kind::CaptionButton ? 0 : iEm;
+                note(sKey, {inkWidth(hdc, sText, 0), iHigh}, {client.cx - 2 * iEdge, client.cy - 2 * scaled(1)});
+                break;
+            }
+            case Kind::CheckBox: {
+                // Beside the check mark; a wrapping caption in as many lines
+                // as the box holds, each word on one line.
+                const int iRoom = client.cx - scaled(13 + 4);
+                if (c.has(window::kWrapCaption)) {
+                    const SIZE need = extent(DT_WORDBREAK, iRoom);
+                    int iWord = 0;
+                    size_t i = 0;
+                    while (i < sText.size()) {
+                        const size_t j = std::min(sText.find(' ', i), sText.size());
+                        SIZE word{};
+                        GetTextExtentPoint32A(hdc, sText.c_str() + i, static_cast<int>(j - i), &word);
+                        iWord = std::max<int>(iWord, word.cx);
+                        i = j + 1;
+                    }
+                    note(sKey, {iWord, need.cy - tm.tmInternalLeading}, {iRoom, client.cy});
+                } else {
+                    note(sKey, {inkWidth(hdc, sText, 0), iEm}, {iRoom, client.cy});
+                }
+                break;
+            }
+            case Kind::DisplayBox: {
+                int iRoom = 0;
+                oneLineRoom(n, iRoom);
+                note(sKey, {inkWidth(hdc, sText, DT_NOPREFIX), iEm}, {iRoom, client.cy});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    // A page's caption begins inside the window: a pixel of the page's left
+    // edge lies outside it at 96 dots per inch, as many scaled ones at others.
+    for (size_t i = 0; i < m_pageFrames.size(); ++i) {
+        HWND hFrame = m_pageFrames[i];
+        if (!hFrame) continue;
+        RECT rc{};
+        GetWindowRect(hFrame, &rc);
+        MapWindowPoints(HWND_DESKTOP, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+        const int iCaption = rc.left + kFrameCaptionIndentPx;
+        if (iCaption < -scaled(1))
+            out.push_back(window::controlKey("frmMain", static_cast<int>(i)) + " caption begins at " +
+                          std::to_string(iCaption));
+    }
+    SelectObject(hdc, hOld);
+    ReleaseDC(m_hWnd, hdc);
+    m_misfits = out;
+    return out;
 }
 
 void MainWindow::writeState() {
@@ -799,6 +1065,12 @@ bool MainWindow::handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRES
         }
         case WM_NOTIFY: {
             auto* pHdr = reinterpret_cast<NMHDR*>(lParam);
+            if (pHdr && pHdr->code == NM_CUSTOMDRAW) {
+                const Native* n = byHandle(pHdr->hwndFrom);
+                if (!n || !n->pCtl || n->pCtl->kind != Kind::CaptionButton) return false;
+                lr = drawCaptionButton(*n, *reinterpret_cast<const NMCUSTOMDRAW*>(lParam));
+                return true;
+            }
             if (!pHdr || pHdr->hwndFrom != m_hTips || pHdr->code != TTN_GETDISPINFOA) return false;
             auto* pInfo = reinterpret_cast<NMTTDISPINFOA*>(lParam);
             Native* n = byHandle(reinterpret_cast<HWND>(pHdr->idFrom));
@@ -823,6 +1095,93 @@ bool MainWindow::handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRES
         default:
             return false;
     }
+}
+
+LRESULT MainWindow::drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const {
+    // The button, its icon and its caption are drawn here, so that the
+    // access key's line lies under the key's own letter whatever the face
+    // and size (the control's own drawing misplaces it at some sizes).
+    if (cd.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
+    HDC hdc = cd.hdc;
+    const RECT rc = cd.rc;
+    const bool bPressed = (cd.uItemState & CDIS_SELECTED) != 0;
+    const bool bDisabled = (cd.uItemState & CDIS_DISABLED) != 0;
+    const bool bHot = (cd.uItemState & CDIS_HOT) != 0;
+    const auto uUi = static_cast<UINT>(SendMessageA(n.hWnd, WM_QUERYUISTATE, 0, 0));
+    const int iDpi = static_cast<int>(m_uDpi);
+    int iShift = 0;  // a pressed button's content moves, where the system's look does so
+    if (HTHEME hTheme = OpenThemeData(n.hWnd, L"BUTTON")) {
+        const int iState = bDisabled ? PBS_DISABLED : bPressed ? PBS_PRESSED : bHot ? PBS_HOT : PBS_NORMAL;
+        if (IsThemeBackgroundPartiallyTransparent(hTheme, BP_PUSHBUTTON, iState)) {
+            RECT rcParent = rc;
+            DrawThemeParentBackground(n.hWnd, hdc, &rcParent);
+        }
+        DrawThemeBackground(hTheme, hdc, BP_PUSHBUTTON, iState, &rc, nullptr);
+        CloseThemeData(hTheme);
+    } else {
+        RECT rcFrame = rc;
+        DrawFrameControl(hdc, &rcFrame, DFC_BUTTON, DFCS_BUTTONPUSH | (bPressed ? DFCS_PUSHED : 0));
+        iShift = bPressed ? 1 : 0;
+    }
+    // The caption without its '&' ("&&" stands for one), and the key's place.
+    const std::string sText = windowText(n.hWnd);
+    std::string sShown;
+    int iKey = -1;
+    for (size_t i = 0; i < sText.size(); ++i) {
+        if (sText[i] != '&') {
+            sShown += sText[i];
+        } else if (i + 1 < sText.size() && sText[i + 1] == '&') {
+            sShown += '&';
+            ++i;
+        } else if (iKey < 0 && i + 1 < sText.size()) {
+            iKey = static_cast<int>(sShown.size());
+        }
+    }
+    HGDIOBJ hOldFont = SelectObject(hdc, n.hFont);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(hdc, &tm);
+    SIZE text{};
+    GetTextExtentPoint32A(hdc, sShown.c_str(), static_cast<int>(sShown.size()), &text);
+    // The icon above the caption, the two centred together.
+    const int iIcon = n.hImages ? MulDiv(kCaptionIconPx, iDpi, 96) : 0;
+    const int iGap = n.hImages ? MulDiv(3, iDpi, 96) : 0;
+    const int iWidth = rc.right - rc.left;
+    int y = rc.top + (rc.bottom - rc.top - (iIcon + iGap + tm.tmHeight)) / 2 + iShift;
+    if (n.hImages)
+        ImageList_DrawEx(n.hImages, 0, hdc, rc.left + (iWidth - iIcon) / 2 + iShift, y, iIcon, iIcon, CLR_NONE,
+                         CLR_NONE, bDisabled ? ILD_BLEND50 : ILD_NORMAL);
+    y += iIcon + iGap;
+    const int x = rc.left + (iWidth - text.cx) / 2 + iShift;
+    const COLORREF fore = GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, fore);
+    // Each letter at the place the measures give it, so that the line under
+    // the key lies where the key is drawn.
+    const int iLen = static_cast<int>(sShown.size());
+    std::vector<int> ends(sShown.size() + 1, 0);
+    SIZE all{};
+    GetTextExtentExPointA(hdc, sShown.c_str(), iLen, 0, nullptr, ends.data(), &all);
+    std::vector<int> advances(sShown.size() + 1, 0);
+    for (int i = 0; i < iLen; ++i)
+        advances[static_cast<size_t>(i)] = ends[static_cast<size_t>(i)] - (i ? ends[static_cast<size_t>(i - 1)] : 0);
+    ExtTextOutA(hdc, x, y, 0, nullptr, sShown.c_str(), static_cast<UINT>(iLen), advances.data());
+    if (iKey >= 0 && !(uUi & UISF_HIDEACCEL)) {
+        const int iFrom = iKey ? ends[static_cast<size_t>(iKey - 1)] : 0;
+        const int iTo = ends[static_cast<size_t>(iKey)];
+        const int yLine = y + tm.tmAscent + 1;
+        const RECT line{x + iFrom, yLine, x + iTo, yLine + std::max(1, MulDiv(1, iDpi, 96))};
+        HBRUSH hLine = CreateSolidBrush(fore);
+        FillRect(hdc, &line, hLine);
+        DeleteObject(hLine);
+    }
+    if ((cd.uItemState & CDIS_FOCUS) && !(uUi & UISF_HIDEFOCUS)) {
+        RECT rcFocus = rc;
+        const int iInset = MulDiv(3, iDpi, 96);
+        InflateRect(&rcFocus, -iInset, -iInset);
+        DrawFocusRect(hdc, &rcFocus);
+    }
+    SelectObject(hdc, hOldFont);
+    return CDRF_SKIPDEFAULT;
 }
 
 LRESULT CALLBACK MainWindow::pageProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -936,7 +1295,13 @@ LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_TIMER:
             if (wParam == kStateTimer) {
+                // Counted from the end of the write: however long a write
+                // takes, the next one is never due at once, so that a modal
+                // loop (a box's, the progress display's) that dispatches
+                // this timer is never kept busy by it.
+                KillTimer(hWnd, kStateTimer);
                 writeState();
+                if (!m_bClosing) SetTimer(hWnd, kStateTimer, kStateMs, nullptr);
                 return 0;
             }
             break;

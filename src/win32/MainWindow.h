@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ private:
         HIMAGELIST hImages = nullptr;
         std::unique_ptr<Win32List> pList;
         int32_t iHoverRow = -1;  // the list's row under the pointer
+        bool bSmaller = false;   // the face is not the classic one: kSmallerFont applies
+        int iLessPx = 0;         // pixels less than the scaled size, so that the text fits
     };
 
     static LRESULT CALLBACK wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -89,11 +92,20 @@ private:
     void applyVisuals(Native& n, UINT uDpi);
     // The height the caption of a check box takes when wrapped to its width.
     int wrappedCaptionHeight(const Native& n, int iWidth, UINT uDpi) const;
-    HFONT makeFont(const window::Font& font, UINT uDpi, bool bSmaller = false) const;
+    HFONT makeFont(const window::Font& font, UINT uDpi, bool bSmaller = false, int iLessPx = 0) const;
+    // A one-line label's or display box's room for its text; false for other controls.
+    bool oneLineRoom(const Native& n, int& iRoom) const;
+    // Sets a one-line text as large as its scaled size allows within its control.
+    void fitFont(Native& n);
     void centreOnScreen();
     void onCommand(Native& n, WORD wCode);
     void contextMenu(Native& n, int x, int y);
+    // Draws a caption button at the custom-draw stage; the answer to give.
+    LRESULT drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const;
     void writeState();
+    // The captions that do not fit their controls, as the state file names
+    // them; measured again after the layout or a caption changed.
+    std::vector<std::string> misfits() const;
 
     Native* find(std::string_view sName, int iIndex);
     const Native* find(std::string_view sName, int iIndex) const;
@@ -106,9 +118,11 @@ private:
     window::Wiring m_wiring;
     std::string m_sStateFile;
     std::string m_sLastState;
+    mutable std::optional<std::vector<std::string>> m_misfits;
     HWND m_hWnd = nullptr;
     HWND m_hTips = nullptr;
     HWND m_hFocusSaved = nullptr;
+    HWND m_hFocusPending = nullptr;  // the control that takes the focus when the window is shown
     UINT m_uDpi = 96;
     SIZE m_clientSize{0, 0};         // the client area's fixed size at m_uDpi
     std::vector<Native> m_natives;   // in table order

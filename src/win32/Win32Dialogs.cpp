@@ -19,6 +19,7 @@ constexpr WORD kClassButton = 0x0080;
 constexpr WORD kClassEdit = 0x0081;
 constexpr WORD kClassStatic = 0x0082;
 constexpr int kInputMax = 32767;  // an edit control's own limit for typed text
+constexpr DWORD kPumpMs = 50;     // the longest a progress step spends on the window's messages
 
 // A DLGTEMPLATE with its items, built in memory. Sizes are dialog units of
 // the dialog font; texts are set after creation with the 8-bit calls, so the
@@ -268,8 +269,11 @@ bool Win32Dialogs::progressStep(const std::string& sTitle, int32_t iDone, int32_
         SendMessageA(hBar, PBM_SETRANGE32, 0, iMax);
         SendMessageA(hBar, PBM_SETPOS, static_cast<WPARAM>(iPos), 0);
     }
+    // What waits now, within a short time: a timer that is due again and
+    // again must not keep the work from going on.
+    const DWORD dwStart = GetTickCount();
     MSG msg;
-    while (m_hProgress && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (m_hProgress && GetTickCount() - dwStart < kPumpMs && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));  // for the main loop, once the work is over
             m_bCancelled = true;

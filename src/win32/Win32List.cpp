@@ -1,5 +1,7 @@
 #include "Win32List.h"
 
+#include "WindowTable.h"
+
 namespace vln::win32 {
 
 Win32List::Win32List(HWND hList) : m_hList(hList) {}
@@ -159,7 +161,11 @@ void Win32List::drawItem(const DRAWITEMSTRUCT& dis) {
         if (bSelected) {
             fore = GetSysColor(COLOR_HIGHLIGHTTEXT);
         } else if (bMarked) {
-            fore = GetSysColor(COLOR_HOTLIGHT);  // the system's link colour
+            // The system's link colour where it can be read on the list.
+            const auto rgbOf = [](COLORREF c) { return window::Rgb{GetRValue(c), GetGValue(c), GetBValue(c)}; };
+            const window::Rgb mark =
+                window::markColour(rgbOf(GetSysColor(COLOR_HOTLIGHT)), rgbOf(fore), rgbOf(GetSysColor(COLOR_WINDOW)));
+            fore = RGB(mark.r, mark.g, mark.b);
         }
         SetTextColor(hdc, fore);
         SetBkMode(hdc, TRANSPARENT);

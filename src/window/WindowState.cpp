@@ -33,6 +33,14 @@ std::string stateHead(const WindowState& st) {
     }
     s += "txtDemoDate=" + st.demoDate + "\n";
     s += "raised=" + std::to_string(st.raised) + "\n";
+    if (st.misfits) {
+        s += "misfits=";
+        for (size_t i = 0; i < st.misfits->size(); ++i) {
+            if (i) s += '|';
+            s += (*st.misfits)[i];
+        }
+        s += '\n';
+    }
     return s;
 }
 

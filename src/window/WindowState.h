@@ -2,6 +2,7 @@
 // VLN_STATE_FILE): one format, made here, for both front ends.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -38,12 +39,17 @@ struct WindowState {
     std::string demoDate;  // txtDemoDate's text
     int raised = 0;        // how often a second start asked to bring the window to the front
     std::vector<ControlRect> rects;
+    // The captions that do not fit their controls, each as
+    // "<control> needs <w>x<h> has <w>x<h>"; none when the front end does
+    // not measure them.
+    std::optional<std::vector<std::string>> misfits;
 };
 
 // The head of the state file:
 //   "tab=<index>\nfocus=<control>\n", then for each list
 //   "<list>=<a|b|c>\n<list>.current=<row>\n", then "txtDemoDate=<text>\n" and
-//   "raised=<n>\n".
+//   "raised=<n>\n", and when the front end measures its captions
+//   "misfits=<a|b>\n".
 std::string stateHead(const WindowState& st);
 // The rectangles: "<control>.rect=<x> <y> <width> <height>\n" for every
 // control, then "<list>.row=<x> <y> <width> <height>\n" for the first row of

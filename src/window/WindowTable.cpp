@@ -22,6 +22,26 @@ std::optional<Rgb> fixedColour(Colour e) {
     }
 }
 
+namespace {
+
+double luminance(Rgb c) {
+    const auto channel = [](uint8_t v) {
+        const double d = v / 255.0;
+        return d <= 0.03928 ? d / 12.92 : std::pow((d + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+}  // namespace
+
+double contrastRatio(Rgb a, Rgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb markColour(Rgb link, Rgb text, Rgb back) { return contrastRatio(link, back) >= kMarkMinContrast ? link : text; }
+
 std::string controlKey(std::string_view sName, int iIndex) {
     std::string s(sName);
     if (iIndex >= 0) s += '_' + std::to_string(iIndex);

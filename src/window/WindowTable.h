@@ -58,6 +58,17 @@ struct Rgb {
 // The fixed colours; nothing for the system's colours and Default.
 std::optional<Rgb> fixedColour(Colour e);
 
+// How far two colours stand apart, from 1 (the same) to 21 (black on white):
+// the ratio of their relative luminances, each plus 0.05.
+double contrastRatio(Rgb a, Rgb b);
+// The least contrast against its background at which a marked row's colour
+// is used; below it the row keeps the normal text colour.
+inline constexpr double kMarkMinContrast = 4.5;
+// The text colour of a marked row on a list's background: the system's link
+// colour when it stands out enough from the background, else the normal
+// text colour (the row's italic marks it either way).
+Rgb markColour(Rgb link, Rgb text, Rgb back);
+
 enum class Align : uint8_t { Left, Right };
 enum class VAlign : uint8_t { Top, Centre };
 

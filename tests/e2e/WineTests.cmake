@@ -39,9 +39,10 @@ endfunction()
 
 # The main flow of each tab: the first run with detection through the
 # prefix's registry; profile copy, rename, delete and Play; the demo list,
-# a broken demo and playback; cache extraction with the delete option; every
+# a broken demo and playback; cache extraction with the delete option, and of
+# 300 entries with the state file's timer running; every
 # tab of the sample installation and the About page's mail link.
-foreach(t detect profiles demo cache sample)
+foreach(t detect profiles demo cache manyrows sample)
   vln_add_wine_e2e(e2e_win_${t} ${t}_test.sh)
 endforeach()
 # The window at 150 % scale.

@@ -28,6 +28,10 @@ fail_on_unexpected_box
 # The Cache tab button, then the first row.
 show_tab 1
 [ "$(state_get focus)" = lstCache ] || fail "the focus is on $(state_get focus), not lstCache"
+# The installed map's row is marked (italic, in the link colour where that
+# can be read on the list): seen unselected while the second row is chosen.
+click_row lstCache 1
+screenshot marked
 # A click on the first row, then a Ctrl-click on the third.
 click_row lstCache 0
 xdotool keydown ctrl

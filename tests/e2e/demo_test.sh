@@ -43,10 +43,28 @@ sleep 0.5
 fail_on_unexpected_box
 screenshot demo-selected
 pass "the Demo tab shows the first demo without a message"
+# The package list's text is as large as the demo list's where the face drawn
+# is the classic one (the Windows program's): its rows are as high.
+if e2e_windows; then
+    _wait_for 10 _state_has lstPacks.row || fail "the package list shows no missing package"
+    read -r _ _ _ hPacks <<<"$(state_get lstPacks.row)"
+    read -r _ _ _ hDemos <<<"$(state_get lstDemos.row)"
+    [ "$hPacks" = "$hDemos" ] || fail "the package list's rows are $hPacks pixels high, the demo list's $hDemos"
+    pass "the package list uses the full size of the classic face"
+fi
 
 # The second demo: the library says that the file ended, then the program
-# gives the number.
+# gives the number. While the library's box is up, the window takes no input:
+# a click on the first demo (the box moved out of the way) changes nothing.
 press Down
+box=$(wait_box "Zerlind") || exit 1
+xdotool windowmove --sync "$box" 0 0 2>/dev/null || xdotool windowmove "$box" 0 0
+sleep 0.5
+click_row lstDemos 0
+sleep 1
+[ "$(xdotool search --onlyvisible --name '^Zerlind$' 2>/dev/null | wc -l)" = 1 ] ||
+    fail "a click on another demo while the library's box was up showed a second box"
+expect_state lstDemos.current 1
 dismiss_box "Zerlind"
 box=$(wait_box "Vorlane" 20) || exit 1
 screenshot broken-demo-error
@@ -54,6 +72,8 @@ xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key --clearmodifiers Return
 _wait_for 10 _window_gone "$box" || fail "the program's error box did not close"
 fail_on_unexpected_box
+expect_state lstDemos.current 1
+expect_state lstPacks ""
 pass "a broken demo is reported by the library, then by the program"
 
 # Back to the first demo, Loop ticked, "&Play Demo".

@@ -4,7 +4,8 @@
 #   e2e_init NAME          work folder $E2E_DIR (screenshots land in $E2E_OUT),
 #                          an empty Wine prefix (for the Windows program a
 #                          fresh one made by wineboot), cleanup on exit
-#   start_xvfb             a private X server on a free display
+#   start_xvfb             a private X server on a free display, its screen
+#                          $E2E_SCREEN (by default 1024x768x24)
 #   new_home               prints a fresh program folder
 #   start_vorlane HOME [ARGS...]   starts the program; $VLN_PID
 #   wait_window NAME [SECONDS]     prints the id of the visible window titled NAME
@@ -233,7 +234,7 @@ start_xvfb() {
         tries=$((tries + 1))
         [ "$tries" -le 50 ] || fail "no free display number for the X server"
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${E2E_SCREEN:-1024x768x24}" -nolisten tcp -noreset >"$E2E_DIR/xvfb.log" 2>&1 &
         XVFB_PID=$!
         export DISPLAY=":$n"
         if _wait_for 20 _xvfb_ready; then break; fi

@@ -36,6 +36,16 @@ TEST(StateText, AWindowWithNothingToReport) {
     EXPECT_EQ(stateText(WindowState{}), "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\n");
 }
 
+TEST(StateText, MeasuredCaptionsGiveTheirMisfitsEvenNone) {
+    WindowState st;
+    st.misfits = std::vector<std::string>{};
+    EXPECT_EQ(stateHead(st), "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\nmisfits=\n");
+    st.misfits = std::vector<std::string>{"lblVer needs 60x9 has 50x9", "optTab_0 needs 80x13 has 70x17"};
+    EXPECT_EQ(stateHead(st),
+              "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\n"
+              "misfits=lblVer needs 60x9 has 50x9|optTab_0 needs 80x13 has 70x17\n");
+}
+
 TEST(StateText, TheFileIsReplacedWholeAndAFailureIsReported) {
     test::TempDir dir;
     const std::string sFile = dir.str() + "/state";

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "WindowFaces.h"
 #include "WindowTable.h"
 
 namespace vln::window {
@@ -234,6 +235,56 @@ TEST(WindowTable, OnlyThePackageListHasAContextMenu) {
         ASSERT_NE(pList, nullptr) << m.list;
         EXPECT_TRUE(pList->kind == Kind::ListSingle || pList->kind == Kind::ListExtended);
     }
+}
+
+}  // namespace
+}  // namespace vln::window
+
+namespace vln::window {
+namespace {
+
+TEST(MarkColour, TheLinkColourOnlyWhereItCanBeReadElseTheTextColour) {
+    constexpr Rgb kWhite{255, 255, 255};
+    constexpr Rgb kBlack{0, 0, 0};
+    struct Case {
+        const char* szColours;
+        Rgb link, text, back;
+        bool bLink;
+    } cases[] = {
+        // The default colour sets: the list's window colour, its text and the
+        // link (hot-tracking) colour.
+        {"Windows 10 and 11", {0, 102, 204}, kBlack, kWhite, true},
+        {"Windows classic", {0, 0, 128}, kBlack, kWhite, true},
+        {"Wine", {224, 224, 224}, kBlack, kWhite, false},
+        // A dark scheme whose link colour was made for a light background.
+        {"dark list, dark link", {0, 0, 128}, kWhite, {32, 32, 32}, false},
+        {"dark list, light link", {128, 192, 255}, kWhite, {32, 32, 32}, true},
+        // Just below and at the limit: grey on white.
+        {"4.48:1", {119, 119, 119}, kBlack, kWhite, false},
+        {"4.54:1", {118, 118, 118}, kBlack, kWhite, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.szColours);
+        const Rgb got = markColour(c.link, c.text, c.back);
+        EXPECT_EQ(got, c.bLink ? c.link : c.text) << contrastRatio(c.link, c.back);
+    }
+    EXPECT_DOUBLE_EQ(contrastRatio(kBlack, kWhite), 21.0);
+    EXPECT_DOUBLE_EQ(contrastRatio(kWhite, kWhite), 1.0);
+}
+
+TEST(ClassicFace, OnlyTheFacesTheWindowIsLaidOutForKeepTheFullSize) {
+    struct Case {
+        const char* szFamily;
+        bool bClassic;
+    } cases[] = {
+        {"MS Sans Serif", true}, {"Microsoft Sans Serif", true},
+        {"tahoma", true},        {"Small Fonts", true},
+        {"DejaVu Sans", false},  {"Noto Sans", false},
+        {"Segoe UI", false},     {"MS Shell Dlg", false},
+        {"Tahoma Bold", false},  {"", false},
+        {"Sans Serif", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isClassicFace(c.szFamily), c.bClassic) << c.szFamily;
 }
 
 }  // namespace
