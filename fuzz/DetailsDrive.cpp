@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace details_drive {
 
 namespace {
@@ -48,7 +47,8 @@ std::int32_t tickRateOf(const std::string& s) {
     bool bNeg = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) bNeg = s[i++] == '-';
     std::int64_t v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) v = std::min<std::int64_t>(v * 10 + (s[i] - '0'), INT32_MAX);
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+        v = std::min<std::int64_t>(v * 10 + (s[i] - '0'), INT32_MAX);
     return bNeg ? 0 : static_cast<std::int32_t>(v);
 }
 

@@ -22,10 +22,10 @@ enum class DemoKind : uint8_t {
 struct DemoDetails {
     std::string sMap;  // the LEVEL= value of the welcome line; "" when there is none
     DemoKind eKind = DemoKind::Unknown;
-    int32_t iTickRate = 0;  // the TICKRATE= value; 0 when there is none
-    double dSeconds = 0;    // the sum of the frame times, each frame number counted once
-    uint64_t iFrames = 0;   // the frame numbers met, each counted once
-    uint32_t iPackages = 0; // package lines (with a PKG= value) before the welcome line
+    int32_t iTickRate = 0;   // the TICKRATE= value; 0 when there is none
+    double dSeconds = 0;     // the sum of the frame times, each frame number counted once
+    uint64_t iFrames = 0;    // the frame numbers met, each counted once
+    uint32_t iPackages = 0;  // package lines (with a PKG= value) before the welcome line
     // The demo ended inside a frame or held junk (a packet of 512 bytes or
     // more, an undecodable packet before the welcome line, a frame time that
     // is no time, a frame number that goes back): the details are what was

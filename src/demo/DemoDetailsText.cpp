@@ -78,8 +78,7 @@ std::string demoLengthText(double dSeconds) {
     return sz;
 }
 
-std::string demoDetailsText(const DemoDetails& d, const std::string& sGroup, const std::string& sDot,
-                            bool bTickRate) {
+std::string demoDetailsText(const DemoDetails& d, const std::string& sGroup, const std::string& sDot, bool bTickRate) {
     const std::string sSep = " " + sDot + " ";
     std::string s = d.sMap.empty() ? std::string("unknown map") : d.sMap;
     if (const char* szKind = kindText(d.eKind)) s += sSep + szKind;

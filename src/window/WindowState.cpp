@@ -33,6 +33,7 @@ std::string stateHead(const WindowState& st) {
     }
     s += "txtDemoDate=" + st.demoDate + "\n";
     s += "raised=" + std::to_string(st.raised) + "\n";
+    s += "tip=" + st.tip + "\n";
     return s;
 }
 

@@ -37,13 +37,14 @@ struct WindowState {
     std::vector<ListState> lists;
     std::string demoDate;  // txtDemoDate's text
     int raised = 0;        // how often a second start asked to bring the window to the front
+    std::string tip;       // the tool tip last shown over a control (Wiring::lastTip)
     std::vector<ControlRect> rects;
 };
 
 // The head of the state file:
 //   "tab=<index>\nfocus=<control>\n", then for each list
-//   "<list>=<a|b|c>\n<list>.current=<row>\n", then "txtDemoDate=<text>\n" and
-//   "raised=<n>\n".
+//   "<list>=<a|b|c>\n<list>.current=<row>\n", then "txtDemoDate=<text>\n",
+//   "raised=<n>\n" and "tip=<text>\n".
 std::string stateHead(const WindowState& st);
 // The rectangles: "<control>.rect=<x> <y> <width> <height>\n" for every
 // control, then "<list>.row=<x> <y> <width> <height>\n" for the first row of

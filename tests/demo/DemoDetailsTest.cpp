@@ -221,9 +221,8 @@ TEST(DemoDetailsText, LengthsRoundToTheNearestSecond) {
     const struct {
         double d;
         const char* sz;
-    } rows[] = {{0, "0:00"},         {0.49, "0:00"},     {0.5, "0:01"},       {59.5, "1:00"},
-                {3599.4, "59:59"},   {3600, "1:00:00"},  {36061, "10:01:01"}, {-3, "0:00"},
-                {std::nan(""), "0:00"}};
+    } rows[] = {{0, "0:00"},       {0.49, "0:00"},      {0.5, "0:01"}, {59.5, "1:00"},        {3599.4, "59:59"},
+                {3600, "1:00:00"}, {36061, "10:01:01"}, {-3, "0:00"},  {std::nan(""), "0:00"}};
     for (const auto& r : rows) EXPECT_EQ(demoLengthText(r.d), r.sz) << r.d;
 }
 

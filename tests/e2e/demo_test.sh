@@ -22,9 +22,10 @@ VLN_STUB_LOG=$(prog_path "$stub_log")
 export VLN_STUB_LOG
 
 # "Alpha Duel" needs Core and AlphaTex (both present, in another case) and
-# two packages the installation lacks; "Broken" ends before its first packet.
-"$VLN_DEMOWRITER" "$game/System/Alpha Duel.dem" DM-Alpha Core:4096 AlphaTex:2048 Missing1:2048 Missing2:2000000 \
-    || fail "the demo writer failed"
+# two packages the installation lacks, and was recorded on a server for
+# 12:34; "Broken" ends before its first packet.
+"$VLN_DEMOWRITER" --kind=NETCLIENTDEMO --seconds=754 "$game/System/Alpha Duel.dem" DM-Alpha Core:4096 \
+    AlphaTex:2048 Missing1:2048 Missing2:2000000 || fail "the demo writer failed"
 printf 'xyz' >"$game/System/Broken.DEM"
 
 crlf() { printf '%s\r\n' "$@"; }
@@ -43,6 +44,26 @@ sleep 0.5
 fail_on_unexpected_box
 screenshot demo-selected
 pass "the Demo tab shows the first demo without a message"
+
+# The tips: a row's tip gives that demo's details, the date box's those of
+# the chosen demo; each shows where the pointer is.
+_tip_is() { grep -qE "^tip=$1\$" "$E2E_STATE" 2>/dev/null; }
+expect_tip() {
+    _wait_for 15 _tip_is "$1" || fail "the tip is [$(state_get tip)], not like [$1]"
+}
+dot=$'\xc2\xb7'
+alpha="DM-Alpha $dot recorded by a player on a server $dot 12:34 $dot [0-9]{2},[0-9]{3} frames $dot 4 packages"
+hover_row lstDemos 0
+expect_tip "$alpha"
+screenshot demo-row-tip
+hover_row lstDemos 1
+expect_tip "unknown map $dot 0:00 $dot 0 frames $dot 0 packages $dot cut short"
+hover_named txtDemoDate
+expect_tip "$alpha"
+screenshot demo-date-tip
+[ "$(state_get lstDemos.current)" = 0 ] || fail "a tip changed the chosen demo"
+hover_away
+pass "the tips of a demo row and of the date box show the demo's details"
 
 # The second demo: the library says that the file ended, then the program
 # gives the number.
