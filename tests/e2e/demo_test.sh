@@ -28,6 +28,23 @@ export VLN_STUB_LOG
     AlphaTex:2048 Missing1:2048 Missing2:2000000 || fail "the demo writer failed"
 printf 'xyz' >"$game/System/Broken.DEM"
 
+# The details on the command line, with no display: a line for each demo, a
+# message and status 1 for a file that is not there. The Windows program
+# writes its system code page: the dot between the pieces is any one byte
+# sequence without a blank.
+info=$(unset DISPLAY; run_program --demo-info "$(prog_path "$game/System/Alpha Duel.dem")" \
+    "$(prog_path "$game/System/None.dem")" 2>"$E2E_DIR/info.err")
+status=$?
+e2e_windows && wineserver -w 2>/dev/null
+info=${info//$'\r'/}
+[ "$status" = 1 ] || fail "--demo-info with a missing file ended with status $status"
+d='[^ ]+'
+LC_ALL=C grep -qxE "$(prog_path "$game/System/Alpha Duel.dem" | sed 's/[\\.]/\\&/g'): DM-Alpha $d recorded by a player on a server $d 12:34 $d [0-9]{2},[0-9]{3} frames $d 4 packages $d tick rate 35" <<<"$info" ||
+    fail "--demo-info printed [$info]"
+grep -q "cannot read the demo $(prog_path "$game/System/None.dem" | sed 's/[\\.]/\\&/g'): " "$E2E_DIR/info.err" ||
+    fail "--demo-info said [$(cat "$E2E_DIR/info.err")] about a missing file"
+pass "--demo-info prints the details of a demo and names a file it cannot read"
+
 crlf() { printf '%s\r\n' "$@"; }
 crlf "[VLN.Paths]" "UPath=$(prog_folder "$game")" "UExec=System\\$GAME_EXE" "UEdExec=System\\$EDITOR_EXE" \
     'UParms=-log' "VLNPath=$(prog_folder "$home")" "" "[VLN.Default]" "Profile=0" "Config=0" >"$home/VLN.cfg"
