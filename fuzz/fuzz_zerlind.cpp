@@ -1,7 +1,10 @@
-// libFuzzer target: every input is a demo file run through all five exports.
+// libFuzzer target: every input is a demo file run through all five exports
+// of the demo reader and through the program's demo details reader.
+#include "DetailsDrive.h"
 #include "ZerlindDrive.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -42,5 +45,10 @@ const std::string& folder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t n) {
     HookLog log;
     zerlind_drive::drive(pData, n, folder(), log);
+    const std::string sDiff = details_drive::drive(pData, n, folder());
+    if (!sDiff.empty()) {
+        std::fprintf(stderr, "demo details differ from the model's:\n%s", sDiff.c_str());
+        std::abort();
+    }
     return 0;
 }

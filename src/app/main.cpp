@@ -32,6 +32,13 @@ int main(int argc, char** argv) {
         std::fputs(vln::window::errorText(style, opt.sError).c_str(), stderr);
         return 2;
     }
+    // Details of demos on the command line: no window, no display needed.
+    if (opt.bDemoInfo) {
+        auto platform = vln::makeSystemPlatform(opt.sHome);
+        return vln::window::demoInfoRun(style, *platform, opt.vDemoFiles, [](const std::string& s, bool bError) {
+            std::fputs(s.c_str(), bError ? stderr : stdout);
+        });
+    }
 
     // What is left is for the toolkit (-platform, -style, ...).
     std::vector<char*> vQtArgs{argv[0]};

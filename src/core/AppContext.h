@@ -17,7 +17,8 @@
 
 namespace vln {
 
-class ZerlindLib;  // the demo reader library, loaded on first use (demo module)
+class ZerlindLib;        // the demo reader library, loaded on first use (demo module)
+struct DemoDetailsMemo;  // the demos' details read so far (demo module)
 
 struct AppContext {
     CCfgIO& gCfg;  // the settings, bound to "VLN.cfg" in the program folder
@@ -76,6 +77,10 @@ struct AppContext {
 
     using SameBytesNotes = std::multimap<std::string, SameBytesNote>;
     SameBytesNotes sameBytesNotes{};
+
+    // The details of the demos whose tips were shown, per file, with the
+    // size and time of last change the file had when they were read.
+    std::shared_ptr<DemoDetailsMemo> demoDetails{};
 };
 
 }  // namespace vln

@@ -23,6 +23,19 @@ void demosFill(AppContext& ctx, IList& lstDemos);
 std::string demoListClick(AppContext& ctx, const IList& lstDemos, IList& lstPacks,
                           const std::function<void(const std::string&)>& fnDateShow = {});
 
+// The tool tip of row iRow of lstDemos: the demo's details (map, kind of
+// recording, length, frames, packages; see demoDetailsText), read the first
+// time they are asked for and remembered by the file's size and time of last
+// change for the run. A file that cannot be read gives a sentence that says
+// why; a row outside the list gives "".
+std::string demoRowTip(AppContext& ctx, const IList& lstDemos, int32_t iRow);
+
+// One line of the command line's demo details for the file sFile, as the
+// system names it: "<file>: <details>", the tick rate included. False, with
+// the reason in sLine ("cannot read the demo <file>: <reason>"), when the
+// file cannot be read.
+bool demoInfoLine(IPlatform& platform, const std::string& sFile, std::string& sLine);
+
 // Fills lstPacks with the packages of the demo file (a listed folder entry,
 // used as it stands) that no game folder holds. A line whose package the
 // download cache holds (its GUID is a key of the cache index and its cache

@@ -6,6 +6,10 @@
 
 #include <stddef.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* Windows' MessageBox flags, used on every platform. */
 #define ZL_MB_OK 0x00000000u
 #define ZL_MB_ICONWARNING 0x00000030u
@@ -31,5 +35,9 @@ void zlRemove(const char* szPath);
 /* Shows a message box with only an OK button and no owner window, modal to
  * the calling thread (its windows take no input meanwhile). */
 void zlMessage(const char* szText, const char* szCaption, unsigned int uType);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -94,79 +94,129 @@ static void zlShiftCopy(unsigned char* restrict pDst, const unsigned char* restr
         pDst[i] = (unsigned char)(((unsigned int)pSrc[i] << iUp) | ((i > 0 ? pSrc[i - 1] : 0u) >> iDown));
 }
 
-ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded) {
+/* The next frame from *piPos of the read block: its three words and where its
+ * packet lies. *piPos and *piEnd are the caller's copies of the block's
+ * position and end, kept in registers across frames; a refill resets both.
+ * On ZL_READY *piPos is past the frame. The other outcomes leave
+ * pReader->iPos where the reading stopped. */
+static inline ZlOutcome zlFrameNext(ZlReader* pReader, size_t* piPos, size_t* piEnd, ZlFrame* pFrame, long* pReaded) {
     const unsigned char* const pBlock = pReader->block;
+    size_t iPos = *piPos;
+    size_t iEnd = *piEnd;
+    uint32_t dwPacketSize;
+
+    if (iEnd - iPos < ZL_FRAME_MAX) {
+        /* Near the block's end: refill, and find out whether the file ends
+         * within this frame. Elsewhere a whole frame is at hand. */
+        pReader->iPos = iPos;
+        iEnd = zlReaderFill(pReader);
+        iPos = 0;
+        *piPos = 0;
+        *piEnd = iEnd;
+        if (iEnd < ZL_FRAME_MAX) {
+            /* The words are read one by one, then the packet: the count
+             * shown is what the last of these reads delivered. */
+            pReader->iPos = iEnd;
+            if (iEnd < ZL_FRAME_HEAD) {
+                *pReaded = iEnd > 8 ? (long)(iEnd - 8) : 0;
+                return ZL_END_OF_FILE;
+            }
+            dwPacketSize = zlWordAt(pBlock + 8);
+            if (dwPacketSize < ZL_PACKET_BUF && iEnd - ZL_FRAME_HEAD < dwPacketSize) {
+                *pReaded = (long)(iEnd - ZL_FRAME_HEAD);
+                return ZL_END_OF_FILE;
+            }
+        }
+    }
+
+    if (iEnd - iPos > ZL_PREFETCH_AHEAD + ZL_PREFETCH_SPAN) {
+        const unsigned char* pAhead = pBlock + iPos + ZL_PREFETCH_AHEAD;
+        ZL_PREFETCH(pAhead);
+        ZL_PREFETCH(pAhead + ZL_CACHE_LINE);
+        ZL_PREFETCH(pAhead + 2 * ZL_CACHE_LINE);
+        ZL_PREFETCH(pAhead + 3 * ZL_CACHE_LINE);
+    }
+    dwPacketSize = zlWordAt(pBlock + iPos + 8);
+    if (dwPacketSize >= ZL_PACKET_BUF) {
+        pReader->iPos = iPos + ZL_FRAME_HEAD;
+        *pReaded = 4;
+        return ZL_TOO_LARGE;
+    }
+    pFrame->dwTime = zlWordAt(pBlock + iPos);
+    pFrame->dwNumber = zlWordAt(pBlock + iPos + 4);
+    pFrame->dwLength = dwPacketSize;
+    pFrame->pPacket = pBlock + iPos + ZL_FRAME_HEAD;
+    *piPos = iPos + ZL_FRAME_HEAD + dwPacketSize;
+    return ZL_READY;
+}
+
+/* Whether a packet as the game wrote it holds a line, and its shift: 0 when
+ * it holds none, -1 when its last byte is no end marker, else the shift.
+ * A packet holds a line only when its realigned byte at the first line's
+ * offset is not NUL; that byte comes from the bytes 6 and 7 alone. */
+static inline int zlPacketShift(const unsigned char* pSrc, uint32_t dwPacketSize) {
+    const unsigned iUp = kMarkerShift[pSrc[dwPacketSize - 1]];
+    if (iUp == 0) return -1;
+    if (dwPacketSize < ZL_LINE_OFFSET + 2 ||
+        (unsigned char)((pSrc[ZL_LINE_OFFSET] << iUp) | (pSrc[ZL_LINE_OFFSET - 1] >> (8u - iUp))) == 0)
+        return 0;
+    return (int)iUp;
+}
+
+ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded) {
     size_t iPos = pReader->iPos;
     size_t iEnd = pReader->iEnd;
 
     *pLength = 0;
     for (;;) {
-        const unsigned char* pSrc;
-        uint32_t dwPacketSize;
-        unsigned iUp;
-
-        if (iEnd - iPos < ZL_FRAME_MAX) {
-            /* Near the block's end: refill, and find out whether the file
-             * ends within this frame. Elsewhere a whole frame is at hand. */
-            pReader->iPos = iPos;
-            iEnd = zlReaderFill(pReader);
-            iPos = 0;
-            if (iEnd < ZL_FRAME_MAX) {
-                /* The words are read one by one, then the packet: the count
-                 * shown is what the last of these reads delivered. */
-                pReader->iPos = iEnd;
-                if (iEnd < ZL_FRAME_HEAD) {
-                    *pReaded = iEnd > 8 ? (long)(iEnd - 8) : 0;
-                    return ZL_END_OF_FILE;
-                }
-                dwPacketSize = zlWordAt(pBlock + 8);
-                if (dwPacketSize < ZL_PACKET_BUF && iEnd - ZL_FRAME_HEAD < dwPacketSize) {
-                    *pReaded = (long)(iEnd - ZL_FRAME_HEAD);
-                    return ZL_END_OF_FILE;
-                }
-            }
-        }
-
-        if (iEnd - iPos > ZL_PREFETCH_AHEAD + ZL_PREFETCH_SPAN) {
-            const unsigned char* pAhead = pBlock + iPos + ZL_PREFETCH_AHEAD;
-            ZL_PREFETCH(pAhead);
-            ZL_PREFETCH(pAhead + ZL_CACHE_LINE);
-            ZL_PREFETCH(pAhead + 2 * ZL_CACHE_LINE);
-            ZL_PREFETCH(pAhead + 3 * ZL_CACHE_LINE);
-        }
-        dwPacketSize = zlWordAt(pBlock + iPos + 8);
-        if (dwPacketSize >= ZL_PACKET_BUF) {
-            pReader->iPos = iPos + ZL_FRAME_HEAD;
-            *pReaded = 4;
-            return ZL_TOO_LARGE;
-        }
-        pSrc = pBlock + iPos + ZL_FRAME_HEAD;
-        iPos += ZL_FRAME_HEAD + dwPacketSize;
+        ZlFrame frame;
+        int iUp;
+        const ZlOutcome o = zlFrameNext(pReader, &iPos, &iEnd, &frame, pReaded);
+        if (o != ZL_READY) return o;
         /* The game records a frame of length 0 for every tick in which nothing
          * was sent: there is no packet to decode, so read on. */
-        if (dwPacketSize == 0) continue;
+        if (frame.dwLength == 0) continue;
 
-        iUp = kMarkerShift[pSrc[dwPacketSize - 1]];
-        if (iUp == 0) {
+        /* Most game packets hold no line and are passed over unrealigned. */
+        iUp = zlPacketShift(frame.pPacket, frame.dwLength);
+        if (iUp < 0) {
             pReader->iPos = iPos;
-            *pReaded = (long)dwPacketSize;
+            *pReaded = (long)frame.dwLength;
             return ZL_UNDECODABLE;
         }
-        /* A packet holds a line only when its realigned byte at the first
-         * line's offset is not NUL; that byte comes from the bytes 6 and 7
-         * alone. Most game packets hold none and are passed over unrealigned. */
-        if (dwPacketSize < ZL_LINE_OFFSET + 2 ||
-            (unsigned char)((pSrc[ZL_LINE_OFFSET] << iUp) | (pSrc[ZL_LINE_OFFSET - 1] >> (8u - iUp))) == 0)
-            continue;
+        if (iUp == 0) continue;
 
         pReader->iPos = iPos;
-        zlShiftCopy(pPacket, pSrc, dwPacketSize, iUp);
-        pPacket[dwPacketSize] = 0;
-        *pLength = dwPacketSize;
-        *pReaded = (long)dwPacketSize;
+        zlShiftCopy(pPacket, frame.pPacket, frame.dwLength, (unsigned)iUp);
+        pPacket[frame.dwLength] = 0;
+        *pLength = frame.dwLength;
+        *pReaded = (long)frame.dwLength;
         return ZL_READY;
     }
 }
+
+ZlOutcome zlFrameRead(ZlReader* pReader, ZlFrame* pFrame, size_t* pLeft) {
+    size_t iPos = pReader->iPos;
+    size_t iEnd = pReader->iEnd;
+    long dwReaded = 0;
+    const ZlOutcome o = zlFrameNext(pReader, &iPos, &iEnd, pFrame, &dwReaded);
+    if (o == ZL_READY) pReader->iPos = iPos;
+    /* At the end of the file the block holds what is left of the last frame. */
+    *pLeft = o == ZL_END_OF_FILE ? pReader->iEnd : 0;
+    return o;
+}
+
+int zlPacketLines(const unsigned char* pSrc, uint32_t dwLength, unsigned char* pPacket) {
+    int iUp;
+    if (dwLength == 0 || dwLength >= ZL_PACKET_BUF) return 0;
+    iUp = zlPacketShift(pSrc, dwLength);
+    if (iUp <= 0) return iUp;
+    zlShiftCopy(pPacket, pSrc, dwLength, (unsigned)iUp);
+    pPacket[dwLength] = 0;
+    return 1;
+}
+
+#ifndef ZL_NO_EXPORTS
 
 /* Realigns p[0..n) in place, as zlShiftCopy does; works from the end, so
  * that each word still sees the original bytes before it. */
@@ -200,3 +250,5 @@ ZERLIND_API int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, i
     zlShiftUp(pBuffer, (size_t)iLength, iUp);
     return 0;
 }
+
+#endif

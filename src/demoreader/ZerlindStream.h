@@ -8,6 +8,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* A packet buffer holds a packet of at most 511 bytes and the NUL after it. */
 #define ZL_PACKET_BUF 512
 /* Lines of a realigned packet start at this offset. */
@@ -41,7 +45,20 @@ typedef enum ZlOutcome {
     ZL_UNDECODABLE  /* the packet's last byte is no end marker */
 } ZlOutcome;
 
+#ifdef __cplusplus
+static_assert(ZL_READ_BLOCK >= ZL_FRAME_MAX, "a read block holds a whole frame");
+#else
 _Static_assert(ZL_READ_BLOCK >= ZL_FRAME_MAX, "a read block holds a whole frame");
+#endif
+
+/* One frame as it stands in the file: its three words and its packet, which
+ * lies in the read block until the next read. */
+typedef struct ZlFrame {
+    uint32_t dwTime;   /* first word: the time the frame stands for, float bits */
+    uint32_t dwNumber; /* second word: the frame number */
+    uint32_t dwLength; /* third word: the packet's length, below ZL_PACKET_BUF */
+    const unsigned char* pPacket;
+} ZlFrame;
 
 /* Starts reading hFile (or nothing, for ZL_NO_FILE) from its current position. */
 void zlReaderStart(ZlReader* pReader, ZlFile hFile);
@@ -55,5 +72,22 @@ void zlReaderStart(ZlReader* pReader, ZlFile hFile);
  * that the last read of the frame would have delivered had the words and the
  * packet been read one by one. pPacket is written only on ZL_READY. */
 ZlOutcome zlPacketRead(ZlReader* pReader, unsigned char* pPacket, uint32_t* pLength, long* pReaded);
+
+/* Reads the next frame, whatever its packet holds: ZL_READY with *pFrame
+ * filled, ZL_END_OF_FILE when no whole frame is left (*pLeft receives the
+ * bytes of the frame that the file cut off, 0 when it ended between frames),
+ * or ZL_TOO_LARGE. Packets are not looked at. */
+ZlOutcome zlFrameRead(ZlReader* pReader, ZlFrame* pFrame, size_t* pLeft);
+
+/* Looks at a packet as the game wrote it (dwLength bytes at pSrc): 1 when it
+ * holds a line, stored realigned into pPacket (ZL_PACKET_BUF bytes) with a
+ * NUL after it; 0 when it holds none (also for a length of 0 or of
+ * ZL_PACKET_BUF and more); -1 when its last byte is no end marker. pPacket
+ * is written only on 1. */
+int zlPacketLines(const unsigned char* pSrc, uint32_t dwLength, unsigned char* pPacket);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -52,6 +52,11 @@ public:
     // The system's digit-grouping separator for numbers (for example ",").
     virtual std::string groupingSeparator() = 0;
 
+    // A text given in UTF-8 in the system's 8-bit encoding, in which the
+    // program's texts reach the window; "" when that encoding lacks one of
+    // its characters. The Linux program's texts are UTF-8 already.
+    virtual std::string textFromUtf8(const std::string& sUtf8) { return sUtf8; }
+
     // The folders where a native version of the game installs itself, best
     // first; none where the game has no native version (Windows).
     virtual std::vector<std::string> nativeGameFolders() { return {}; }

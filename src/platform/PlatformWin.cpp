@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "EasyReg.h"
@@ -114,6 +115,23 @@ public:
         // An empty separator is the user's own choice; only a failure gives ",".
         if (!GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, sz, sizeof sz)) return ",";
         return sz;
+    }
+
+    std::string textFromUtf8(const std::string& sUtf8) override {
+        if (sUtf8.empty()) return {};
+        const int n = static_cast<int>(sUtf8.size());
+        const int iWide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, sUtf8.data(), n, nullptr, 0);
+        if (iWide <= 0) return {};
+        std::vector<wchar_t> wide(static_cast<size_t>(iWide));
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, sUtf8.data(), n, wide.data(), iWide);
+        // No stand-in character: a text the code page cannot hold is refused.
+        BOOL bLost = FALSE;
+        const int iBytes =
+            WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), iWide, nullptr, 0, nullptr, &bLost);
+        if (iBytes <= 0 || bLost) return {};
+        std::string s(static_cast<size_t>(iBytes), '\0');
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), iWide, s.data(), iBytes, nullptr, nullptr);
+        return s;
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "ControlBuilder.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -10,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QShortcut>
+#include <QToolTip>
 
 #include "QtDialogs.h"
 #include "Twips.h"
@@ -70,6 +73,44 @@ protected:
 
 private:
     QListWidget* m_pList;
+};
+
+// Shows the tip that the wiring gives for the control, or for the row of a
+// list under the pointer, each time the toolkit is about to show a tip.
+class AskedTipFilter : public QObject {
+public:
+    // pWatched is the widget that receives the tip event: a list's viewport,
+    // or the control itself.
+    AskedTipFilter(QWidget* pWatched, QListWidget* pList, window::Wiring& w, std::string sName)
+        : QObject(pWatched), m_pList(pList), m_wiring(w), m_sName(std::move(sName)) {}
+
+protected:
+    bool eventFilter(QObject* pObj, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return false;
+        auto* pWidget = static_cast<QWidget*>(pObj);
+        const auto* pHelp = static_cast<QHelpEvent*>(e);
+        int iRow = -1;
+        QRect rcArea = pWidget->rect();
+        if (m_pList) {
+            const QModelIndex idx = m_pList->indexAt(pHelp->pos());
+            iRow = idx.isValid() ? idx.row() : -1;
+            if (iRow >= 0) rcArea = m_pList->visualRect(idx);
+        }
+        const std::string sTip = (m_pList && iRow < 0) ? std::string() : m_wiring.tipText(m_sName, iRow);
+        if (sTip.empty()) {
+            QToolTip::hideText();
+            e->ignore();
+            return true;
+        }
+        // Shown for this row (or control) only: the next row asks again.
+        QToolTip::showText(pHelp->globalPos(), fromLocal(sTip), pWidget, rcArea);
+        return true;
+    }
+
+private:
+    QListWidget* m_pList;
+    window::Wiring& m_wiring;
+    std::string m_sName;
 };
 
 ButtonIcon buttonIconOf(window::Icon e) {
@@ -269,6 +310,11 @@ QWidget* ControlBuilder::make(const Control& c, QWidget* pParent) {
             pMade = p;
             break;
         }
+    }
+    if (c.has(window::kAskedTip) && pMade) {
+        auto* pList = qobject_cast<QListWidget*>(pMade);
+        QWidget* pWatched = pList ? pList->viewport() : pMade;
+        pWatched->installEventFilter(new AskedTipFilter(pWatched, pList, w, sName));
     }
     // The default face of a Linux desktop is wider than the one the page was
     // laid out for: some texts would lose their last letters at its full size.

@@ -102,6 +102,7 @@ QString MainWindowHost::stateText() const {
     }
     st.demoDate = m_pFrm->demoPage->txtDemoDate->text().toStdString();
     st.raised = m_iRaised;
+    st.tip = m_pFrm->wiring().lastTip();
     QString s = QString::fromStdString(window::stateHead(st));
     appendRects(s);
     return s;

@@ -365,8 +365,9 @@ void MainWindow::createControls() {
             c.kind == Kind::CaptionButton || isList(c.kind)) {
             SetWindowSubclass(h, controlSubclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
         }
-        if (isList(c.kind) && m_hTips) {
-            // The tip of the marked row under the pointer, asked for when shown.
+        if ((isList(c.kind) || c.has(window::kAskedTip)) && m_hTips) {
+            // The tip of the row under the pointer (a marked row's, a demo's
+            // details), or of the control, asked for when shown.
             TOOLINFOA ti{};
             ti.cbSize = sizeof ti;
             ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -811,6 +812,7 @@ window::WindowState MainWindow::state() const {
     if (const Native* n = find("txtDemoDate", -1); n && n->hWnd) st.demoDate = utf8Of(windowText(n->hWnd));
     st.raised = m_iRaised;
     st.misfits = misfits();
+    st.tip = utf8Of(m_wiring.lastTip());
     return st;
 }
 
@@ -1075,11 +1077,15 @@ bool MainWindow::handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRES
             auto* pInfo = reinterpret_cast<NMTTDISPINFOA*>(lParam);
             Native* n = byHandle(reinterpret_cast<HWND>(pHdr->idFrom));
             m_sTipText.clear();
-            if (n && n->pList) {
-                POINT pt{};
-                GetCursorPos(&pt);
-                ScreenToClient(n->hWnd, &pt);
-                m_sTipText = n->pList->markGet(n->pList->rowAt(pt));
+            if (n && n->pCtl && (n->pList || n->pCtl->has(window::kAskedTip))) {
+                int32_t iRow = -1;
+                if (n->pList) {
+                    POINT pt{};
+                    GetCursorPos(&pt);
+                    ScreenToClient(n->hWnd, &pt);
+                    iRow = n->pList->rowAt(pt);
+                }
+                m_sTipText = m_wiring.tipText(n->pCtl->name, iRow);
             }
             pInfo->lpszText = m_sTipText.data();
             lr = 0;

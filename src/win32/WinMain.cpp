@@ -23,7 +23,9 @@
 namespace {
 
 // A program without a console writes to the console it was started from,
-// when there is one; otherwise the text is shown in a box.
+// when there is one; otherwise the text is shown in a box. Redirected output
+// gets the text's bytes (the system code page); a console gets its
+// characters, whatever code page the console shows.
 void report(const std::string& sText, bool bError) {
     const DWORD dwStd = bError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE;
     HANDLE h = GetStdHandle(dwStd);
@@ -34,6 +36,15 @@ void report(const std::string& sText, bool bError) {
         }
     }
     if (h && h != INVALID_HANDLE_VALUE) {
+        DWORD dwMode = 0;
+        const int n = static_cast<int>(sText.size());
+        const int iWide = n > 0 ? MultiByteToWideChar(CP_ACP, 0, sText.data(), n, nullptr, 0) : 0;
+        if (GetConsoleMode(h, &dwMode) && iWide > 0) {
+            std::wstring sWide(static_cast<size_t>(iWide), L'\0');
+            MultiByteToWideChar(CP_ACP, 0, sText.data(), n, sWide.data(), iWide);
+            DWORD dwWritten = 0;
+            if (WriteConsoleW(h, sWide.data(), static_cast<DWORD>(sWide.size()), &dwWritten, nullptr)) return;
+        }
         std::FILE* f = bError ? stderr : stdout;
         std::fputs(sText.c_str(), f);
         std::fflush(f);
@@ -57,6 +68,19 @@ int run(int argc, char** argv) {
     if (!opt.sError.empty()) {
         report(vln::window::errorText(style, opt.sError), true);
         return 2;
+    }
+    // Details of demos on the command line, without a window: the lines
+    // go out together, then the messages, so that a program started without
+    // a console shows at most two boxes.
+    if (opt.bDemoInfo) {
+        auto platform = vln::makeSystemPlatform(opt.sHome);
+        std::string sOut;
+        std::string sErr;
+        const int iStatus = vln::window::demoInfoRun(
+            style, *platform, opt.vDemoFiles, [&](const std::string& s, bool bError) { (bError ? sErr : sOut) += s; });
+        if (!sOut.empty()) report(sOut, false);
+        if (!sErr.empty()) report(sErr, true);
+        return iStatus;
     }
 
     vln::win32::enableDpiAwareness();

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "FolderLock.h"
+#include "MDemo.h"
 #include "vln_version.h"
 
 namespace vln::window {
@@ -52,6 +53,11 @@ CommandOptions parseCommandLine(int argc, const char* const* argv, const Command
             o.bHelp = true;
         } else if (std::strcmp(a, "--version") == 0) {
             o.bVersion = true;
+        } else if (std::strcmp(a, "--demo-info") == 0) {
+            // The rest are file names, also those that begin with "-".
+            o.bDemoInfo = true;
+            for (++i; i < argc; ++i) o.vDemoFiles.emplace_back(argv[i]);
+            if (o.vDemoFiles.empty()) fail("--demo-info needs at least one demo file");
         } else if (isOption(a, "--home")) {
             if (!takeFolder(argc, argv, i, "--home", o.sHome, sError)) fail(sError);
         } else if (isOption(a, "--game")) {
@@ -74,12 +80,17 @@ CommandOptions parseCommandLine(int argc, const char* const* argv, const Command
 
 std::string usageText(const CommandStyle& style) {
     std::string s = std::string("Usage: ") + style.szName + " [--home DIR] [--game DIR]\n";
+    s += std::string("       ") + style.szName + " --demo-info FILE...\n";
     s += "A toolbox for players of Unreal Tournament 2003: settings profiles, demos\n"
          "and the download cache.\n"
          "\n"
          "Options:\n"
          "  --home DIR   use DIR as the program folder (it holds VLN.cfg and Data)\n"
          "  --game DIR   use DIR as the game folder, and keep it in VLN.cfg\n"
+         "  --demo-info FILE...\n"
+         "               print the details of each demo FILE (map, kind of\n"
+         "               recording, length, frames, packages, tick rate), one\n"
+         "               line each, and exit\n"
          "  --help       show this help and exit\n"
          "  --version    show the version and exit\n"
          "\n"
@@ -107,6 +118,21 @@ std::string claimFailedText(const std::string& sFolder, bool bRefused) {
     }
     return "Vorlane is already running on the program folder\r\n" + sFolder +
            "\r\nbut does not answer.\r\nClose or end that Vorlane, then start it again.";
+}
+
+int demoInfoRun(const CommandStyle& style, IPlatform& platform, const std::vector<std::string>& vFiles,
+                const std::function<void(const std::string& sText, bool bError)>& fnPrint) {
+    int iStatus = 0;
+    for (const std::string& sFile : vFiles) {
+        std::string sLine;
+        if (demoInfoLine(platform, sFile, sLine)) {
+            fnPrint(sLine + "\n", false);
+        } else {
+            fnPrint(std::string(style.szName) + ": " + sLine + "\n", true);
+            iStatus = 1;
+        }
+    }
+    return iStatus;
 }
 
 }  // namespace vln::window

@@ -2,8 +2,11 @@
 // Both programs read it here; what sets them apart is their CommandStyle.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "Platform.h"
 
 namespace vln::window {
 
@@ -24,6 +27,10 @@ struct CommandOptions {
     std::string sGame;  // an existing folder, absolute and normalised
     bool bHelp = false;
     bool bVersion = false;
+    // --demo-info: the demo files named after it (every argument that
+    // follows is one), whose details are printed instead of opening a window.
+    bool bDemoInfo = false;
+    std::vector<std::string> vDemoFiles;
     // The first error met; the help and the version go before it.
     std::string sError;
     // The positions in argv of the arguments left to the toolkit.
@@ -47,5 +54,11 @@ inline constexpr int kExitNoClaim = 1;
 // the user's own stands in the claim's place; otherwise the program holding
 // the folder does not answer.
 std::string claimFailedText(const std::string& sFolder, bool bRefused);
+// --demo-info: for each file a line "<file>: <details>" through fnPrint (bError
+// false), or "<program>: cannot read the demo <file>: <reason>" (bError true)
+// for a file that cannot be read. Needs no window. 0 when every file was
+// read, 1 otherwise.
+int demoInfoRun(const CommandStyle& style, IPlatform& platform, const std::vector<std::string>& vFiles,
+                const std::function<void(const std::string& sText, bool bError)>& fnPrint);
 
 }  // namespace vln::window

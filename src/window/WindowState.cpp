@@ -33,6 +33,7 @@ std::string stateHead(const WindowState& st) {
     }
     s += "txtDemoDate=" + st.demoDate + "\n";
     s += "raised=" + std::to_string(st.raised) + "\n";
+    s += "tip=" + st.tip + "\n";
     if (st.misfits) {
         s += "misfits=";
         for (size_t i = 0; i < st.misfits->size(); ++i) {

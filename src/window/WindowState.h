@@ -38,6 +38,7 @@ struct WindowState {
     std::vector<ListState> lists;
     std::string demoDate;  // txtDemoDate's text
     int raised = 0;        // how often a second start asked to bring the window to the front
+    std::string tip;       // the tool tip last shown over a control (Wiring::lastTip)
     std::vector<ControlRect> rects;
     // The captions that do not fit their controls, each as
     // "<control> needs <w>x<h> has <w>x<h>"; none when the front end does
@@ -47,9 +48,9 @@ struct WindowState {
 
 // The head of the state file:
 //   "tab=<index>\nfocus=<control>\n", then for each list
-//   "<list>=<a|b|c>\n<list>.current=<row>\n", then "txtDemoDate=<text>\n" and
-//   "raised=<n>\n", and when the front end measures its captions
-//   "misfits=<a|b>\n".
+//   "<list>=<a|b|c>\n<list>.current=<row>\n", then "txtDemoDate=<text>\n",
+//   "raised=<n>\n" and "tip=<text>\n", and when the front end measures its
+//   captions "misfits=<a|b>\n".
 std::string stateHead(const WindowState& st);
 // The rectangles: "<control>.rect=<x> <y> <width> <height>\n" for every
 // control, then "<list>.row=<x> <y> <width> <height>\n" for the first row of

@@ -254,7 +254,8 @@ std::vector<Control> makeControls() {
          .page = 2,
          .kind = Kind::ListSingle,
          .rect = {240, 240, 2535, 3375},
-         .tabIndex = fLstDemos});
+         .tabIndex = fLstDemos,
+         .flags = kAskedTip});
     add({.name = "btnGoDemo",
          .index = 0,
          .page = 2,
@@ -300,7 +301,7 @@ std::vector<Control> makeControls() {
          .text = "date time",
          .back = Colour::ButtonFace,
          .tabIndex = fTxtDemoDate,
-         .flags = kSmallerFont});
+         .flags = kSmallerFont | kAskedTip});
     add({.name = "btnDemos",
          .index = 3,
          .page = 2,

@@ -112,6 +112,10 @@ enum Flag : uint32_t {
     kCancel = 1u << 3,
     // Drawn without a background, over the banner.
     kTransparent = 1u << 4,
+    // The tool tip is asked of the wiring (Wiring::tipText) each time it is
+    // about to show, for the row under the pointer in a list: a demo's
+    // details, read only when first wanted.
+    kAskedTip = 1u << 5,
 };
 
 struct Control {

@@ -30,6 +30,7 @@ WindowActions moduleActions(AppContext& ctx) {
     };
     a.demoCommand = [c](IList& list, int16_t i) { demoCommand(*c, list, i); };
     a.packsExtract = [c](IList& list, bool bAll) { packsExtract(*c, list, bAll); };
+    a.demoRowTip = [c](const IList& list, int32_t iRow) { return demoRowTip(*c, list, iRow); };
     a.shellOpen = [c](const std::string& t, const std::string& p) { return c->platform.shellOpen(t, p); };
     return a;
 }
@@ -192,6 +193,27 @@ bool Wiring::menuItemEnabled(std::string_view sList, int iItem) const {
         if (!lst.markGet(i).empty()) return true;
     }
     return false;
+}
+
+std::string Wiring::tipText(std::string_view sName, int iRow) {
+    std::string sTip;
+    // A tip that cannot be made is no reason to stop the window: it stays
+    // away, and the failure is logged.
+    runStep("tool tip", [&] {
+        if (sName == "lstDemos" || sName == "txtDemoDate") {
+            const IList& lst = m_view.list("lstDemos");
+            const int32_t iDemo = sName == "lstDemos" ? iRow : lst.currentIndex();
+            if (iDemo >= 0 && iDemo < lst.count()) sTip = need(m_actions.demoRowTip, "demoRowTip")(lst, iDemo);
+        } else if (sName == "lstProfiles" || sName == "lstConfig" || sName == "lstCache" || sName == "lstPacks") {
+            sTip = m_view.list(sName).markGet(iRow);
+        }
+    });
+    if (!sTip.empty()) {
+        m_sLastTip = sTip;
+        for (char& ch : m_sLastTip)
+            if (ch == '\r' || ch == '\n') ch = ' ';
+    }
+    return sTip;
 }
 
 void Wiring::unload() {

@@ -40,6 +40,8 @@ struct WindowActions {
     // or every listed package (bAll true) out of the cache, which keeps its
     // files and entries.
     std::function<void(IList&, bool)> packsExtract;
+    // The tool tip of a row of lstDemos: the demo's details.
+    std::function<std::string(const IList&, int32_t)> demoRowTip;
     // About page
     std::function<int16_t(const std::string&, const std::string&)> shellOpen;
     // btnGo 2 (Close) and the window's Unload; set by whoever runs the
@@ -118,6 +120,15 @@ public:
     // items need their action and a marked (cached) line: "Extract from
     // cache" the chosen line marked, "Extract all cached packages" any line.
     bool menuItemEnabled(std::string_view sList, int iItem) const;
+    // The tool tip to show now over a control: over a list, the tip of row
+    // iRow (for lstDemos the demo's details, for the other lists the row's
+    // mark); over txtDemoDate the details of the demo chosen in lstDemos.
+    // "" shows no tip. A tip that is given is kept as lastTip().
+    std::string tipText(std::string_view sName, int iRow = -1);
+    // The tip last given by tipText, its line breaks as spaces (the window
+    // tests' state file).
+    const std::string& lastTip() const { return m_sLastTip; }
+
     // The window's Unload (any way of closing it) and the Close button: runs
     // appExit once, however many of them come.
     void unload();
@@ -138,6 +149,7 @@ private:
     IWindowView& m_view;
     WindowActions m_actions;
     LogFn m_log;
+    std::string m_sLastTip;
     bool m_bExited = false;
 };
 

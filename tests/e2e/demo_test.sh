@@ -22,10 +22,28 @@ VLN_STUB_LOG=$(prog_path "$stub_log")
 export VLN_STUB_LOG
 
 # "Alpha Duel" needs Core and AlphaTex (both present, in another case) and
-# two packages the installation lacks; "Broken" ends before its first packet.
-"$VLN_DEMOWRITER" "$game/System/Alpha Duel.dem" DM-Alpha Core:4096 AlphaTex:2048 Missing1:2048 Missing2:2000000 \
-    || fail "the demo writer failed"
+# two packages the installation lacks, and was recorded on a server for
+# 12:34; "Broken" ends before its first packet.
+"$VLN_DEMOWRITER" --kind=NETCLIENTDEMO --seconds=754 "$game/System/Alpha Duel.dem" DM-Alpha Core:4096 \
+    AlphaTex:2048 Missing1:2048 Missing2:2000000 || fail "the demo writer failed"
 printf 'xyz' >"$game/System/Broken.DEM"
+
+# The details on the command line, with no display: a line for each demo, a
+# message and status 1 for a file that is not there. The Windows program
+# writes its system code page: the dot between the pieces is any one byte
+# sequence without a blank.
+info=$(unset DISPLAY; run_program --demo-info "$(prog_path "$game/System/Alpha Duel.dem")" \
+    "$(prog_path "$game/System/None.dem")" 2>"$E2E_DIR/info.err")
+status=$?
+e2e_windows && wineserver -w 2>/dev/null
+info=${info//$'\r'/}
+[ "$status" = 1 ] || fail "--demo-info with a missing file ended with status $status"
+d='[^ ]+'
+LC_ALL=C grep -qxE "$(prog_path "$game/System/Alpha Duel.dem" | sed 's/[\\.]/\\&/g'): DM-Alpha $d recorded by a player on a server $d 12:34 $d [0-9]{2},[0-9]{3} frames $d 4 packages $d tick rate 35" <<<"$info" ||
+    fail "--demo-info printed [$info]"
+grep -q "cannot read the demo $(prog_path "$game/System/None.dem" | sed 's/[\\.]/\\&/g'): " "$E2E_DIR/info.err" ||
+    fail "--demo-info said [$(cat "$E2E_DIR/info.err")] about a missing file"
+pass "--demo-info prints the details of a demo and names a file it cannot read"
 
 crlf() { printf '%s\r\n' "$@"; }
 crlf "[VLN.Paths]" "UPath=$(prog_folder "$game")" "UExec=System\\$GAME_EXE" "UEdExec=System\\$EDITOR_EXE" \
@@ -52,6 +70,26 @@ if e2e_windows; then
     [ "$hPacks" = "$hDemos" ] || fail "the package list's rows are $hPacks pixels high, the demo list's $hDemos"
     pass "the package list uses the full size of the classic face"
 fi
+
+# The tips: a row's tip gives that demo's details, the date box's those of
+# the chosen demo; each shows where the pointer is.
+_tip_is() { grep -qE "^tip=$1\$" "$E2E_STATE" 2>/dev/null; }
+expect_tip() {
+    _wait_for 15 _tip_is "$1" || fail "the tip is [$(state_get tip)], not like [$1]"
+}
+dot=$'\xc2\xb7'
+alpha="DM-Alpha $dot recorded by a player on a server $dot 12:34 $dot [0-9]{2},[0-9]{3} frames $dot 4 packages"
+hover_row lstDemos 0
+expect_tip "$alpha"
+screenshot demo-row-tip
+hover_row lstDemos 1
+expect_tip "unknown map $dot 0:00 $dot 0 frames $dot 0 packages $dot cut short"
+hover_named txtDemoDate
+expect_tip "$alpha"
+screenshot demo-date-tip
+[ "$(state_get lstDemos.current)" = 0 ] || fail "a tip changed the chosen demo"
+hover_away
+pass "the tips of a demo row and of the date box show the demo's details"
 
 # The second demo: the library says that the file ended, then the program
 # gives the number. While the library's box is up, the window takes no input:

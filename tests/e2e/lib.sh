@@ -17,6 +17,10 @@
 #                                  window: at (X, Y) pixels from its top left
 #                                  corner, else in its middle
 #   click_row LIST ROW             left click on row ROW (from 0) of a list
+#   hover_named NAME / hover_row LIST ROW   the pointer over the middle of a
+#                                  control or over a list's row, for its tool tip
+#   hover_away                     the pointer off the window, and its tool tip
+#                                  gone (a tip may bear the program's name)
 #   press KEYS...                  keys to the focused window (xdotool key syntax)
 #   close_window ID                closes a window as its close box does
 #   wait_exit [SECONDS]            waits for the program to end; its exit status
@@ -363,6 +367,44 @@ click_row() {
     _wait_for 10 _state_has "$list.row" || fail "the list $list has no rows"
     read -r x y w h <<<"$(state_get "$list.row")"
     _click_at $((x + w / 2)) $((y + row * h + h / 2))
+}
+
+# The pointer to (X, Y) of the main window, then a pixel on: the toolkits
+# show a tip only after the pointer has moved over the control.
+_hover_at() {
+    local id
+    id=$(main_window)
+    xdotool mousemove --window "$id" "$1" "$2"
+    sleep 0.2
+    xdotool mousemove_relative 1 0
+}
+
+hover_named() {
+    local name=$1 x y w h
+    _wait_for 20 _state_has "$name.rect" || fail "the window has no control named $name"
+    read -r x y w h <<<"$(state_get "$name.rect")"
+    _hover_at $((x + w / 2)) $((y + h / 2))
+}
+
+hover_row() {
+    local list=$1 row=$2 x y w h
+    _wait_for 10 _state_has "$list.row" || fail "the list $list has no rows"
+    read -r x y w h <<<"$(state_get "$list.row")"
+    _hover_at $((x + w / 2)) $((y + row * h + h / 2))
+}
+
+_no_other_window() {
+    local main id
+    main=$(main_window)
+    for id in $(xdotool search --onlyvisible --pid "$VLN_PID" 2>/dev/null); do
+        [ "$id" = "$main" ] || return 1
+    done
+    return 0
+}
+
+hover_away() {
+    xdotool mousemove 0 0
+    _wait_for 10 _no_other_window || fail "a window besides the main window stays after the pointer left"
 }
 
 press() {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommandOptions.h"
+#include "FakePlatform.h"
 #include "TempDir.h"
 
 namespace vln::window {
@@ -89,11 +91,61 @@ TEST(CommandOptions, EachProgramReadsItsCommandLine) {
     }
 }
 
+// --demo-info takes every argument after it as a demo file.
+TEST(CommandOptions, DemoInfoTakesTheFilesAfterIt) {
+    const struct {
+        std::vector<std::string> vArgs;
+        bool bDemoInfo;
+        std::vector<std::string> vFiles;
+        std::string sError;
+    } cases[] = {
+        {{"--demo-info", "a.dem"}, true, {"a.dem"}, ""},
+        {{"--home", "h", "--demo-info", "a.dem", "b c.dem"}, true, {"a.dem", "b c.dem"}, ""},
+        {{"--demo-info", "--home", "-x.dem"}, true, {"--home", "-x.dem"}, ""},
+        {{"--demo-info"}, true, {}, "--demo-info needs at least one demo file"},
+        {{"--demo-info=a.dem"}, false, {}, "unknown option --demo-info=a.dem"},
+        {{"a.dem"}, false, {}, "unknown option a.dem"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"prog"};
+        for (const std::string& s : c.vArgs) argv.push_back(s.c_str());
+        const CommandOptions o = parseCommandLine(static_cast<int>(argv.size()), argv.data(), kWin32Program);
+        const std::string sLine = testing::PrintToString(c.vArgs);
+        EXPECT_EQ(o.bDemoInfo, c.bDemoInfo) << sLine;
+        EXPECT_EQ(o.vDemoFiles, c.vFiles) << sLine;
+        EXPECT_EQ(o.sError, c.sError) << sLine;
+    }
+}
+
+// A line for each demo, a message for each file that cannot be read, and a
+// status that says whether every file was read.
+TEST(CommandOptions, DemoInfoPrintsALineForEachFile) {
+    test::TempDir dir;
+    test::FakePlatform platform;
+    platform.sGrouping = ".";
+    const std::string sDemo = dir.write("a.dem", std::string(12, '\0')).string();
+    const std::string sMissing = (dir.path() / "none.dem").string();
+    std::vector<std::pair<std::string, bool>> printed;
+    const auto print = [&](const std::string& s, bool bError) { printed.emplace_back(s, bError); };
+
+    EXPECT_EQ(demoInfoRun(kQtProgram, platform, {sDemo}, print), 0);
+    EXPECT_EQ(demoInfoRun(kQtProgram, platform, {sMissing, sDemo}, print), 1);
+    ASSERT_EQ(printed.size(), 3u);
+    const std::string sLine = sDemo + ": unknown map \xC2\xB7 0:00 \xC2\xB7 1 frame \xC2\xB7 0 packages\n";
+    EXPECT_EQ(printed[0], std::make_pair(sLine, false));
+    EXPECT_TRUE(printed[1].second);
+    EXPECT_EQ(printed[1].first.rfind("vorlane: cannot read the demo " + sMissing + ": ", 0), 0u) << printed[1].first;
+    EXPECT_TRUE(printed[1].first.ends_with("\n"));
+    EXPECT_EQ(printed[2], std::make_pair(sLine, false));
+}
+
 TEST(CommandOptions, TheHelpNamesTheProgramAndItsEnvironment) {
     const std::string sQt = usageText(kQtProgram);
     const std::string sWin = usageText(kWin32Program);
     EXPECT_TRUE(sQt.starts_with("Usage: vorlane [--home DIR] [--game DIR]\n"));
     EXPECT_TRUE(sWin.starts_with("Usage: Vorlane [--home DIR] [--game DIR]\n"));
+    EXPECT_NE(sQt.find("\n       vorlane --demo-info FILE...\n"), std::string::npos);
+    EXPECT_NE(sWin.find("\n  --demo-info FILE...\n"), std::string::npos);
     // Only the program that starts the game under Wine describes WINEPREFIX.
     EXPECT_NE(sQt.find("\n  WINEPREFIX "), std::string::npos);
     EXPECT_EQ(sWin.find("WINEPREFIX"), std::string::npos);

@@ -17,13 +17,14 @@ TEST(StateText, HeadThenControlRectanglesThenFirstRows) {
     };
     st.demoDate = "2003-05-01 12:00";
     st.raised = 3;
+    st.tip = "DM-Antalus \xC2\xB7 0:05";
     st.rects = {{"btnGo_2", {8, 395, 81, 25}}, {"frmMain", {-8, 96, 441, 289}}};
     const std::string sHead =
         "tab=2\nfocus=lstDemos\n"
         "lstDemos=DM-Antalus|CTF-Face3\nlstDemos.current=1\n"
         "lstPacks=\nlstPacks.current=-1\n"
         "lstCache=Ütf8.utx\nlstCache.current=-1\n"
-        "txtDemoDate=2003-05-01 12:00\nraised=3\n";
+        "txtDemoDate=2003-05-01 12:00\nraised=3\ntip=DM-Antalus \xC2\xB7 0:05\n";
     const std::string sRects =
         "btnGo_2.rect=8 395 81 25\nfrmMain.rect=-8 96 441 289\n"
         "lstDemos.row=17 33 167 16\nlstCache.row=16 120 169 15\n";
@@ -33,16 +34,16 @@ TEST(StateText, HeadThenControlRectanglesThenFirstRows) {
 }
 
 TEST(StateText, AWindowWithNothingToReport) {
-    EXPECT_EQ(stateText(WindowState{}), "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\n");
+    EXPECT_EQ(stateText(WindowState{}), "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\ntip=\n");
 }
 
 TEST(StateText, MeasuredCaptionsGiveTheirMisfitsEvenNone) {
     WindowState st;
     st.misfits = std::vector<std::string>{};
-    EXPECT_EQ(stateHead(st), "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\nmisfits=\n");
+    EXPECT_EQ(stateHead(st), "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\ntip=\nmisfits=\n");
     st.misfits = std::vector<std::string>{"lblVer needs 60x9 has 50x9", "optTab_0 needs 80x13 has 70x17"};
     EXPECT_EQ(stateHead(st),
-              "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\n"
+              "tab=-1\nfocus=\ntxtDemoDate=\nraised=0\ntip=\n"
               "misfits=lblVer needs 60x9 has 50x9|optTab_0 needs 80x13 has 70x17\n");
 }
 

@@ -121,6 +121,10 @@ struct WiringTest : ::testing::Test {
             record("shellOpen " + t + " [" + p + "]");
             return int16_t{2};
         };
+        a.demoRowTip = [this](const IList& l, int32_t iRow) {
+            record("demoRowTip " + nameOf(l) + " " + std::to_string(iRow));
+            return "details of " + l.text(iRow) + "\r\n";
+        };
         a.appExit = [this] { record("appExit"); };
         return a;
     }
@@ -378,6 +382,39 @@ TEST_F(WiringTest, PackageMenuItemsNeedACachedLine) {
     }
 }
 
+// A tip is asked for when it shows: a demo row's details, the chosen demo's
+// for the date box, a marked row's mark; the last one given is kept, on one
+// line. A tip that fails stays away and is logged.
+TEST_F(WiringTest, TipsAreAskedForWhenTheyShow) {
+    MemoryList& demos = view.lists["lstDemos"];
+    demos.add("Duel");
+    demos.add("Final");
+    EXPECT_EQ(wiring.tipText("txtDemoDate"), "") << "no demo chosen";
+    EXPECT_EQ(wiring.tipText("lstDemos", 2), "");
+    EXPECT_EQ(wiring.tipText("lstDemos", -1), "");
+    EXPECT_TRUE(calls.empty()) << "nothing is read for a place without a demo";
+    EXPECT_EQ(wiring.lastTip(), "");
+
+    EXPECT_EQ(wiring.tipText("lstDemos", 1), "details of Final\r\n");
+    EXPECT_EQ(wiring.lastTip(), "details of Final  ");
+    demos.select(0);
+    EXPECT_EQ(wiring.tipText("txtDemoDate"), "details of Duel\r\n");
+    EXPECT_EQ(calls, (Calls{"demoRowTip lstDemos 1", "demoRowTip lstDemos 0"}));
+
+    MemoryList& packs = view.lists["lstPacks"];
+    packs.add("Cached.utx (1 Kb)");
+    packs.markSet(0, "In the download cache");
+    EXPECT_EQ(wiring.tipText("lstPacks", 0), "In the download cache");
+    EXPECT_EQ(wiring.tipText("lstPacks", 1), "");
+    EXPECT_EQ(wiring.lastTip(), "In the download cache");
+    EXPECT_EQ(wiring.tipText("btnGo", 2), "");
+
+    failing.insert("demoRowTip");
+    EXPECT_EQ(wiring.tipText("lstDemos", 0), "");
+    EXPECT_EQ(log, (Calls{"tool tip failed: demoRowTip failed"}));
+    EXPECT_EQ(wiring.lastTip(), "In the download cache");
+}
+
 // An action that was never set is a wiring fault: events fail loudly, and a
 // tab switch logs the step that could not run.
 TEST(WiringWithoutActions, MissingActionsFailLoudly) {
@@ -426,6 +463,7 @@ TEST(ModuleActions, EveryActionButAppExitIsSet) {
         {"demoListClick", bool(a.demoListClick)},     {"demoOptionClick", bool(a.demoOptionClick)},
         {"demoPlayClick", bool(a.demoPlayClick)},     {"demoCommand", bool(a.demoCommand)},
         {"packsExtract", bool(a.packsExtract)},       {"shellOpen", bool(a.shellOpen)},
+        {"demoRowTip", bool(a.demoRowTip)},
     };
     for (const auto& [szName, bSet] : set) EXPECT_TRUE(bSet) << szName;
     EXPECT_FALSE(a.appExit);

@@ -8,9 +8,6 @@ namespace vln::demowriter {
 
 namespace {
 
-// The game records at 35 ticks a second; each frame carries its time delta.
-constexpr float kTickDelta = 1.0f / 35.0f;
-
 std::uint32_t floatBits(float f) {
     std::uint32_t u = 0;
     static_assert(sizeof u == sizeof f);
@@ -25,7 +22,9 @@ std::string packageLine(const Package& p) {
            " SIZE=" + std::to_string(p.size) + " GEN=" + std::to_string(p.gen) + " FNAME=" + p.fname;
 }
 
-std::string welcomeLine(const std::string& sMap) { return "WELCOME LEVEL=" + sMap + " LONE=0 CLIENTDEMO TICKRATE=35"; }
+std::string welcomeLine(const std::string& sMap, const std::string& sKind, int iTickRate) {
+    return "WELCOME LEVEL=" + sMap + " LONE=0 " + sKind + " TICKRATE=" + std::to_string(iTickRate);
+}
 
 Bytes plainPacket(const std::vector<std::string>& lines) {
     Bytes b(kLineOffset, 0);
@@ -94,7 +93,55 @@ DemoWriter& DemoWriter::frameWords(std::uint32_t w1, std::uint32_t w2, std::uint
 }
 
 DemoWriter& DemoWriter::frame(std::span<const std::uint8_t> wire) {
-    return frameWords(floatBits(kTickDelta), m_frame, static_cast<std::uint32_t>(wire.size()), wire);
+    m_dSeconds += m_fTime;
+    m_fLastTime = m_fTime;
+    return frameWords(floatBits(m_fTime), m_frame, static_cast<std::uint32_t>(wire.size()), wire);
+}
+
+DemoWriter& DemoWriter::sameFrame(std::span<const std::uint8_t> wire) {
+    if (m_frame == 0) return frame(wire);
+    word(floatBits(m_fLastTime));
+    word(m_frame - 1);
+    word(static_cast<std::uint32_t>(wire.size()));
+    m_bytes.insert(m_bytes.end(), wire.begin(), wire.end());
+    return *this;
+}
+
+DemoWriter& DemoWriter::frameTime(float fSeconds) {
+    m_fTime = fSeconds;
+    return *this;
+}
+
+DemoWriter& DemoWriter::play(double dSeconds, int iTickRate, std::uint32_t iSeed) {
+    if (iTickRate <= 0) throw std::invalid_argument("demowriter: the tick rate must be above 0");
+    std::uint32_t x = iSeed | 1u;
+    const auto next = [&x] {
+        // xorshift32: the same frames on every system.
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    const float fSaved = m_fTime;
+    const double dEnd = m_dSeconds + dSeconds;
+    Bytes plain;
+    while (m_dSeconds < dEnd) {
+        // A tick lasts about 1/rate: from 0.9 to 1.1 times as long.
+        const float fBase = 1.0f / static_cast<float>(iTickRate);
+        m_fTime = fBase * (0.9f + 0.2f * static_cast<float>(next() % 1000) / 1000.0f);
+        const std::uint32_t r = next();
+        if (r % 5 == 0) {
+            emptyFrames(1);
+            continue;
+        }
+        // A game packet: no line at offset 7, the rest from the seed.
+        plain.assign(24 + r % 200, 0);
+        for (std::size_t i = 8; i + 1 < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>(next());
+        packet(plain, 2 + static_cast<int>(r % 6));
+        if (r % 7 == 0) sameFrame(encodePacket(plain, 7));
+    }
+    m_fTime = fSaved;
+    return *this;
 }
 
 DemoWriter& DemoWriter::packet(std::span<const std::uint8_t> plain, int iMarkerBit) {
@@ -117,7 +164,7 @@ DemoWriter& DemoWriter::lines(const std::vector<std::string>& lines, int iEmptyB
 
 DemoWriter& DemoWriter::oversizeFrame(std::uint32_t iLength) {
     const Bytes filler(iLength, 0x80);
-    return frameWords(floatBits(kTickDelta), m_frame, iLength, filler);
+    return frameWords(floatBits(m_fTime), m_frame, iLength, filler);
 }
 
 DemoWriter& DemoWriter::badMarkerFrame(std::uint8_t marker, std::size_t iLength) {
@@ -144,16 +191,26 @@ bool DemoWriter::save(const std::string& sPath) const {
     return static_cast<bool>(f);
 }
 
-DemoWriter demoOf(const std::vector<Package>& packages, const std::string& sMap, int iEmptyBetween) {
+DemoWriter demoOf(const std::vector<Package>& packages, const Recording& rec, int iEmptyBetween) {
     std::vector<std::string> all;
     all.reserve(packages.size() + 1);
     for (const Package& p : packages) all.push_back(packageLine(p));
-    all.push_back(welcomeLine(sMap));
+    all.push_back(welcomeLine(rec.sMap, rec.sKind, rec.iTickRate));
     DemoWriter w;
+    if (rec.iTickRate > 0) w.frameTime(1.0f / static_cast<float>(rec.iTickRate));
     // A recording starts with a few quiet ticks before the server talks.
     w.emptyFrames(iEmptyBetween);
     w.lines(all, iEmptyBetween);
+    if (rec.dSeconds > 0) w.play(rec.dSeconds, rec.iTickRate);
     return w;
+}
+
+DemoWriter demoOf(const std::vector<Package>& packages, const std::string& sMap, int iEmptyBetween) {
+    return demoOf(packages, Recording{sMap}, iEmptyBetween);
+}
+
+bool writeDemo(const std::string& sPath, const std::vector<Package>& packages, const Recording& rec) {
+    return demoOf(packages, rec).save(sPath);
 }
 
 bool writeDemo(const std::string& sPath, const std::vector<Package>& packages, const std::string& sMap) {

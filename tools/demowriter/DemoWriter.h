@@ -2,8 +2,10 @@
 // samples. Qt-free; throws std::invalid_argument on requests that cannot be
 // encoded (a line too long for one packet, a marker bit out of range).
 //
-// A demo is a sequence of frames: a float time delta, a frame number, the
-// packet length (all 32-bit little-endian) and the packet. A packet carries an
+// A demo is a sequence of frames: the time the frame stands for (a float, in
+// seconds), a frame number, the packet length (all 32-bit little-endian) and
+// the packet. A frame that sends several packets writes one record for each,
+// all under the frame's number; a frame with nothing to send has length 0. A packet carries an
 // end marker in its last byte; the reader shifts the packet's bits so that the
 // marker drops out, and then finds text lines from offset 7: each line is a
 // two-byte prefix, the text and a NUL.
@@ -37,8 +39,14 @@ struct Package {
 
 // "USES GUID=<guid> PKG=<pkg> FLAGS=<n> SIZE=<n> GEN=<n> FNAME=<fname>"
 std::string packageLine(const Package& p);
-// "WELCOME LEVEL=<map> LONE=0 CLIENTDEMO TICKRATE=35"
-std::string welcomeLine(const std::string& sMap);
+// The kind words of a welcome line: recorded by a player alone, by a player
+// on a server, by a server.
+inline constexpr const char* kClientDemo = "CLIENTDEMO";
+inline constexpr const char* kNetClientDemo = "NETCLIENTDEMO";
+inline constexpr const char* kServerDemo = "SERVERDEMO";
+
+// "WELCOME LEVEL=<map> LONE=0 <kind> TICKRATE=<n>"
+std::string welcomeLine(const std::string& sMap, const std::string& sKind = kClientDemo, int iTickRate = 35);
 
 // The packet as the reader sees it after realignment: 7 zero bytes, then for
 // each line the prefix, the text and a NUL. Throws when it exceeds 511 bytes.
@@ -54,9 +62,13 @@ Bytes encodePacket(std::span<const std::uint8_t> plain, int iMarkerBit = 7);
 
 class DemoWriter {
 public:
-    // A frame holding this packet as given (no encoding). The time delta and
-    // the frame number advance as the game's do.
+    // A frame holding this packet as given (no encoding), standing for the
+    // current frame time; the frame number advances as the game's does.
     DemoWriter& frame(std::span<const std::uint8_t> wire);
+    // Another packet of the frame before: its number and its time again.
+    DemoWriter& sameFrame(std::span<const std::uint8_t> wire);
+    // The time (seconds) that the frames written next stand for; 1/35 at first.
+    DemoWriter& frameTime(float fSeconds);
     // A frame with every word chosen by the caller, followed by `wire`; the
     // length word need not match the bytes (for broken frames on purpose).
     DemoWriter& frameWords(std::uint32_t w1, std::uint32_t w2, std::uint32_t length,
@@ -68,6 +80,11 @@ public:
     // Adds the lines split into packets, one frame each, with iEmptyBetween
     // empty frames after each packet.
     DemoWriter& lines(const std::vector<std::string>& lines, int iEmptyBetween = 0);
+    // Game play as the game records it at iTickRate ticks a second, until the
+    // frames stand for dSeconds more: each frame's time varies around
+    // 1/iTickRate, and the frames send packets without lines (some two, some
+    // none). The same seed gives the same frames.
+    DemoWriter& play(double dSeconds, int iTickRate = 35, std::uint32_t iSeed = 35);
 
     // Broken frames, on purpose.
     // A frame whose length word says iLength (512 or more is too large for the
@@ -82,7 +99,11 @@ public:
 
     const Bytes& bytes() const { return m_bytes; }
     std::size_t size() const { return m_bytes.size(); }
+    // The frames written (each frame number once), and the sum of the times
+    // that the frames of frame(), sameFrame() and what is made of them stand
+    // for, each frame counted once, added up as float values in a double.
     std::uint32_t frameCount() const { return m_frame; }
+    double seconds() const { return m_dSeconds; }
     // Writes the demo; false when the file cannot be written.
     bool save(const std::string& sPath) const;
 
@@ -91,12 +112,25 @@ private:
 
     Bytes m_bytes;
     std::uint32_t m_frame = 0;
+    float m_fTime = 1.0f / 35.0f;
+    float m_fLastTime = 0.0f;
+    double m_dSeconds = 0;
+};
+
+// What the welcome line says, and how long the play after it lasts.
+struct Recording {
+    std::string sMap;
+    std::string sKind = kClientDemo;
+    int iTickRate = 35;
+    double dSeconds = 0;  // game play after the welcome line (play())
 };
 
 // The usual start of a recorded demo: every package line, then the welcome
-// line that names the map (the reader stops there).
+// line that names the map (the reader stops there), then the play.
+DemoWriter demoOf(const std::vector<Package>& packages, const Recording& rec, int iEmptyBetween = 1);
 DemoWriter demoOf(const std::vector<Package>& packages, const std::string& sMap, int iEmptyBetween = 1);
 // Writes demoOf(...) to sPath; false when the file cannot be written.
+bool writeDemo(const std::string& sPath, const std::vector<Package>& packages, const Recording& rec);
 bool writeDemo(const std::string& sPath, const std::vector<Package>& packages, const std::string& sMap);
 
 }  // namespace vln::demowriter

@@ -1,5 +1,9 @@
 // demowriter: writes demo files in the game's frame layout.
-//   demowriter OUT.dem MAP [NAME[:SIZE]]...   a demo announcing these packages
+//   demowriter [OPTIONS] OUT.dem MAP [NAME[:SIZE]]...   a demo announcing these packages
+//     --kind=WORD     the kind word of the welcome line (CLIENTDEMO, NETCLIENTDEMO,
+//                     SERVERDEMO; CLIENTDEMO when not given)
+//     --tickrate=N    the tick rate of the welcome line and of the frames (35)
+//     --seconds=S     S seconds of game play after the welcome line (none)
 //   demowriter --corpus DIR                   small valid and broken demos (fuzz seeds)
 #include "DemoWriter.h"
 
@@ -56,12 +60,19 @@ bool writeCorpus(const std::string& sDir) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: demowriter OUT.dem MAP [NAME[:SIZE]]...\n"
+                 "usage: demowriter [--kind=WORD] [--tickrate=N] [--seconds=S] OUT.dem MAP [NAME[:SIZE]]...\n"
                  "       demowriter --corpus DIR\n");
     return 2;
 }
 
 }  // namespace
+
+// The value of "--name=VALUE" when arg is that option.
+bool optionValue(const std::string& arg, const std::string& sName, std::string& sValue) {
+    if (arg.rfind(sName + "=", 0) != 0) return false;
+    sValue = arg.substr(sName.size() + 1);
+    return true;
+}
 
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
@@ -74,10 +85,28 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
+        Recording rec;
+        int i = 1;
+        for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0; ++i) {
+            const std::string arg = argv[i];
+            std::string v;
+            if (optionValue(arg, "--kind", v) && !v.empty()) {
+                rec.sKind = v;
+            } else if (optionValue(arg, "--tickrate", v) && std::atoi(v.c_str()) > 0) {
+                rec.iTickRate = std::atoi(v.c_str());
+            } else if (optionValue(arg, "--seconds", v) && std::atof(v.c_str()) >= 0) {
+                rec.dSeconds = std::atof(v.c_str());
+            } else {
+                return usage();
+            }
+        }
+        if (argc - i < 2) return usage();
+        const std::string out = argv[i];
+        rec.sMap = argv[i + 1];
         std::vector<Package> packs;
-        for (int i = 3; i < argc; ++i) packs.push_back(packageOf(argv[i]));
-        if (!writeDemo(first, packs, argv[2])) {
-            std::fprintf(stderr, "demowriter: cannot write %s\n", first.c_str());
+        for (int k = i + 2; k < argc; ++k) packs.push_back(packageOf(argv[k]));
+        if (!writeDemo(out, packs, rec)) {
+            std::fprintf(stderr, "demowriter: cannot write %s\n", out.c_str());
             return 1;
         }
     } catch (const std::exception& e) {
