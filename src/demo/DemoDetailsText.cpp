@@ -92,12 +92,12 @@ std::string demoDetailsText(const DemoDetails& d, const std::string& sGroup, con
 
 std::string demoRowTip(AppContext& ctx, const IList& lstDemos, int32_t iRow) {
     if (iRow < 0 || iRow >= lstDemos.count()) return {};
-    const std::string sPath = demo::demoPath(ctx, lstDemos.text(iRow));
-    if (sPath.empty()) return {};
-    const std::string sNative = nativePath(sPath);
+    // The entry the row was listed from, never the row's text read back as a path.
+    const fs::path p = demo::listedDemo(ctx, lstDemos, iRow);
+    if (p.empty()) return {};
+    const std::string sNative = fsString(p);
 
     std::error_code ec;
-    const fs::path p = fsPathAsIs(sNative);
     const std::uintmax_t iSize = fs::file_size(p, ec);
     const fs::file_time_type tChanged = ec ? fs::file_time_type{} : fs::last_write_time(p, ec);
     if (ec) return "This demo cannot be read: " + reasonText(ec) + ".";
