@@ -168,9 +168,9 @@ TEST_F(SingleInstance, HeldConnectionsAreCapped) {
         ASSERT_GE(fd, 0);
         held.push_back(fd);
     }
-    QTest::qWait(300);
-    const auto nClosed = std::count_if(held.begin(), held.end(), closedByPeer);
-    EXPECT_EQ(nClosed, kHeld - InstanceServer::kMaxConnections);
+    const auto nClosed = [&] { return std::count_if(held.begin(), held.end(), closedByPeer); };
+    (void)QTest::qWaitFor([&] { return nClosed() >= kHeld - InstanceServer::kMaxConnections; }, 2000);
+    EXPECT_EQ(nClosed(), kHeld - InstanceServer::kMaxConnections);
     EXPECT_LE(server.connections(), InstanceServer::kMaxConnections);
     for (int fd : held) close(fd);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.connections() == 0; }, 5000)) << server.connections();
@@ -224,6 +224,7 @@ TEST_F(SingleInstance, AnotherUsersConnectionIsNotHeard) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         int iResult = 1;
+        alarm(10);  // a server that neither answers nor closes ends the child
         if (setgid(65534) == 0 && setuid(65534) == 0) {
             const int fd = rawConnect(sName);
             char reply[8] = {};
@@ -234,7 +235,7 @@ TEST_F(SingleInstance, AnotherUsersConnectionIsNotHeard) {
         _exit(iResult);
     }
     int iStatus = -1;
-    for (int i = 0; i < 100 && waitpid(pid, &iStatus, WNOHANG) == 0; ++i) QTest::qWait(20);
+    for (int i = 0; i < 600 && waitpid(pid, &iStatus, WNOHANG) == 0; ++i) QTest::qWait(20);
     ASSERT_TRUE(WIFEXITED(iStatus));
     EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "1: could not connect; 2: answered";
     EXPECT_EQ(iWakes, 0);
