@@ -21,6 +21,7 @@ using Items = std::vector<std::string>;
 constexpr int16_t kDelete = 1;
 constexpr int16_t kRename = 3;
 constexpr int64_t kListedTime = 1042000000;
+constexpr const char* kListedDate = "T1042000000";  // kListedTime as the test platform shows it
 constexpr int64_t kOtherTime = 1100000000;
 
 struct Scenario {
@@ -64,8 +65,8 @@ protected:
         const Package pack{"0123456789ABCDEF0123456789ABCDEF", sPack, 1, 1024, 2, sPack + ".u"};
         if (!demowriter::writeDemo(file.string(), {pack}, "DM-Gael")) return false;
         std::error_code ec;
-        fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{iTime}}),
-                            ec);
+        fs::last_write_time(
+            file, std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{iTime}}), ec);
         return !ec;
     }
     // True when the folder has an entry of exactly that name.
@@ -82,7 +83,7 @@ TEST_F(DemoListedEntry, DetailsAndPackagesAreThoseOfTheListedFile) {
         SCOPED_TRACE(s.szWhat);
         if (!setUp(s)) GTEST_SKIP() << "this file system cannot hold both names";
 
-        EXPECT_EQ(demoListClick(ctx, lstDemos, lstPacks), "T" + std::to_string(kListedTime));
+        EXPECT_EQ(demoListClick(ctx, lstDemos, lstPacks), kListedDate);
         EXPECT_EQ(lstPacks.items(), Items{"Listed (1 Kb)"});
         EXPECT_TRUE(dialogs.msgs.empty());
     }
