@@ -33,9 +33,12 @@ show_tab 1
 click_row lstCache 0
 press shift+End
 click_named btnCache_0
+started=$SECONDS
 
 copied() { [ "$(find "$game/System" -name 'Pack*.u' | wc -l)" -eq "$count" ]; }
-_wait_for 60 copied || fail "only $(find "$game/System" -name 'Pack*.u' | wc -l) of $count files were copied"
+# A few seconds are enough; a loop kept busy by the timer takes minutes.
+_wait_for 15 copied ||
+    fail "only $(find "$game/System" -name 'Pack*.u' | wc -l) of $count files were copied after $((SECONDS - started)) s"
 main=$(main_window)
 # No window of the program besides the main one (a tool tip has no title).
 _only_main() {
