@@ -1,8 +1,9 @@
 // Reading a 64 MiB demo whose level line stands in its last frame: the
-// package enumeration and the dump, against reading the file once with a
-// 64 KiB buffer in the same run.
+// package enumeration, the dump and the program's demo details, against
+// reading the file once with a 64 KiB buffer in the same run.
 //   game:  package lines, then game packets without lines and quiet ticks
 //   lines: nothing but package lines (every frame gives entries)
+#include "DemoDetails.h"
 #include "DemoWriter.h"
 #include "Zerlind.h"
 
@@ -133,7 +134,25 @@ void BM_Dump(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(folder + name)));
 }
 
+// The details read every frame's words, and the lines of every packet up to
+// the welcome line.
+void BM_Details(benchmark::State& state) {
+    const std::string name = kDemos[static_cast<std::size_t>(state.range(0))];
+    const std::string path = fixture().folder + name;
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        const auto d = vln::demoDetailsRead(path);
+        if (!d || d->sMap != "CTF-Citadel" || d->bCutShort) state.SkipWithError("the details are wrong");
+        frames = d ? d->iFrames : 0;
+        benchmark::DoNotOptimize(frames);
+    }
+    state.SetLabel(name);
+    state.counters["frames"] = static_cast<double>(frames);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
 BENCHMARK(BM_ReadBaseline)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Details)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Enumerate)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dump)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 

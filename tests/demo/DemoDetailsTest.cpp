@@ -195,26 +195,31 @@ TEST_F(DemoDetailsTest, AFolderOrAMissingFileCannotBeRead) {
 TEST(DemoDetailsText, JoinsThePiecesWithTheDot) {
     const std::string sDot = "\xC2\xB7";
     const struct {
-        DemoDetails d;
+        const char* szMap;
+        DemoKind eKind;
+        int32_t iTickRate;
+        double dSeconds;
+        uint64_t iFrames;
+        uint32_t iPackages;
+        bool bCutShort;
         bool bTickRate;
-        std::string sWant;
+        const char* szWant;
     } rows[] = {
-        {{"DM-Antalus", DemoKind::NetClient, 35, 754.4, 22145, 31, false},
-         false,
+        {"DM-Antalus", DemoKind::NetClient, 35, 754.4, 22145, 31, false, false,
          "DM-Antalus \xC2\xB7 recorded by a player on a server \xC2\xB7 12:34 \xC2\xB7 22,145 frames \xC2\xB7 31 "
          "packages"},
-        {{"CTF-Face", DemoKind::Client, 35, 59.5, 1, 1, false},
-         true,
+        {"CTF-Face", DemoKind::Client, 35, 59.5, 1, 1, false, true,
          "CTF-Face \xC2\xB7 recorded by a player alone \xC2\xB7 1:00 \xC2\xB7 1 frame \xC2\xB7 1 package \xC2\xB7 "
          "tick rate 35"},
-        {{"", DemoKind::Unknown, 0, 0.2, 3, 0, true},
-         true,
+        {"", DemoKind::Unknown, 0, 0.2, 3, 0, true, true,
          "unknown map \xC2\xB7 0:00 \xC2\xB7 3 frames \xC2\xB7 0 packages \xC2\xB7 cut short"},
-        {{"DM-Gael", DemoKind::Server, 20, 3723, 1234567, 2, false},
-         false,
+        {"DM-Gael", DemoKind::Server, 20, 3723, 1234567, 2, false, false,
          "DM-Gael \xC2\xB7 recorded by a server \xC2\xB7 1:02:03 \xC2\xB7 1,234,567 frames \xC2\xB7 2 packages"},
     };
-    for (const auto& r : rows) EXPECT_EQ(demoDetailsText(r.d, ",", sDot, r.bTickRate), r.sWant);
+    for (const auto& r : rows) {
+        const DemoDetails d{r.szMap, r.eKind, r.iTickRate, r.dSeconds, r.iFrames, r.iPackages, r.bCutShort};
+        EXPECT_EQ(demoDetailsText(d, ",", sDot, r.bTickRate), r.szWant);
+    }
 }
 
 TEST(DemoDetailsText, LengthsRoundToTheNearestSecond) {

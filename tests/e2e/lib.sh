@@ -393,11 +393,14 @@ hover_row() {
     _hover_at $((x + w / 2)) $((y + row * h + h / 2))
 }
 
+# No titled window besides the main one (as fail_on_unexpected_box counts).
 _no_other_window() {
     local main id
     main=$(main_window)
     for id in $(xdotool search --onlyvisible --pid "$VLN_PID" 2>/dev/null); do
-        [ "$id" = "$main" ] || return 1
+        [ "$id" = "$main" ] && continue
+        [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] && continue
+        return 1
     done
     return 0
 }
