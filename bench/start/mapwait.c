@@ -1,0 +1,91 @@
+/* Starts a program and waits until it maps a top-level window of at least a
+ * given size on the X server of $DISPLAY; prints the milliseconds from the
+ * start to the map and the window's width and height, and ends the program
+ * (SIGTERM, then waits for it).
+ * Windows smaller than the size (a program's helper windows) do not count.
+ * Usage: vln_mapwait MIN-WIDTH MIN-HEIGHT TIMEOUT-SECONDS PROGRAM [ARGS...]
+ * Exit status 0 with the time on standard output; 1 when the program ended or
+ * the time ran out without such a window; 3 when the display cannot be opened. The X server is expected to run no
+ * window manager (a top-level window then reports its own map). */
+#define _POSIX_C_SOURCE 200809L
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+static double nowMs(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1e6;
+}
+
+static void endChild(pid_t pid) {
+    kill(pid, SIGTERM);
+    while (waitpid(pid, NULL, 0) < 0 && errno == EINTR) {
+    }
+}
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        fprintf(stderr, "usage: %s MIN-WIDTH MIN-HEIGHT TIMEOUT-SECONDS PROGRAM [ARGS...]\n", argv[0]);
+        return 2;
+    }
+    const int minW = atoi(argv[1]);
+    const int minH = atoi(argv[2]);
+    const double timeoutMs = atof(argv[3]) * 1000.0;
+    Display* dpy = XOpenDisplay(NULL);
+    if (!dpy) {
+        fprintf(stderr, "%s: cannot open the display\n", argv[0]);
+        return 3;
+    }
+    const Window root = DefaultRootWindow(dpy);
+    XSelectInput(dpy, root, SubstructureNotifyMask);
+    XSync(dpy, False);
+
+    const double t0 = nowMs();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        perror("fork");
+        return 1;
+    }
+    if (pid == 0) {
+        close(ConnectionNumber(dpy));
+        execvp(argv[4], argv + 4);
+        perror(argv[4]);
+        _exit(127);
+    }
+
+    struct pollfd pfd = {ConnectionNumber(dpy), POLLIN, 0};
+    for (;;) {
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (ev.type != MapNotify || ev.xmap.event != root) continue;
+            XWindowAttributes wa;
+            if (!XGetWindowAttributes(dpy, ev.xmap.window, &wa)) continue;
+            if (wa.width < minW || wa.height < minH) continue;
+            const double t1 = nowMs();
+            printf("%.1f %d %d\n", t1 - t0, wa.width, wa.height);
+            fflush(stdout);
+            endChild(pid);
+            XCloseDisplay(dpy);
+            return 0;
+        }
+        const double left = timeoutMs - (nowMs() - t0);
+        int status;
+        if (left <= 0 || waitpid(pid, &status, WNOHANG) == pid) {
+            fprintf(stderr, "%s: no window of %dx%d or more from %s\n", argv[0], minW, minH, argv[4]);
+            if (left <= 0) endChild(pid);
+            XCloseDisplay(dpy);
+            return 1;
+        }
+        poll(&pfd, 1, left < 20 ? (int)left + 1 : 20);
+    }
+}
