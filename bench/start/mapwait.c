@@ -1,19 +1,21 @@
 /* Starts a program and waits until it maps a top-level window of at least a
  * given size on the X server of $DISPLAY; prints the milliseconds from the
- * start to the map and the window's width and height, and ends the program
- * (SIGTERM, then waits for it).
+ * start to the map, the window's width and height, and the processor time
+ * the program used until it was ended (SIGTERM right after the map).
  * Windows smaller than the size (a program's helper windows) do not count.
  * Usage: vln_mapwait MIN-WIDTH MIN-HEIGHT TIMEOUT-SECONDS PROGRAM [ARGS...]
  * Exit status 0 with the time on standard output; 1 when the program ended or
  * the time ran out without such a window; 3 when the display cannot be opened. The X server is expected to run no
  * window manager (a top-level window then reports its own map). */
-#define _POSIX_C_SOURCE 200809L
+#define _DEFAULT_SOURCE
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -26,10 +28,15 @@ static double nowMs(void) {
     return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1e6;
 }
 
-static void endChild(pid_t pid) {
+/* Ends the program and gives the processor time it used, in milliseconds. */
+static double endChild(pid_t pid) {
+    struct rusage ru;
+    memset(&ru, 0, sizeof ru);
     kill(pid, SIGTERM);
-    while (waitpid(pid, NULL, 0) < 0 && errno == EINTR) {
+    while (wait4(pid, NULL, 0, &ru) < 0 && errno == EINTR) {
     }
+    return (double)(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1000.0 +
+           (double)(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1000.0;
 }
 
 int main(int argc, char** argv) {
@@ -72,9 +79,9 @@ int main(int argc, char** argv) {
             if (!XGetWindowAttributes(dpy, ev.xmap.window, &wa)) continue;
             if (wa.width < minW || wa.height < minH) continue;
             const double t1 = nowMs();
-            printf("%.1f %d %d\n", t1 - t0, wa.width, wa.height);
+            const double cpu = endChild(pid);
+            printf("%.1f %d %d %.1f\n", t1 - t0, wa.width, wa.height, cpu);
             fflush(stdout);
-            endChild(pid);
             XCloseDisplay(dpy);
             return 0;
         }
@@ -82,7 +89,7 @@ int main(int argc, char** argv) {
         int status;
         if (left <= 0 || waitpid(pid, &status, WNOHANG) == pid) {
             fprintf(stderr, "%s: no window of %dx%d or more from %s\n", argv[0], minW, minH, argv[4]);
-            if (left <= 0) endChild(pid);
+            if (left <= 0) (void)endChild(pid);
             XCloseDisplay(dpy);
             return 1;
         }

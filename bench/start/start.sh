@@ -58,17 +58,18 @@ home="$work/sample/home"
 # A Wine prefix of its own, empty: nothing of the user's leaks in.
 export WINEPREFIX="$work/sample/wine"
 
-# One start; prints "MS WIDTH HEIGHT". A window of at least 200x200 counts.
+# One start; prints "MS WIDTH HEIGHT CPU-MS". A window of at least 200x200
+# counts.
 one() { "$mapwait" 200 200 30 "$@" 2>>"$work/log"; }
 
 # The warm-up round also gives the window's size for the empty program.
-read -r _ width height < <(one "${programs[0]}" --home "$home") ||
+read -r _ width height _ < <(one "${programs[0]}" --home "$home") ||
     { echo "start: the program showed no window:" >&2; cat "$work/log" >&2; exit 1; }
 for p in "${programs[@]:1}"; do one "$p" --home "$home" >/dev/null; done
 one "$empty" "$width" "$height" >/dev/null
 
 names=("empty Qt window" "${programs[@]}")
-declare -A times
+declare -A times cpus
 for r in $(seq "$runs"); do
     line="round $r:"
     # The order turns each round, so that no program always follows another.
@@ -77,12 +78,13 @@ for r in $(seq "$runs"); do
     for k in $(seq 0 $((count - 1))); do
         i=$(((k + r) % count))
         if [ "$i" -eq 0 ]; then
-            read -r ms _ < <(one "$empty" "$width" "$height")
+            read -r ms _ _ cpu < <(one "$empty" "$width" "$height")
         else
-            read -r ms _ < <(one "${names[$i]}" --home "$home")
+            read -r ms _ _ cpu < <(one "${names[$i]}" --home "$home")
         fi
         [ -n "${ms:-}" ] || { echo "start: no window from ${names[$i]}:" >&2; cat "$work/log" >&2; exit 1; }
         times[$i]+="$ms "
+        cpus[$i]+="$cpu "
         this[$i]=$ms
     done
     line+=" ${this[*]}"
@@ -90,9 +92,9 @@ for r in $(seq "$runs"); do
 done
 median() { printf '%s\n' $1 | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 m0=$(median "${times[0]}")
-echo "window ${width}x${height}, medians of $runs interleaved runs:"
-echo "  empty Qt window: $m0 ms"
+echo "window ${width}x${height}, medians of $runs interleaved runs (start to mapped window; processor time):"
+echo "  empty Qt window: $m0 ms; $(median "${cpus[0]}") ms"
 for i in $(seq 1 $((${#names[@]} - 1))); do
     m=$(median "${times[$i]}")
-    echo "  ${names[$i]}: $m ms ($(awk -v a="$m" -v b="$m0" 'BEGIN { printf "%.2f", a / b }')x)"
+    echo "  ${names[$i]}: $m ms ($(awk -v a="$m" -v b="$m0" 'BEGIN { printf "%.2f", a / b }')x); $(median "${cpus[$i]}") ms"
 done
