@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
     }
     if (pid == 0) {
         close(ConnectionNumber(dpy));
+        /* Standard output carries the result alone. */
+        dup2(STDERR_FILENO, STDOUT_FILENO);
         execvp(argv[4], argv + 4);
         perror(argv[4]);
         _exit(127);
