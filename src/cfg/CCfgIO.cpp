@@ -213,9 +213,9 @@ std::string_view CCfgIO::keepText(std::unique_ptr<char[]> pText, size_t iSize) {
 void CCfgIO::parse(std::string_view sText) {
     const char* p = sText.data();
     const char* const end = p + sText.size();
-    // Lines left to read, at most (a text whose lines end in CR alone counts
-    // as one); a section that gets fields makes room for them all at once.
-    size_t nLinesLeft = 1 + static_cast<size_t>(std::count(p, end, '\n'));
+    // About the lines left to read (lines end in LF, CR LF or CR alone); a
+    // section that gets fields makes room for them all at once.
+    size_t nLinesLeft = 1 + static_cast<size_t>(std::max(std::count(p, end, '\n'), std::count(p, end, '\r')));
     std::vector<int32_t> vRoomMade;
 
     // The section that field lines go to: fields before the first header go
@@ -223,7 +223,7 @@ void CCfgIO::parse(std::string_view sText) {
     std::string_view sCurrent;
     int32_t iSec = 0;
     CfgSection* pSec = nullptr;
-    for (; p < end; --nLinesLeft) {
+    for (; p<end; nLinesLeft = nLinesLeft> 1 ? nLinesLeft - 1 : 1) {
         // A line ends at CR LF, CR or LF.
         const char* e = p;
         while (e < end && *e != '\r' && *e != '\n') ++e;
