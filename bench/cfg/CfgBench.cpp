@@ -1,16 +1,23 @@
 // Reading the game's cache index and the program's settings, and looking
-// values up, against a plain read of the same file's lines.
+// values up, against a plain read of the same file's lines and, where it is
+// installed, against inih reading the same file into key/value pairs.
 #include <benchmark/benchmark.h>
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CCfgIO.h"
+
+#ifdef VLN_BENCH_INIH
+#include <ini.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -89,6 +96,28 @@ void BM_BaselineReadLines(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineReadLines)->Unit(benchmark::kMillisecond);
 
+#ifdef VLN_BENCH_INIH
+// The peer: inih reads the file line by line and hands each pair over; the
+// pairs go into a vector, as a program would keep them.
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+int keepPair(void* user, const char* /*section*/, const char* name, const char* value) {
+    static_cast<Pairs*>(user)->emplace_back(name, value);
+    return 1;
+}
+
+void BM_InihReadCacheIni(benchmark::State& state) {
+    const std::string sFile = (files().dir() / "Cache.ini").string();
+    for (auto _ : state) {
+        Pairs pairs;
+        int err = ini_parse(sFile.c_str(), keepPair, &pairs);
+        if (err != 0 || pairs.size() != kCacheEntries) state.SkipWithError("Cache.ini not read by inih");
+        benchmark::DoNotOptimize(pairs.data());
+    }
+}
+BENCHMARK(BM_InihReadCacheIni)->Unit(benchmark::kMillisecond);
+#endif
+
 void BM_ReadCacheIni(benchmark::State& state) {
     for (auto _ : state) {
         vln::CCfgIO cfg;
@@ -136,6 +165,34 @@ void BM_ValueGetAcrossSections(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 BENCHMARK(BM_ValueGetAcrossSections)->Unit(benchmark::kMillisecond);
+
+#ifdef __linux__
+// The process's resident size in KiB.
+long residentKiB() {
+    long pages = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+    return resident * 4;
+}
+
+// The memory that a store holding the read "Cache.ini" takes: the resident
+// size with the store alive against the size before it was read. Meaningful
+// only as the first benchmark of a process:
+//   cfg_bench --benchmark_filter=Resident
+void BM_ResidentAfterReadCacheIni(benchmark::State& state) {
+    files();
+    const long before = residentKiB();
+    auto cfg = std::make_unique<vln::CCfgIO>();
+    cfg->readCfg("Cache.ini", files().folder());
+    const long after = residentKiB();
+    for (auto _ : state) benchmark::DoNotOptimize(cfg->sectionLen("Cache"));
+    state.counters["resident_KiB"] = static_cast<double>(after);
+    state.counters["store_KiB"] = static_cast<double>(after - before);
+}
+BENCHMARK(BM_ResidentAfterReadCacheIni)->Iterations(1);
+#endif
 
 }  // namespace
 

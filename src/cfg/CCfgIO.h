@@ -7,12 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "CfgNameIndex.h"
+#include "CfgText.h"
 
 namespace vln {
 
@@ -64,10 +66,13 @@ public:
     std::string toText() const;
 
 private:
+    struct CfgField {
+        cfg::StoredText name;
+        cfg::StoredText value;
+    };
     struct CfgSection {
-        std::string sName;
-        std::vector<std::string> fieldNames;
-        std::vector<std::string> values;
+        cfg::StoredText name;
+        std::vector<CfgField> fields;
         cfg::NameIndex index;  // field names -> positions
     };
 
@@ -79,9 +84,14 @@ private:
     // the section's position.
     int32_t fieldFind(std::string_view sSection, std::string_view sField, uint32_t hash, int32_t& iSec);
     int32_t valueSetView(std::string_view sSection, std::string_view sField, std::string_view sValue);
+    // Adds the sections and fields of a text that the store keeps (one of
+    // m_texts): names and values stay views into it.
     void parse(std::string_view sText);
+    // Keeps a text whole for parse.
+    std::string_view keepText(std::unique_ptr<char[]> pText, size_t iSize);
 
     std::string m_sProgramFolder;
+    std::vector<std::unique_ptr<char[]>> m_texts;  // the texts read, whole
     std::vector<CfgSection> m_sections;
     cfg::NameIndex m_sectionIndex;  // section names -> positions
     // The lowercased name and the position of the last section that a lookup

@@ -3,8 +3,11 @@
 // lookups ask the caller for the name at a candidate position.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -12,14 +15,40 @@
 
 namespace vln::cfg {
 
-// FNV-1a of the lowercased text.
+// Eight bytes with ASCII A-Z lowered, all at once; every other byte
+// unchanged.
+inline uint64_t asciiLower8(uint64_t x) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t low7 = x & (kOnes * 0x7F);
+    const uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');    // top bit set where the low 7 bits >= 'A'
+    const uint64_t aboveZ = low7 + kOnes * (0x80 - 'Z' - 1);  // top bit set where they are > 'Z'
+    const uint64_t upper = atLeastA & ~aboveZ & ~x & (kOnes * 0x80);
+    return x | (upper >> 2);  // 0x80 >> 2 is the bit that lowers a letter
+}
+
+// A hash of the lowercased text, eight bytes a step.
 inline uint32_t hashNoCase(std::string_view s) {
-    uint32_t h = 2166136261u;
-    for (char c : s) {
-        h ^= static_cast<unsigned char>(asciiLower(c));
-        h *= 16777619u;
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15u;
+    uint64_t h = s.size() * kMul;
+    const char* p = s.data();
+    size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = std::rotl((h ^ asciiLower8(w)) * kMul, 31);
     }
-    return h;
+    if (n != 0) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = std::rotl((h ^ asciiLower8(w)) * kMul, 31);
+    }
+    // Every bit of the input reaches the low bits that pick a slot.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDu;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53u;
+    h ^= h >> 33;
+    return static_cast<uint32_t>(h);
 }
 
 class NameIndex {
@@ -42,6 +71,17 @@ public:
         if ((m_used + 1) * 2 > m_slots.size()) grow();
         place(hash, pos);
         ++m_used;
+    }
+
+    // Room for n positions in all without growing.
+    void reserve(size_t n) {
+        if (n * 2 > m_slots.size()) rehash(std::bit_ceil(n * 2));
+    }
+
+    // Gives back the room beyond what the stored positions need.
+    void fit() {
+        size_t want = std::bit_ceil(std::max(m_used * 2, kMinSlots));
+        if (want < m_slots.size()) rehash(want);
     }
 
     // Forgets position iPos and moves every later position one down, as when
@@ -73,10 +113,12 @@ private:
         m_slots[i] = Slot{hash, pos};
     }
 
-    void grow() {
+    void grow() { rehash(m_slots.empty() ? kMinSlots : m_slots.size() * 2); }
+
+    void rehash(size_t nSlots) {
         std::vector<Slot> old;
         old.swap(m_slots);
-        m_slots.assign(old.empty() ? kMinSlots : old.size() * 2, Slot{});
+        m_slots.assign(nSlots, Slot{});
         for (const Slot& s : old)
             if (s.pos != 0) place(s.hash, s.pos);
     }

@@ -1,5 +1,7 @@
 #include "WholeFile.h"
 
+#include <cstring>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -16,15 +18,36 @@ namespace {
 // Reads after the expected size in pieces of this size, for a file that grew.
 constexpr std::size_t kReadChunk = std::size_t{1} << 16;
 
+// A buffer that grows without zero-filling what it adds.
+struct Buffer {
+    std::unique_ptr<char[]> p;
+    std::size_t iCap = 0;
+    std::size_t iHave = 0;
+
+    void reserve(std::size_t iWant) {
+        if (iWant <= iCap) return;
+        auto more = std::make_unique_for_overwrite<char[]>(iWant);
+        if (iHave) std::memcpy(more.get(), p.get(), iHave);
+        p = std::move(more);
+        iCap = iWant;
+    }
+    // Room for the next read: what is left, or one more chunk.
+    std::size_t room() {
+        if (iCap == iHave) reserve(iCap + (iCap >= kReadChunk ? iCap : kReadChunk));
+        return iCap - iHave;
+    }
+};
+
 }  // namespace
 
-bool regularFileRead(const std::filesystem::path& p, std::string& sOut, std::error_code& ec) {
+bool regularFileRead(const std::filesystem::path& p, std::unique_ptr<char[]>& pOut, std::size_t& iOut,
+                     std::error_code& ec) {
     ec.clear();
     if (p.empty()) {
         ec = std::make_error_code(std::errc::no_such_file_or_directory);
         return false;
     }
-    std::string text;
+    Buffer text;
 #ifdef _WIN32
     // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened.
     HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -40,20 +63,18 @@ bool regularFileRead(const std::filesystem::path& p, std::string& sOut, std::err
         return false;
     }
     // One byte beyond the expected size: the read that finds the end then
-    // fits without growing the text.
+    // fits without growing the buffer.
     text.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
     for (;;) {
-        const std::size_t have = text.size();
-        const std::size_t want = text.capacity() > have ? text.capacity() - have : kReadChunk;
-        text.resize(have + want);
+        const std::size_t want = text.room();
         DWORD got = 0;
         const DWORD ask = want > 0x40000000 ? 0x40000000 : static_cast<DWORD>(want);
-        if (!ReadFile(h, text.data() + have, ask, &got, nullptr)) {
+        if (!ReadFile(h, text.p.get() + text.iHave, ask, &got, nullptr)) {
             ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
             CloseHandle(h);
             return false;
         }
-        text.resize(have + got);
+        text.iHave += got;
         if (got == 0) break;
     }
     CloseHandle(h);
@@ -72,25 +93,29 @@ bool regularFileRead(const std::filesystem::path& p, std::string& sOut, std::err
     }
     text.reserve(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-        const std::size_t have = text.size();
-        const std::size_t want = text.capacity() > have ? text.capacity() - have : kReadChunk;
-        text.resize(have + want);
-        const ssize_t got = ::read(fd, text.data() + have, want);
+        const std::size_t want = text.room();
+        const ssize_t got = ::read(fd, text.p.get() + text.iHave, want);
         if (got < 0) {
-            if (errno == EINTR) {
-                text.resize(have);
-                continue;
-            }
+            if (errno == EINTR) continue;
             ec = std::error_code(errno, std::generic_category());
             ::close(fd);
             return false;
         }
-        text.resize(have + static_cast<std::size_t>(got));
+        text.iHave += static_cast<std::size_t>(got);
         if (got == 0) break;
     }
     ::close(fd);
 #endif
-    sOut = std::move(text);
+    pOut = std::move(text.p);
+    iOut = text.iHave;
+    return true;
+}
+
+bool regularFileRead(const std::filesystem::path& p, std::string& sOut, std::error_code& ec) {
+    std::unique_ptr<char[]> pText;
+    std::size_t iSize = 0;
+    if (!regularFileRead(p, pText, iSize, ec)) return false;
+    sOut.assign(pText.get(), iSize);
     return true;
 }
 

@@ -108,6 +108,15 @@ void drawApp(QPainter& p) {
     p.drawPath(v);
 }
 
+// Whether the desktop has set an icon theme that may hold the icons of
+// actions. Without a desktop the theme is "hicolor", which holds programs'
+// icons only; asking it for an action's icon would look for the name (and
+// for shorter forms of it) in every one of its folders, for nothing.
+bool themeMayHaveActions() {
+    const QString sTheme = QIcon::themeName();
+    return !sTheme.isEmpty() && sTheme.compare(QLatin1String("hicolor"), Qt::CaseInsensitive) != 0;
+}
+
 }  // namespace
 
 QIcon drawnButtonIcon(ButtonIcon eIcon) {
@@ -141,6 +150,7 @@ QIcon buttonIcon(ButtonIcon eIcon) {
             break;
     }
     const QIcon drawn = drawnButtonIcon(eIcon);
+    if (!themeMayHaveActions()) return drawn;
     QIcon icon = QIcon::fromTheme(QString::fromLatin1(szTheme));
     if (icon.isNull() && szTheme2) icon = QIcon::fromTheme(QString::fromLatin1(szTheme2));
     return icon.isNull() ? drawn : icon;

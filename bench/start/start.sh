@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Start-up time of the Linux program against the smallest Qt program that
+# shows a window of the same size: each is started under a private Xvfb, and
+# the time runs from the start to the map of its window. The program starts
+# on the sample installation with its settings in place. Runs are
+# interleaved (one of each per round, after one warm-up round); prints every
+# round and the medians.
+#   bench/start/start.sh [-n RUNS] BUILD_DIR [VORLANE...]
+# BUILD_DIR is a build folder of the release preset (build/release); more
+# builds of the program named after it are measured in the same rounds (to
+# compare one build with another). Default 15 rounds.
+# Needs Xvfb.
+set -uo pipefail
+runs=15
+if [ "${1:-}" = "-n" ]; then
+    runs=${2:?-n needs a number}
+    shift 2
+fi
+build=$(realpath "${1:?name the build folder (build/release)}")
+shift
+programs=("$build/src/app/vorlane" "$@")
+empty="$build/bench/start/vln_emptywindow_qt"
+mapwait="$build/bench/start/vln_mapwait"
+sample="$build/tools/sample/vorlane-sample"
+for f in "${programs[@]}" "$empty" "$mapwait" "$sample"; do
+    [ -x "$f" ] || { echo "start: $f is missing (build the release preset)" >&2; exit 1; }
+done
+command -v Xvfb >/dev/null 2>&1 || { echo "start: Xvfb is not installed" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vln-start.XXXXXX")
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An X server of its own.
+for _ in $(seq 50); do
+    n=$((200 + RANDOM % 700))
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+        "$mapwait" 1 1 1 true >/dev/null 2>&1
+        [ $? -ne 3 ] && break 2
+        sleep 0.1
+    done
+    kill "$xvfb_pid"; xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "start: no X server" >&2; exit 1; }
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+"$sample" "$work/sample" >/dev/null || { echo "start: the sample writer failed" >&2; exit 1; }
+home="$work/sample/home"
+# A Wine prefix of its own, empty: nothing of the user's leaks in.
+export WINEPREFIX="$work/sample/wine"
+
+# One start; prints "MS WIDTH HEIGHT CPU-MS". A window of at least 200x200
+# counts.
+one() { "$mapwait" 200 200 30 "$@" 2>>"$work/log"; }
+
+# The warm-up round also gives the window's size for the empty program.
+read -r _ width height _ < <(one "${programs[0]}" --home "$home") ||
+    { echo "start: the program showed no window:" >&2; cat "$work/log" >&2; exit 1; }
+for p in "${programs[@]:1}"; do one "$p" --home "$home" >/dev/null; done
+one "$empty" "$width" "$height" >/dev/null
+
+names=("empty Qt window" "${programs[@]}")
+declare -A times cpus
+for r in $(seq "$runs"); do
+    line="round $r:"
+    # The order turns each round, so that no program always follows another.
+    count=${#names[@]}
+    this=()
+    for k in $(seq 0 $((count - 1))); do
+        i=$(((k + r) % count))
+        if [ "$i" -eq 0 ]; then
+            read -r ms _ _ cpu < <(one "$empty" "$width" "$height")
+        else
+            read -r ms _ _ cpu < <(one "${names[$i]}" --home "$home")
+        fi
+        [ -n "${ms:-}" ] || { echo "start: no window from ${names[$i]}:" >&2; cat "$work/log" >&2; exit 1; }
+        times[$i]+="$ms "
+        cpus[$i]+="$cpu "
+        this[$i]=$ms
+    done
+    line+=" ${this[*]}"
+    echo "$line"
+done
+median() { printf '%s\n' $1 | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+m0=$(median "${times[0]}")
+echo "window ${width}x${height}, medians of $runs interleaved runs (start to mapped window; processor time):"
+echo "  empty Qt window: $m0 ms; $(median "${cpus[0]}") ms"
+for i in $(seq 1 $((${#names[@]} - 1))); do
+    m=$(median "${times[$i]}")
+    echo "  ${names[$i]}: $m ms ($(awk -v a="$m" -v b="$m0" 'BEGIN { printf "%.2f", a / b }')x); $(median "${cpus[$i]}") ms"
+done
