@@ -129,8 +129,8 @@ unsigned long suffixPid(const fs::path::string_type& sName, std::size_t iFrom) {
 }
 
 // The process id in a file name that is a temporary name of ours for the
-// target name sTarget: sTarget "." pid "." 16 hex digits ".vln.tmp", or, as
-// earlier versions named them, sTarget "." pid "." n "." n "." n ".tmp"; a
+// target name sTarget: sTarget "." pid "." 16 hex digits ".vln.tmp", or the
+// other form of our temporary names, sTarget "." pid "." n "." n "." n ".tmp"; a
 // target name too long to take the suffix is cut (see tempNameFor). 0 when
 // the name is not one of ours.
 unsigned long leftoverPid(const fs::path::string_type& sName, const fs::path::string_type& sTarget) {

@@ -22,7 +22,7 @@ inline constexpr int kClientHeight = 6405;
 inline constexpr int kTabCount = 4;
 
 // Twips to pixels at a given number of dots per inch: 15 twips make one pixel
-// at 96. Halves round up, as the Qt window has always rounded.
+// at 96. Halves round up, as the Qt window rounds them.
 int twipsToPixels(int iTwips, int iDpi = 96);
 
 enum class Kind : uint8_t {

@@ -207,8 +207,8 @@ TEST_F(CachePosix, ExtractedFilesAreOnTheDiskBeforeTheCacheLetsGoOfThem) {
     fs::remove_all(otherCache);
 }
 
-// Before the copy, a link stands under the name that earlier versions gave
-// the temporary file, pointing out of the game folder.
+// Before the copy, a link stands under the name of the form a temporary file
+// of a copy takes (<name>.vln-part), pointing out of the game folder.
 TEST_F(CachePosix, CopyNeverWritesThroughALinkBesideTheTarget) {
     makeCache({{"K1", "DM-One.ut2", "server bytes"}, {"K2", "Tex.utx", "two"}});
     const fs::path outside = tmp.write("outside.txt", "precious");

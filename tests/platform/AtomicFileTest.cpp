@@ -117,7 +117,7 @@ TEST(AtomicFile, RemovesItsOwnLeftoversAndNothingElse) {
     const std::string sDead = "4194305";  // above Linux's largest process id, and odd (no Windows id)
     const std::set<std::string> gone = {
         "Cache.ini." + sDead + ".0123456789abcdef.vln.tmp",
-        "Cache.ini." + sDead + ".123456.7.0.tmp",  // as earlier versions named them
+        "Cache.ini." + sDead + ".123456.7.0.tmp",  // the second form of the name
     };
     std::set<std::string> kept = {
         "Cache.ini",
