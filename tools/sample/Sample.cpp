@@ -25,6 +25,8 @@ struct SampleDemo {
     std::string sFile;  // file name in System
     std::string sMap;
     std::vector<SamplePack> packs;
+    std::string sKind = demowriter::kClientDemo;  // who recorded it
+    double dSeconds = 0;                          // how long its play lasts
 };
 
 Package pkg(const std::string& sName, const std::string& sFile, int32_t iSize, int32_t iGen = 1) {
@@ -59,7 +61,9 @@ std::vector<SampleDemo> sampleDemos() {
              {pkg("CustomSkins", "CustomSkins.utx", 524288), "Cache"},
              {pkg("ClanLogo", "ClanLogo.utx", 300), ""},
              {pkg("BonusPackMaps", "BonusPackMaps.ut2", 2000000), ""},
-         }},
+         },
+         demowriter::kClientDemo,
+         95},
         {"CTF-Citadel.2003-06-14.dem",
          "CTF-Citadel",
          {
@@ -67,14 +71,18 @@ std::vector<SampleDemo> sampleDemos() {
              {pkg("Engine", "Engine.u", 1840121), "System"},
              {pkg("CTF-Citadel", "CTF-Citadel.ut2", 3500000), ""},
              {pkg("CitadelTex", "CitadelTex.utx", 2048), ""},
-         }},
+         },
+         demowriter::kNetClientDemo,
+         754},
         {"BR-Anubis.dem",
          "BR-Anubis",
          {
              {pkg("Core", "Core.u", 161793), "System"},
              {pkg("XGame", "XGame.u", 1203456), "System:XGAME.U"},
              {pkg("XGameTextures", "XGameTextures.utx", 9437184), "Textures"},
-         }},
+         },
+         demowriter::kServerDemo,
+         312},
     };
 }
 
@@ -192,7 +200,8 @@ std::string writeSample(const Options& opt, Layout* pLayout) {
             }
             if (!fs::exists(game / sFolder / sName)) w.file(game / sFolder / sName, filler(64, 'P'));
         }
-        if (w.sErr.empty() && !demowriter::writeDemo((sys / d.sFile).string(), packs, d.sMap)) {
+        if (w.sErr.empty() &&
+            !demowriter::writeDemo((sys / d.sFile).string(), packs, {d.sMap, d.sKind, 35, d.dSeconds})) {
             w.sErr = "cannot write the demo " + (sys / d.sFile).string();
         }
     }
