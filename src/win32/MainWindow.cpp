@@ -94,13 +94,17 @@ int inkWidth(HDC hdc, const std::string& sText, UINT uFormat) {
 }
 
 // Whether the font is drawn from a bitmap face at another size than the one
-// asked for (its em height in pixels), or without the bold asked for.
+// asked for (its em height in pixels), or without the bold asked for. A bold
+// bitmap face is drawn bold by striking each letter twice, one pixel apart,
+// which looks bold only at the size the face is made for: a bold text counts
+// as at another size at any difference.
 bool isBitmapAtOtherSize(HFONT hFont, int iEm, bool bBold) {
     TEXTMETRICA tm{};
     faceDrawn(hFont, &tm);
     if (tm.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) return false;
     const int iDrawn = tm.tmHeight - tm.tmInternalLeading;
-    return std::abs(iDrawn - iEm) > std::max(1, iEm / 8) || (bBold && tm.tmWeight < FW_BOLD);
+    if (bBold) return iDrawn != iEm || tm.tmWeight < FW_BOLD;
+    return std::abs(iDrawn - iEm) > std::max(1, iEm / 8);
 }
 
 COLORREF colourOf(Colour e) {
@@ -438,7 +442,16 @@ HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi, bool bSmaller, i
     if (!hFont || !isBitmapAtOtherSize(hFont, -iHeight, font.bold)) return hFont;
     for (const char* szScalable : kScalableFaces) {
         HFONT hScalable = create(szScalable, OUT_TT_ONLY_PRECIS, FF_SWISS);
-        if (hScalable && lstrcmpiA(faceDrawn(hScalable).c_str(), szScalable) == 0) {
+        // A bold text takes the outline face that the system draws for the
+        // first name, whatever it is called, when it has a real bold: Wine's
+        // Tahoma Bold is drawn hardly heavier than its regular at these
+        // sizes, while Wine draws Microsoft Sans Serif as a sans-serif of the
+        // same widths with a true bold.
+        TEXTMETRICA tm{};
+        const std::string sDrawn = hScalable ? faceDrawn(hScalable, &tm) : std::string();
+        const bool bRealBold =
+            font.bold && (tm.tmPitchAndFamily & TMPF_TRUETYPE) && tm.tmWeight >= FW_BOLD && !sDrawn.empty();
+        if (hScalable && (bRealBold || lstrcmpiA(sDrawn.c_str(), szScalable) == 0)) {
             DeleteObject(hFont);
             return hScalable;
         }
