@@ -26,31 +26,51 @@ void demosFill(AppContext& ctx, IList& lstDemos) {
     lstDemos.clear();
 
     struct Demo {
+        std::string sKey;   // sName with ASCII letters in upper case: the list's order
         std::string sName;  // shown: the file name up to its last period
         fs::path file;      // the entry as listed
     };
     std::vector<Demo> vDemos;
     const std::string sSystem = systemFolder(ctx);
+    // Lists the folder; true when an entry is a leftover of a rename cut off
+    // by a crash.
+    const auto scan = [&] {
+        vDemos.clear();
+        bool bLeftover = false;
+        std::error_code ec;
+        for (fs::directory_iterator it = entriesOf(sSystem, ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::path& p = it->path();
+            if (isRenameLeftoverName(p)) bLeftover = true;
+            const std::string sFile = fsString(p.filename());
+            if (sFile.size() < 4) continue;
+            if (asciiUppered(sFile.substr(sFile.size() - 4)) != ".DEM") continue;
+            // Normal files only: not a folder, nor a hidden or system file.
+            if (!isNormalFile(*it)) continue;
+            std::string sName = demoNameSplit(p).first;
+            std::string sKey = asciiUppered(sName);
+            vDemos.push_back({std::move(sKey), std::move(sName), p});
+        }
+        return bLeftover;
+    };
     // A demo that a rename cut off by a crash left under its temporary name
     // is listed under its own name again.
-    if (!sSystem.empty()) renameLeftoversRestore(fsPath(sSystem));
-    std::error_code ec;
-    for (fs::directory_iterator it = entriesOf(sSystem, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string sFile = fsString(it->path().filename());
-        if (sFile.size() < 4) continue;
-        if (asciiUppered(sFile.substr(sFile.size() - 4)) != ".DEM") continue;
-        // Normal files only: not a folder, nor a hidden or system file.
-        if (!isNormalFile(*it)) continue;
-        vDemos.push_back({demoNameSplit(it->path()).first, it->path()});
-    }
-    std::sort(vDemos.begin(), vDemos.end(), [](const Demo& a, const Demo& b) {
-        if (a.sName != b.sName) return listOrderLess(a.sName, b.sName);
+    if (scan() && !sSystem.empty() && renameLeftoversRestore(fsPath(sSystem)) > 0) scan();
+    // listOrderLess, by keys made once; an order of positions, so that the
+    // sort moves no names.
+    std::vector<size_t> order(vDemos.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&vDemos](size_t ia, size_t ib) {
+        const Demo& a = vDemos[ia];
+        const Demo& b = vDemos[ib];
+        if (const int c = a.sKey.compare(b.sKey); c != 0) return c < 0;
+        if (const int c = a.sName.compare(b.sName); c != 0) return c < 0;
         return a.file < b.file;
     });
     // The entries first: selecting a row below asks for its entry.
     ctx.shownDemos.clear();
-    for (const Demo& d : vDemos) ctx.shownDemos.push_back(d.file);
-    for (const Demo& d : vDemos) lstDemos.add(d.sName);
+    ctx.shownDemos.reserve(order.size());
+    for (const size_t i : order) ctx.shownDemos.push_back(std::move(vDemos[i].file));
+    for (const size_t i : order) lstDemos.add(vDemos[i].sName);
 
     const int32_t iCount = lstDemos.count();
     if (iSel >= iCount) iSel = iCount - 1;

@@ -511,6 +511,15 @@ int partFilesRemove(const fs::path& folder) {
     return n;
 }
 
+bool isRenameLeftoverName(const fs::path& name) {
+    static const NameText sSuffix = fs::path(kRenameFileSuffix).native();
+    const NameText& sName = name.native();
+    // Most names end otherwise: a cheap look at the end first.
+    if (sName.size() <= sSuffix.size() || sName.compare(sName.size() - sSuffix.size(), sSuffix.size(), sSuffix) != 0)
+        return false;
+    return tempNamePid(name.filename().native(), sSuffix) != 0;
+}
+
 int renameLeftoversRestore(const fs::path& folder) {
     int n = 0;
     std::error_code ec;

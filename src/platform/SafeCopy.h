@@ -115,6 +115,11 @@ inline constexpr const char* kRenameFileSuffix = ".vln-rename";
 // begun, and goes. Returns how many files got their names back.
 int renameLeftoversRestore(const std::filesystem::path& folder);
 
+// Whether a folder entry's name has the form of a fileRename leftover, so
+// that a caller that lists the folder anyway asks renameLeftoversRestore only
+// when there is one.
+bool isRenameLeftoverName(const std::filesystem::path& name);
+
 // Puts the entries of a folder (new, renamed and removed names) on the disk.
 // Windows writes them through at the rename, so there it does nothing.
 bool folderFlush(const std::filesystem::path& folder);
