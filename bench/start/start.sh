@@ -11,6 +11,7 @@
 # compare one build with another). Default 15 rounds.
 # Needs Xvfb.
 set -uo pipefail
+. "$(dirname "$0")/../lib.sh"
 runs=15
 if [ "${1:-}" = "-n" ]; then
     runs=${2:?-n needs a number}
@@ -36,20 +37,7 @@ cleanup() {
 trap cleanup EXIT
 
 # An X server of its own.
-for _ in $(seq 50); do
-    n=$((200 + RANDOM % 700))
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-        "$mapwait" 1 1 1 true >/dev/null 2>&1
-        [ $? -ne 3 ] && break 2
-        sleep 0.1
-    done
-    kill "$xvfb_pid"; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "start: no X server" >&2; exit 1; }
+bench_xvfb_start "$mapwait" || { echo "start: no X server" >&2; exit 1; }
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -90,11 +78,10 @@ for r in $(seq "$runs"); do
     line+=" ${this[*]}"
     echo "$line"
 done
-median() { printf '%s\n' $1 | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-m0=$(median "${times[0]}")
+m0=$(bench_median "${times[0]}")
 echo "window ${width}x${height}, medians of $runs interleaved runs (start to mapped window; processor time):"
-echo "  empty Qt window: $m0 ms; $(median "${cpus[0]}") ms"
+echo "  empty Qt window: $m0 ms; $(bench_median "${cpus[0]}") ms"
 for i in $(seq 1 $((${#names[@]} - 1))); do
-    m=$(median "${times[$i]}")
-    echo "  ${names[$i]}: $m ms ($(awk -v a="$m" -v b="$m0" 'BEGIN { printf "%.2f", a / b }')x); $(median "${cpus[$i]}") ms"
+    m=$(bench_median "${times[$i]}")
+    echo "  ${names[$i]}: $m ms ($(bench_ratio "$m" "$m0")x); $(bench_median "${cpus[$i]}") ms"
 done

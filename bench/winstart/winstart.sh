@@ -13,6 +13,7 @@
 # is the release build's vln_mapwait (VLN_MAPWAIT names another).
 # Needs wine, wineboot, Xvfb and x86_64-w64-mingw32-gcc.
 set -uo pipefail
+. "$(dirname "$0")/../lib.sh"
 runs=9
 if [ "${1:-}" = "-n" ]; then
     runs=${2:?-n needs a number}
@@ -41,20 +42,7 @@ env -u DISPLAY wineboot -i >/dev/null 2>&1 || { echo "winstart: wineboot failed"
 wineserver -w
 
 # An X server of its own.
-for _ in $(seq 50); do
-    n=$((200 + RANDOM % 700))
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb_pid=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-        "$mapwait" 1 1 1 true >/dev/null 2>&1
-        [ $? -ne 3 ] && break 2
-        sleep 0.1
-    done
-    kill "$xvfb_pid"; xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { echo "winstart: no X server" >&2; exit 1; }
+bench_xvfb_start "$mapwait" || { echo "winstart: no X server" >&2; exit 1; }
 
 home="$work/home"
 mkdir -p "$home"
@@ -101,11 +89,10 @@ for r in $(seq "$runs"); do
     line+=" ${this[*]}"
     echo "$line"
 done
-median() { printf '%s\n' $1 | sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
-m0=$(median "${times[0]}")
+m0=$(bench_median "${times[0]}")
 echo "windows ${width}x${height} (empty: ${w3}x${h3}), medians of $runs interleaved runs under Wine (start to mapped window, warm prefix):"
 echo "  empty Win32 window: $m0 ms"
 for i in $(seq 1 $((${#names[@]} - 1))); do
-    m=$(median "${times[$i]}")
-    echo "  ${names[$i]}: $m ms ($(awk -v a="$m" -v b="$m0" 'BEGIN { printf "%.2f", a / b }')x)"
+    m=$(bench_median "${times[$i]}")
+    echo "  ${names[$i]}: $m ms ($(bench_ratio "$m" "$m0")x)"
 done
