@@ -1,5 +1,7 @@
 #include "DetailsDrive.h"
 
+#include "ModelText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -41,16 +43,8 @@ std::vector<std::string> tokensOf(const std::string& sLine) {
     return tokens;
 }
 
-std::int32_t tickRateOf(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
-    bool bNeg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) bNeg = s[i++] == '-';
-    std::int64_t v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        v = std::min<std::int64_t>(v * 10 + (s[i] - '0'), INT32_MAX);
-    return bNeg ? 0 : static_cast<std::int32_t>(v);
-}
+// A tick rate as the reader reads it: a number, none below 0.
+std::int32_t tickRateOf(const std::string& s) { return std::max(0, model_text::toInt(s)); }
 
 // Realigns a packet by the byte-wise carry loop with the shift s that its last
 // byte's end marker gives; false (bytes unchanged) for a byte that is none.

@@ -1,5 +1,6 @@
 #include "ZerlindDrive.h"
 
+#include "ModelText.h"
 #include "Zerlind.h"
 
 #include <algorithm>
@@ -154,16 +155,7 @@ std::string keyOf(const std::string& sToken) {
     return k;
 }
 
-std::int32_t toInt(const std::string& s) {
-    std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
-    bool bNeg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) bNeg = s[i++] == '-';
-    std::int64_t v = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-        v = std::min<std::int64_t>(v * 10 + (s[i] - '0'), std::int64_t{INT32_MAX} + 1);
-    return static_cast<std::int32_t>(bNeg ? -v : std::min<std::int64_t>(v, INT32_MAX));
-}
+using model_text::toInt;
 
 std::string entryText(const std::string& sGuid, const std::string& sPkg, std::int32_t flags, std::int32_t size,
                       std::int32_t gen, const std::string& sFname) {
