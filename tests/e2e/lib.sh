@@ -351,22 +351,36 @@ _click_at() {
     xdotool mousemove --window "$id" "$1" "$2" click 1
 }
 
-click_named() {
+# The point "X Y" of a named control: its centre, or (DX, DY) from its corner.
+_control_point() {
     local name=$1 x y w h
     _wait_for 20 _state_has "$name.rect" || fail "the window has no control named $name"
     read -r x y w h <<<"$(state_get "$name.rect")"
     if [ $# -ge 3 ]; then
-        _click_at $((x + $2)) $((y + $3))
+        echo "$((x + $2)) $((y + $3))"
     else
-        _click_at $((x + w / 2)) $((y + h / 2))
+        echo "$((x + w / 2)) $((y + h / 2))"
     fi
 }
 
-click_row() {
+# The centre "X Y" of a row of a list.
+_row_point() {
     local list=$1 row=$2 x y w h
     _wait_for 10 _state_has "$list.row" || fail "the list $list has no rows"
     read -r x y w h <<<"$(state_get "$list.row")"
-    _click_at $((x + w / 2)) $((y + row * h + h / 2))
+    echo "$((x + w / 2)) $((y + row * h + h / 2))"
+}
+
+click_named() {
+    local point
+    point=$(_control_point "$@") || exit 1
+    _click_at $point
+}
+
+click_row() {
+    local point
+    point=$(_row_point "$1" "$2") || exit 1
+    _click_at $point
 }
 
 # The pointer to (X, Y) of the main window, then a pixel on: the toolkits
@@ -380,17 +394,15 @@ _hover_at() {
 }
 
 hover_named() {
-    local name=$1 x y w h
-    _wait_for 20 _state_has "$name.rect" || fail "the window has no control named $name"
-    read -r x y w h <<<"$(state_get "$name.rect")"
-    _hover_at $((x + w / 2)) $((y + h / 2))
+    local point
+    point=$(_control_point "$1") || exit 1
+    _hover_at $point
 }
 
 hover_row() {
-    local list=$1 row=$2 x y w h
-    _wait_for 10 _state_has "$list.row" || fail "the list $list has no rows"
-    read -r x y w h <<<"$(state_get "$list.row")"
-    _hover_at $((x + w / 2)) $((y + row * h + h / 2))
+    local point
+    point=$(_row_point "$1" "$2") || exit 1
+    _hover_at $point
 }
 
 # No titled window besides the main one (as fail_on_unexpected_box counts).
