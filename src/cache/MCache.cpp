@@ -676,7 +676,7 @@ AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_
         const std::string& sCacheFolder = run.sCacheFolder;
         for (std::size_t k = 0; k < vRows.size(); ++k) {
             std::string sKey = ctx.gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
-            if (!plainFileName(sKey)) continue;
+            if (!cacheKeyUsable(sKey)) continue;  // never asked of the system
             std::uintmax_t iSize = 0;
             auto pFile = k < vOpened.size() ? std::make_unique<SourceFile>() : nullptr;
             if (pFile && cacheFileOpen(run, sCacheFolder, sKey, *pFile)) {
