@@ -72,12 +72,13 @@ struct Copy {
 // The data folder's normal files (not hidden or system ones) named prefix +
 // anything + ".ini", letters in any case (a copy made on Windows may read
 // "User.Clan.INI").
-std::vector<Copy> copiesFind(AppContext& ctx, const SetTraits& t) {
+std::vector<Copy> copiesFind(AppContext& ctx, const SetTraits& t, bool* pLeftover = nullptr) {
     std::vector<Copy> v;
     const std::string sPrefix = profilePrefix(t.eSet);
     const std::string sExt = kProfileCopyExt;
     std::error_code ec;
     for (fs::directory_iterator it(fsPath(profileDataFolder(ctx)), ec), end; !ec && it != end; it.increment(ec)) {
+        if (pLeftover && isRenameLeftoverName(it->path())) *pLeftover = true;
         const std::string sName = fsString(it->path().filename());
         if (sName.size() < sPrefix.size() + sExt.size()) continue;  // "user.ini" has no second period
         const std::string sLower = asciiLowered(sName);
@@ -240,8 +241,9 @@ void profileListFill(AppContext& ctx, IList& list, ProfileSet eSet) {
     list.clear();
     // A copy that a rename cut off by a crash left under its temporary name
     // is listed under its own name again.
-    renameLeftoversRestore(fsPath(profileDataFolder(ctx)));
-    std::vector<Copy> vCopies = copiesFind(ctx, t);
+    bool bLeftover = false;
+    std::vector<Copy> vCopies = copiesFind(ctx, t, &bLeftover);
+    if (bLeftover && renameLeftoversRestore(fsPath(profileDataFolder(ctx))) > 0) vCopies = copiesFind(ctx, t);
     if (vCopies.empty()) {
         dataFolderCreate(ctx);
         vCopies = copiesFind(ctx, t);

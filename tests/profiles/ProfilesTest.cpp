@@ -180,6 +180,16 @@ TEST_F(Profiles, ListsCopiesInTheDemoListsOrder) {
     EXPECT_EQ(lstProfiles.items(), (Items{"<default>", "alpha", "b-2", "Zed", "[x]", "_tune"}));
 }
 
+// A rename of letter case cut off by a crash left the copy under its
+// temporary name (of a process that is gone): the next listing puts it back
+// and shows it.
+TEST_F(Profiles, ACopyLeftMidRenameIsListedUnderItsNameAgain) {
+    copyWrite("user.Final.ini.4194305-1f2e.vln-rename", "copy bytes");
+    fill(ProfileSet::User);
+    EXPECT_EQ(lstProfiles.items(), (Items{"<default>", "Final"}));
+    EXPECT_EQ(copyRead("user.Final.ini"), "copy bytes");
+}
+
 TEST_F(Profiles, OtherSetsCopiesDoNotCountAsCopies) {
     copyWrite("ut2003.team.ini", "x");
     fill(ProfileSet::User);
