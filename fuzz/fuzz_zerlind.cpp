@@ -1,6 +1,8 @@
 // libFuzzer target: every input is a demo file run through all five exports
-// of the demo reader and through the program's demo details reader.
+// of the demo reader and through the program's demo details reader, and the
+// first bytes of a package file run through the package version reader.
 #include "DetailsDrive.h"
+#include "PackageVersion.h"
 #include "ZerlindDrive.h"
 
 #include <cstdint>
@@ -49,6 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t n) 
     if (!sDiff.empty()) {
         std::fprintf(stderr, "demo details differ from the model's:\n%s", sDiff.c_str());
         std::abort();
+    }
+    // A version is only ever read from a package header: the tag, a file
+    // version with GUIDs, and the GUID and generation count within the bytes.
+    if (const auto v = vln::packageVersionOf(std::span(pData, n))) {
+        const bool bHeader = n >= 53 && pData[0] == 0xC1 && pData[1] == 0x83 && pData[2] == 0x2A && pData[3] == 0x9E &&
+                             (pData[4] | pData[5] << 8) >= 68;
+        if (!bHeader) {
+            std::fprintf(stderr, "a version read from bytes that are no package header\n");
+            std::abort();
+        }
     }
     return 0;
 }

@@ -119,4 +119,66 @@ bool regularFileRead(const std::filesystem::path& p, std::string& sOut, std::err
     return true;
 }
 
+bool regularFileReadHead(const std::filesystem::path& p, char* pOut, std::size_t iWant, std::size_t& iGot,
+                         std::error_code& ec) {
+    ec.clear();
+    iGot = 0;
+    if (p.empty()) {
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        return false;
+    }
+#ifdef _WIN32
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+        return false;
+    }
+    // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS.
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    while (iGot < iWant) {
+        DWORD got = 0;
+        const std::size_t left = iWant - iGot;
+        const DWORD ask = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+        if (!ReadFile(h, pOut + iGot, ask, &got, nullptr)) {
+            ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+            CloseHandle(h);
+            return false;
+        }
+        if (got == 0) break;
+        iGot += got;
+    }
+    CloseHandle(h);
+#else
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        ::close(fd);
+        return false;
+    }
+    while (iGot < iWant) {
+        const ssize_t got = ::read(fd, pOut + iGot, iWant - iGot);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ec = std::error_code(errno, std::generic_category());
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        iGot += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+#endif
+    return true;
+}
+
 }  // namespace vln

@@ -20,4 +20,10 @@ bool regularFileRead(const std::filesystem::path& p, std::unique_ptr<char[]>& pO
 // The same into a text.
 bool regularFileRead(const std::filesystem::path& p, std::string& sOut, std::error_code& ec);
 
+// Reads the first bytes of the regular file p, at most iWant, into pOut (the
+// caller's buffer); iGot tells how many were there. Opened as regularFileRead
+// opens a file, with the same answers for what is not a regular file.
+bool regularFileReadHead(const std::filesystem::path& p, char* pOut, std::size_t iWant, std::size_t& iGot,
+                         std::error_code& ec);
+
 }  // namespace vln

@@ -4,8 +4,10 @@
 //                     SERVERDEMO; CLIENTDEMO when not given)
 //     --tickrate=N    the tick rate of the welcome line and of the frames (35)
 //     --seconds=S     S seconds of game play after the welcome line (none)
-//   demowriter --corpus DIR                   small valid and broken demos (fuzz seeds)
+//   demowriter --corpus DIR                   small valid and broken demos and a package header
+//                                             (fuzz seeds)
 #include "DemoWriter.h"
+#include "PackageWriter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +57,15 @@ bool writeCorpus(const std::string& sDir) {
     DemoWriter cut;
     cut.lines({packageLine(packs[0])}).frameWords(0, 1, 40).raw(Bytes{1, 2, 3});
     ok = cut.save(d + "cut.dem") && ok;
+
+    // The first bytes of a package file, for the package version reader.
+    const std::string sHeader = packageHeaderBytes({{0x01020304u, 0x05060708u, 0x090A0B0Cu, 0x0D0E0F10u}, 130});
+    if (FILE* f = std::fopen((d + "package.ut2").c_str(), "wb")) {
+        ok = std::fwrite(sHeader.data(), 1, sHeader.size(), f) == sHeader.size() && ok;
+        ok = std::fclose(f) == 0 && ok;
+    } else {
+        ok = false;
+    }
     return ok;
 }
 
