@@ -1,10 +1,13 @@
 // libFuzzer target: every input is a demo file run through all five exports
 // of the demo reader and through the program's demo details reader, and the
-// first bytes of a package file run through the package version reader.
+// first bytes of a package file run through the package version reader, and
+// a downloaded .uz2 file through its inflater.
 #include "DetailsDrive.h"
 #include "PackageVersion.h"
+#include "Uz2.h"
 #include "ZerlindDrive.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +64,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t n) 
             std::fprintf(stderr, "a version read from bytes that are no package header\n");
             std::abort();
         }
+    }
+    // An inflated .uz2 is a package: it begins with the tag.
+    std::size_t at = 0;
+    std::string sOut;
+    vln::Uz2Inflater inflater;
+    const vln::Uz2Result res = inflater.run(
+        [&](unsigned char* p, std::size_t k) -> std::ptrdiff_t {
+            k = std::min(k, n - at);
+            std::copy_n(pData + at, k, p);
+            at += k;
+            return static_cast<std::ptrdiff_t>(k);
+        },
+        [&](const unsigned char* p, std::size_t k) {
+            sOut.append(reinterpret_cast<const char*>(p), k);
+            return true;
+        });
+    if (res && (sOut.size() < 4 || sOut.compare(0, 4, "\xC1\x83\x2A\x9E") != 0 || res.iOut != sOut.size())) {
+        std::fprintf(stderr, "a .uz2 inflated to something that is no package\n");
+        std::abort();
     }
     return 0;
 }

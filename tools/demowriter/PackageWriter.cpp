@@ -1,5 +1,9 @@
 #include "PackageWriter.h"
 
+#include <stdexcept>
+
+#include <zlib.h>
+
 namespace vln::demowriter {
 
 namespace {
@@ -49,6 +53,33 @@ std::string packageHeaderBytes(const PackageHeader& h) {
 std::string packageFileBytes(const PackageHeader& h, std::size_t iBody) {
     std::string s = packageHeaderBytes(h);
     s.append(iBody, '\0');
+    return s;
+}
+
+std::string zlibBytes(const std::string& sBytes) {
+    uLongf iOut = compressBound(static_cast<uLong>(sBytes.size()));
+    std::string s(iOut, '\0');
+    if (compress(reinterpret_cast<Bytef*>(s.data()), &iOut, reinterpret_cast<const Bytef*>(sBytes.data()),
+                 static_cast<uLong>(sBytes.size())) != Z_OK)
+        throw std::runtime_error("zlib cannot compress");
+    s.resize(iOut);
+    return s;
+}
+
+std::string uz2Chunk(std::uint32_t iPacked, std::uint32_t iSize, const std::string& sData) {
+    std::string s;
+    put32(s, iPacked);
+    put32(s, iSize);
+    return s + sData;
+}
+
+std::string uz2Bytes(const std::string& sPackage, std::size_t iChunk) {
+    std::string s;
+    for (std::size_t at = 0; at < sPackage.size(); at += iChunk) {
+        const std::string sPart = sPackage.substr(at, iChunk);
+        const std::string sData = zlibBytes(sPart);
+        s += uz2Chunk(static_cast<std::uint32_t>(sData.size()), static_cast<std::uint32_t>(sPart.size()), sData);
+    }
     return s;
 }
 

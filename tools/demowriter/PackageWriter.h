@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,5 +26,15 @@ std::string packageHeaderBytes(const PackageHeader& h);
 
 // A package file: the header followed by iBody bytes of filler.
 std::string packageFileBytes(const PackageHeader& h, std::size_t iBody);
+
+// A .uz2 file of the bytes sPackage: chunks of at most iChunk bytes each,
+// compressed as zlib's compress does.
+std::string uz2Bytes(const std::string& sPackage, std::size_t iChunk = 32768);
+
+// One chunk as a .uz2 file holds it: the two sizes as given, then the data.
+std::string uz2Chunk(std::uint32_t iPacked, std::uint32_t iSize, const std::string& sData);
+
+// sBytes compressed as zlib's compress does.
+std::string zlibBytes(const std::string& sBytes);
 
 }  // namespace vln::demowriter

@@ -40,6 +40,13 @@ Package packageOf(const std::string& arg) {
     return p;
 }
 
+bool bytesSave(const std::string& sPath, const std::string& sBytes) {
+    FILE* f = std::fopen(sPath.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(sBytes.data(), 1, sBytes.size(), f) == sBytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 bool writeCorpus(const std::string& sDir) {
     const std::vector<Package> packs{packageOf("CTF-Citadel:2048"), packageOf("XGame:8192"), packageOf("Engine:65536")};
     const std::string d = sDir + "/";
@@ -58,14 +65,12 @@ bool writeCorpus(const std::string& sDir) {
     cut.lines({packageLine(packs[0])}).frameWords(0, 1, 40).raw(Bytes{1, 2, 3});
     ok = cut.save(d + "cut.dem") && ok;
 
-    // The first bytes of a package file, for the package version reader.
-    const std::string sHeader = packageHeaderBytes({{0x01020304u, 0x05060708u, 0x090A0B0Cu, 0x0D0E0F10u}, 130});
-    if (FILE* f = std::fopen((d + "package.ut2").c_str(), "wb")) {
-        ok = std::fwrite(sHeader.data(), 1, sHeader.size(), f) == sHeader.size() && ok;
-        ok = std::fclose(f) == 0 && ok;
-    } else {
-        ok = false;
-    }
+    // The first bytes of a package file, for the package version reader, and
+    // a downloaded .uz2 file of a small package in chunks of 64 bytes.
+    ok =
+        bytesSave(d + "package.ut2", packageHeaderBytes({{0x01020304u, 0x05060708u, 0x090A0B0Cu, 0x0D0E0F10u}, 130})) &&
+        ok;
+    ok = bytesSave(d + "package.ut2.uz2", uz2Bytes(packageFileBytes({{1, 2, 3, 4}, 2}, 200), 64)) && ok;
     return ok;
 }
 
