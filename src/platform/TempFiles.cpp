@@ -148,8 +148,8 @@ std::error_code fileFinish(FileHandle h, bool bFlush) {
 
 void fileCloseQuietly(FileHandle h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
 
-std::error_code renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (MoveFileExW(from.c_str(), to.c_str(), 0)) return {};
+std::error_code renameNoReplace(const fs::path& from, const fs::path& to, bool bWriteThrough) {
+    if (MoveFileExW(from.c_str(), to.c_str(), bWriteThrough ? MOVEFILE_WRITE_THROUGH : 0)) return {};
     const DWORD dw = GetLastError();
     if (dw == ERROR_ALREADY_EXISTS || dw == ERROR_FILE_EXISTS) return std::make_error_code(std::errc::file_exists);
     return lastError();
@@ -226,7 +226,7 @@ std::error_code renameOver(const fs::path& from, const fs::path& to, bool) {
     return lastError();
 }
 
-std::error_code renameNoReplace(const fs::path& from, const fs::path& to) {
+std::error_code renameNoReplace(const fs::path& from, const fs::path& to, bool) {
 #ifdef __linux__
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return lastError();

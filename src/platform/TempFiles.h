@@ -87,8 +87,9 @@ void fileCloseQuietly(FileHandle h);
 std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to, bool bWriteThrough);
 
 // Renames from to the name to, which must not exist: file_exists when it
-// does, and nothing changed.
-std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+// does, and nothing changed. bWriteThrough as for renameOver.
+std::error_code renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                                bool bWriteThrough = false);
 
 // The system's code for the call that just failed (errno, or GetLastError on
 // Windows); an input/output error when the system gave none, so that a
