@@ -18,16 +18,16 @@ inline constexpr std::uint32_t kUz2MaxChunk = 32768;
 // Why a .uz2 file could not be inflated.
 enum class Uz2Fault {
     None,
-    Empty,         // no chunk at all
-    CutSizes,      // the file ends inside a chunk's two sizes
-    ChunkTooLarge, // a size beyond the bounds above
-    CutData,       // the file ends inside a chunk's data
-    BadData,       // a chunk's data is no whole zlib stream of its stated length
-    WrongSize,     // a chunk inflates to another size than it states
-    NotPackage,    // what the chunks give is no package file
-    Read,          // the file could not be read
-    Write,         // the result could not be written
-    NoMemory,      // zlib found no memory for its work
+    Empty,          // no chunk at all
+    CutSizes,       // the file ends inside a chunk's two sizes
+    ChunkTooLarge,  // a size beyond the bounds above
+    CutData,        // the file ends inside a chunk's data
+    BadData,        // a chunk's data is no whole zlib stream of its stated length
+    WrongSize,      // a chunk inflates to another size than it states
+    NotPackage,     // what the chunks give is no package file
+    Read,           // the file could not be read
+    Write,          // the result could not be written
+    NoMemory,       // zlib found no memory for its work
 };
 
 struct Uz2Result {
