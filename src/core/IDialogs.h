@@ -8,7 +8,9 @@
 
 namespace vln {
 
-enum class MsgButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: Yes and No with No the default, for a question whose Yes
+// replaces a file that the player may want to keep.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No };
 
@@ -26,6 +28,7 @@ constexpr MsgAnswer closedAnswer(MsgButtons eButtons) {
         case MsgButtons::OkCancel:
             return MsgAnswer::Cancel;
         case MsgButtons::YesNo:
+        case MsgButtons::YesNoDefaultNo:
             return MsgAnswer::No;
         case MsgButtons::Ok:
             break;

@@ -102,6 +102,11 @@ MsgAnswer QtDialogs::msgBox(const std::string& sText, const std::string& sCaptio
             box.setDefaultButton(QMessageBox::Yes);
             box.setEscapeButton(QMessageBox::No);
             break;
+        case MsgButtons::YesNoDefaultNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            box.setEscapeButton(QMessageBox::No);
+            break;
     }
     box.exec();
     QAbstractButton* pClicked = box.clickedButton();

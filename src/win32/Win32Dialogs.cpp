@@ -164,6 +164,9 @@ UINT msgBoxStyle(MsgButtons eButtons, MsgIcon eIcon) {
         case MsgButtons::YesNo:
             u = MB_YESNO | MB_DEFBUTTON1;
             break;
+        case MsgButtons::YesNoDefaultNo:
+            u = MB_YESNO | MB_DEFBUTTON2;
+            break;
     }
     switch (eIcon) {
         case MsgIcon::None:
@@ -185,13 +188,14 @@ UINT msgBoxStyle(MsgButtons eButtons, MsgIcon eIcon) {
 }
 
 MsgAnswer msgAnswerOf(int iResult, MsgButtons eButtons) {
+    const bool bYesNo = eButtons == MsgButtons::YesNo || eButtons == MsgButtons::YesNoDefaultNo;
     switch (iResult) {
         case IDOK:
-            return eButtons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+            return bYesNo ? MsgAnswer::No : MsgAnswer::Ok;
         case IDYES:
-            return eButtons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Cancel;
+            return bYesNo ? MsgAnswer::Yes : MsgAnswer::Cancel;
         case IDNO:
-            return eButtons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Cancel;
+            return bYesNo ? MsgAnswer::No : MsgAnswer::Cancel;
         default:
             break;
     }

@@ -43,10 +43,12 @@ public:
             msgAnswers.pop_front();
             return a;
         }
-        // Unscripted: the first button of the box.
+        // Unscripted: the default button of the box.
         switch (eButtons) {
             case MsgButtons::YesNo:
                 return MsgAnswer::Yes;
+            case MsgButtons::YesNoDefaultNo:
+                return MsgAnswer::No;
             default:
                 return MsgAnswer::Ok;
         }

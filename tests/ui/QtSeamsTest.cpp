@@ -300,6 +300,21 @@ TEST_F(DialogFixture, MessageBoxShowsItsTextsAndReturnsTheButton) {
     }
 }
 
+TEST_F(DialogFixture, EnterTakesTheDefaultButton) {
+    const struct {
+        MsgButtons eButtons;
+        MsgAnswer eAnswer;
+    } cases[] = {
+        {MsgButtons::YesNo, MsgAnswer::Yes},
+        {MsgButtons::YesNoDefaultNo, MsgAnswer::No},
+        {MsgButtons::OkCancel, MsgAnswer::Ok},
+    };
+    for (const auto& c : cases) {
+        whenModalOpens([](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+        EXPECT_EQ(dialogs.msgBox("Replace it?", "", c.eButtons, MsgIcon::Question), c.eAnswer);
+    }
+}
+
 TEST_F(DialogFixture, InputBoxOpensAtItsOffsetFromTheWindow) {
     QPoint pos;
     QString sTitle, sLabel, sPreset;

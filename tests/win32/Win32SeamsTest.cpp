@@ -225,6 +225,7 @@ TEST(Win32Dialogs, MessageBoxStylesAndAnswers) {
         {MsgButtons::Ok, MsgIcon::Information, MB_OK | MB_ICONINFORMATION},
         {MsgButtons::OkCancel, MsgIcon::Exclamation, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON1},
         {MsgButtons::YesNo, MsgIcon::Question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1},
+        {MsgButtons::YesNoDefaultNo, MsgIcon::Question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
         {MsgButtons::Ok, MsgIcon::Critical, MB_OK | MB_ICONERROR},
     };
     for (const Case& c : cases) EXPECT_EQ(msgBoxStyle(c.eButtons, c.eIcon), c.uStyle);
@@ -240,6 +241,9 @@ TEST(Win32Dialogs, MessageBoxStylesAndAnswers) {
         {IDCANCEL, MsgButtons::OkCancel, MsgAnswer::Cancel},
         {IDYES, MsgButtons::YesNo, MsgAnswer::Yes},
         {IDNO, MsgButtons::YesNo, MsgAnswer::No},
+        {IDYES, MsgButtons::YesNoDefaultNo, MsgAnswer::Yes},
+        {IDNO, MsgButtons::YesNoDefaultNo, MsgAnswer::No},
+        {IDCANCEL, MsgButtons::YesNoDefaultNo, MsgAnswer::No},
         // Closed without a button, or no box at all.
         {IDCANCEL, MsgButtons::YesNo, MsgAnswer::No},
         {0, MsgButtons::OkCancel, MsgAnswer::Cancel},
