@@ -181,4 +181,78 @@ bool regularFileReadHead(const std::filesystem::path& p, char* pOut, std::size_t
     return true;
 }
 
+bool FileReader::open(const std::filesystem::path& p, std::error_code& ec) {
+    close();
+    ec.clear();
+    if (p.empty()) {
+        ec = std::make_error_code(std::errc::no_such_file_or_directory);
+        return false;
+    }
+#ifdef _WIN32
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+        return false;
+    }
+    LARGE_INTEGER size{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+        CloseHandle(h);
+        ec = std::make_error_code(std::errc::invalid_argument);
+        return false;
+    }
+    m_h = reinterpret_cast<std::intptr_t>(h);
+    m_iSize = static_cast<std::uintmax_t>(size.QuadPart);
+#else
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ec = std::make_error_code(std::errc::invalid_argument);
+        ::close(fd);
+        return false;
+    }
+    m_h = fd;
+    m_iSize = static_cast<std::uintmax_t>(st.st_size);
+#endif
+    return true;
+}
+
+std::ptrdiff_t FileReader::read(void* p, std::size_t n) {
+    if (m_h == -1) {
+        m_ec = std::make_error_code(std::errc::bad_file_descriptor);
+        return -1;
+    }
+#ifdef _WIN32
+    DWORD got = 0;
+    const DWORD ask = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    if (!ReadFile(reinterpret_cast<HANDLE>(m_h), p, ask, &got, nullptr)) {
+        m_ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(got);
+#else
+    for (;;) {
+        const ssize_t got = ::read(static_cast<int>(m_h), p, n);
+        if (got >= 0) return got;
+        if (errno == EINTR) continue;
+        m_ec = std::error_code(errno, std::generic_category());
+        return -1;
+    }
+#endif
+}
+
+void FileReader::close() {
+    if (m_h == -1) return;
+#ifdef _WIN32
+    CloseHandle(reinterpret_cast<HANDLE>(m_h));
+#else
+    ::close(static_cast<int>(m_h));
+#endif
+    m_h = -1;
+}
+
 }  // namespace vln

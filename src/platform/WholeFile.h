@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,5 +26,28 @@ bool regularFileRead(const std::filesystem::path& p, std::string& sOut, std::err
 // opens a file, with the same answers for what is not a regular file.
 bool regularFileReadHead(const std::filesystem::path& p, char* pOut, std::size_t iWant, std::size_t& iGot,
                          std::error_code& ec);
+
+// A regular file open for reading in pieces, opened as regularFileRead
+// opens one (a FIFO, a device or a folder is refused at once).
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader() { close(); }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    bool open(const std::filesystem::path& p, std::error_code& ec);
+    // Reads up to n bytes: how many (0 at the end), or -1 with the reason in
+    // lastError().
+    std::ptrdiff_t read(void* p, std::size_t n);
+    void close();
+    std::uintmax_t size() const { return m_iSize; }
+    const std::error_code& lastError() const { return m_ec; }
+
+private:
+    std::intptr_t m_h = -1;
+    std::uintmax_t m_iSize = 0;
+    std::error_code m_ec;
+};
 
 }  // namespace vln
