@@ -71,7 +71,8 @@ CacheKeepResult cachePackageKeep(AppContext& ctx, const fs::path& installed, con
     std::error_code ec;
     if (!ini.writeCfg(kIndexFile, sFolder, ec)) {
         res.e = CacheKeepOutcome::Failed;
-        res.sReason = std::string("the cache index '") + fsString(indexPath) + "' could not be written: " + ec.message();
+        res.sReason =
+            std::string("the cache index '") + fsString(indexPath) + "' could not be written: " + ec.message();
     }
     return res;
 }

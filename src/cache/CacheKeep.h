@@ -11,10 +11,10 @@
 namespace vln {
 
 enum class CacheKeepOutcome {
-    Kept,        // copied into the cache, with its entry in the index
-    HadIt,       // the cache held a file of that GUID already; its entry is there
-    NoVersion,   // the file has no GUID: nothing to keep it under
-    Failed,      // nothing could be kept: sReason says why
+    Kept,       // copied into the cache, with its entry in the index
+    HadIt,      // the cache held a file of that GUID already; its entry is there
+    NoVersion,  // the file has no GUID: nothing to keep it under
+    Failed,     // nothing could be kept: sReason says why
 };
 
 struct CacheKeepResult {

@@ -25,11 +25,14 @@ TEST_F(CacheKeepTest, KeepsAnInstalledVersionUnderItsGuid) {
     };
     const std::string sOther = "[Cache]\r\nAAAA=Other.utx\r\n";
     const Case cases[] = {
-        {"a new version for the cache", {{"AAAA", "Other.utx", "x"}}, CacheKeepOutcome::Kept,
+        {"a new version for the cache",
+         {{"AAAA", "Other.utx", "x"}},
+         CacheKeepOutcome::Kept,
          sOther + kOldGuid + "=DM-Foo.ut2\r\n"},
         {"the cache holds it with its entry, in lower case",
          {{"AAAA", "Other.utx", "x"}, {kOldGuidLower, "DM-Foo.ut2", sPackage}},
-         CacheKeepOutcome::HadIt, sOther + kOldGuidLower + "=DM-Foo.ut2\r\n"},
+         CacheKeepOutcome::HadIt,
+         sOther + kOldGuidLower + "=DM-Foo.ut2\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
