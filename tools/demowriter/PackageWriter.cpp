@@ -14,6 +14,15 @@ void put32(std::string& s, std::uint32_t v) {
 
 }  // namespace
 
+PackageHeader headerOfGuid(const std::string& sGuid, std::int32_t iGenerations) {
+    PackageHeader h;
+    h.iGenerations = iGenerations;
+    if (sGuid.size() != 32 || sGuid.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return h;
+    for (std::size_t i = 0; i < 4; ++i)
+        h.guid[i] = static_cast<std::uint32_t>(std::stoul(sGuid.substr(8 * i, 8), nullptr, 16));
+    return h;
+}
+
 std::string compactIndexBytes(std::int32_t v) {
     std::string s;
     const bool bNegative = v < 0;

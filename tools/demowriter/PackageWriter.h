@@ -16,6 +16,10 @@ struct PackageHeader {
     std::uint16_t iLicensee = 27;
 };
 
+// The header of a package whose GUID is the text sGuid as the game writes it
+// (32 hex digits, A first); a text of another form gives a GUID of zeros.
+PackageHeader headerOfGuid(const std::string& sGuid, std::int32_t iGenerations = 1);
+
 // The engine's compact index encoding of v.
 std::string compactIndexBytes(std::int32_t v);
 

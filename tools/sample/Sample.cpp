@@ -6,6 +6,7 @@
 
 #include "CCfgIO.h"
 #include "DemoWriter.h"
+#include "PackageWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -145,6 +146,34 @@ public:
 
 std::string filler(size_t n, char c) { return std::string(n, c); }
 
+// A cached file of n bytes: a package of the entry's key for package files,
+// filler for the others (music, texts).
+std::string cachedBytes(const CacheEntry& c, size_t n) {
+    const std::string sExt = c.sName.substr(c.sName.rfind('.') + 1);
+    if (sExt == "ogg" || sExt == "int") return filler(n, 'C');
+    std::string s = demowriter::packageHeaderBytes(demowriter::headerOfGuid(c.sKey));
+    s.resize(n, 'C');
+    return s;
+}
+
+// Downloaded files for trying the installation of downloads: a new map, a
+// later version of an installed package, a map that a demo misses, a skin
+// pack as a plain file, and a .uz2 that a broken download cut short.
+void downloadsWrite(Writer& w, const fs::path& folder) {
+    using demowriter::headerOfGuid;
+    using demowriter::packageFileBytes;
+    using demowriter::uz2Bytes;
+    w.file(folder / "DM-Sample-Arena.ut2.uz2",
+           uz2Bytes(packageFileBytes(headerOfGuid(pkg("DM-Sample-Arena", "", 0).guid), 90000)));
+    w.file(folder / "XGameTextures.utx.uz2",
+           uz2Bytes(packageFileBytes(headerOfGuid(pkg("XGameTextures-2004", "", 0).guid, 2), 50000)));
+    const Package citadel = pkg("CTF-Citadel", "CTF-Citadel.ut2", 3500000);
+    w.file(folder / "CTF-Citadel.ut2", packageFileBytes(headerOfGuid(citadel.guid, citadel.gen), 20000));
+    w.file(folder / "SampleSkins.utx", packageFileBytes(headerOfGuid(pkg("SampleSkins", "", 0).guid), 3000));
+    const std::string sCut = uz2Bytes(packageFileBytes(headerOfGuid(pkg("DM-Cut", "", 0).guid), 70000));
+    w.file(folder / "DM-Cut.ut2.uz2", sCut.substr(0, sCut.size() / 2));
+}
+
 }  // namespace
 
 std::string writeSample(const Options& opt, Layout* pLayout) {
@@ -198,7 +227,9 @@ std::string writeSample(const Options& opt, Layout* pLayout) {
                 sName = sFolder.substr(i + 1);
                 sFolder = sFolder.substr(0, i);
             }
-            if (!fs::exists(game / sFolder / sName)) w.file(game / sFolder / sName, filler(64, 'P'));
+            if (!fs::exists(game / sFolder / sName))
+                w.file(game / sFolder / sName,
+                       demowriter::packageFileBytes(demowriter::headerOfGuid(sp.pack.guid, sp.pack.gen), 64));
         }
         if (w.sErr.empty() &&
             !demowriter::writeDemo((sys / d.sFile).string(), packs, {d.sMap, d.sKind, 35, d.dSeconds})) {
@@ -213,7 +244,7 @@ std::string writeSample(const Options& opt, Layout* pLayout) {
     CCfgIO cache;
     for (const auto& c : sampleCache()) {
         cache.valueSet("Cache", c.sKey, c.sName);
-        if (c.eFile == CacheEntry::Plain) w.file(game / "Cache" / (c.sKey + ".uxx"), filler(4096, 'C'));
+        if (c.eFile == CacheEntry::Plain) w.file(game / "Cache" / (c.sKey + ".uxx"), cachedBytes(c, 4096));
         if (c.eFile == CacheEntry::Dash1) w.file(game / "Cache" / (c.sKey + "-1.uxx"), filler(4096, 'D'));
     }
     // The game on Linux writes its index in lower case.
@@ -236,6 +267,7 @@ std::string writeSample(const Options& opt, Layout* pLayout) {
     w.file(home / "Data" / "user.Clan.ini", kUserIni);
     w.file(home / "Data" / "user.Practice.ini", kUserIni);
     w.file(home / "Data" / "ut2003.LowDetail.ini", kUT2003Ini);
+    downloadsWrite(w, root / "Downloads");
 
     if (!w.sErr.empty()) return w.sErr;
     if (pLayout) {

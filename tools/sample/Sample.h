@@ -10,6 +10,7 @@
 //       Maps/ Textures/ ...    package folders, partly filled
 //       Cache/                 Cache.ini and .uxx files of every extension
 //   home/                      a program folder: VLN.cfg and Data/ copies
+//   Downloads/                 downloaded .uz2 and package files to install
 #pragma once
 
 #include <string>

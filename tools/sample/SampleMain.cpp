@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
                 "  ROOT/wine/drive_c/UT2003  the game folder (demos, packages, cache)\n"
                 "  ROOT/wine                 a Wine prefix whose registry records the game\n"
                 "  ROOT/home                 a program folder for Vorlane (--home ROOT/home)\n"
+                "  ROOT/Downloads            downloaded files to install (drop them on the window)\n"
                 "PROGRAM, when given, is copied into the game's System folder as the game\n"
                 "and editor programs, so that Play records how the game was started.\n");
             return 0;
