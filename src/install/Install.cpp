@@ -222,13 +222,13 @@ InstallLine installOne(Run& run, const fs::path& file) {
         }
         std::string sQuestion;
         if (vNew && vOld) {
-            sQuestion = "'" + sShown + "' is installed in another version." + kCrLf + "Installed: " +
-                        versionText(vOld) + kCrLf + "Downloaded: " + versionText(vNew) + kCrLf + kCrLf +
+            sQuestion = "'" + sShown + "' is installed in another version." + kCrLf +
+                        "Installed: " + versionText(vOld) + kCrLf + "Downloaded: " + versionText(vNew) + kCrLf + kCrLf +
                         "Replace it with the downloaded version? The installed version is kept in the game's cache.";
         } else {
             sQuestion = "'" + sShown + "' is installed already; the two versions cannot be compared." + kCrLf +
-                        "Installed: " + versionText(vOld) + kCrLf + "Downloaded: " + versionText(vNew) + kCrLf +
-                        kCrLf + "Replace it with the downloaded file?" +
+                        "Installed: " + versionText(vOld) + kCrLf + "Downloaded: " + versionText(vNew) + kCrLf + kCrLf +
+                        "Replace it with the downloaded file?" +
                         (vOld ? " The installed version is kept in the game's cache." : "");
         }
         if (ctx.dialogs.msgBox(sQuestion, "", MsgButtons::YesNoDefaultNo, MsgIcon::Question) != MsgAnswer::Yes) {
@@ -308,9 +308,11 @@ std::string installSummaryText(const std::vector<InstallLine>& vLines) {
         bool (*pick)(InstallOutcome);
     };
     const Group groups[] = {
-        {"Installed:", [](InstallOutcome e) { return e == InstallOutcome::Installed || e == InstallOutcome::Replaced; }},
+        {"Installed:",
+         [](InstallOutcome e) { return e == InstallOutcome::Installed || e == InstallOutcome::Replaced; }},
         {"Skipped:", [](InstallOutcome e) { return e == InstallOutcome::Skipped; }},
-        {"Not installed:", [](InstallOutcome e) { return e == InstallOutcome::Refused || e == InstallOutcome::Cancelled; }},
+        {"Not installed:",
+         [](InstallOutcome e) { return e == InstallOutcome::Refused || e == InstallOutcome::Cancelled; }},
     };
     std::string sText;
     for (const Group& g : groups) {

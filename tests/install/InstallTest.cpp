@@ -8,8 +8,8 @@ namespace vln::test {
 namespace {
 
 namespace fs = std::filesystem;
-using demowriter::PackageHeader;
 using demowriter::packageFileBytes;
+using demowriter::PackageHeader;
 using demowriter::uz2Bytes;
 
 const PackageHeader kNew{{0xA0000001u, 2, 3, 4}, 1};
@@ -42,11 +42,25 @@ TEST_F(InstallTest, OutcomesByVersionAndAnswer) {
         bool bOldInCache;
     };
     const Case cases[] = {
-        {"a new map from a .uz2", nullptr, "", "DM-Foo.ut2.uz2", uz2Bytes(sNew), {}, InstallOutcome::Installed, sNew,
+        {"a new map from a .uz2",
+         nullptr,
+         "",
+         "DM-Foo.ut2.uz2",
+         uz2Bytes(sNew),
+         {},
+         InstallOutcome::Installed,
+         sNew,
          false},
         {"a new map as a plain file", nullptr, "", "DM-Foo.ut2", sNew, {}, InstallOutcome::Installed, sNew, false},
-        {"the same version", "DM-Foo.ut2", sSameGuidLater, "DM-Foo.ut2.uz2", uz2Bytes(sNew), {},
-         InstallOutcome::Skipped, sSameGuidLater, false},
+        {"the same version",
+         "DM-Foo.ut2",
+         sSameGuidLater,
+         "DM-Foo.ut2.uz2",
+         uz2Bytes(sNew),
+         {},
+         InstallOutcome::Skipped,
+         sSameGuidLater,
+         false},
         {"another version, No (the default)", "DM-Foo.ut2", sOld, "DM-Foo.ut2.uz2", uz2Bytes(sNew), MsgAnswer::No,
          InstallOutcome::Skipped, sOld, false},
         {"another version, Yes", "DM-Foo.ut2", sOld, "DM-Foo.ut2.uz2", uz2Bytes(sNew), MsgAnswer::Yes,
@@ -114,8 +128,8 @@ TEST_F(InstallTest, RefusedFilesLeaveNothingBehind) {
         {"an extension the table does not know", "Mod.zip", "PK", "no folder for files ending in \".zip\""},
         {"a .uz2 of an unknown extension", "Mod.zip.uz2", uz2Bytes(sNew), "\".zip\""},
         {"a cut .uz2", "DM-Foo.ut2.uz2", sUz2.substr(0, sUz2.size() - 10), "cut short"},
-        {"a .uz2 with a broken second chunk", "DM-Foo.ut2.uz2",
-         sUz2.substr(0, sUz2.size() - 20) + std::string(20, 'x'), "broken"},
+        {"a .uz2 with a broken second chunk", "DM-Foo.ut2.uz2", sUz2.substr(0, sUz2.size() - 20) + std::string(20, 'x'),
+         "broken"},
         {"a .uz2 of a text", "DM-Foo.ut2.uz2", uz2Bytes("<html>Not Found</html>"), "no package file"},
         {"a plain map that is no package", "DM-Foo.ut2", "<html>Not Found</html>", "no package file"},
         {"an empty .uz2", "DM-Foo.ut2.uz2", "", "empty"},
@@ -159,8 +173,10 @@ TEST_F(InstallTest, CancelStopsBetweenFilesAndLeavesThemWholeOrAbsent) {
     ASSERT_EQ(lines.size(), files.size());
     int nInstalled = 0;
     for (const InstallLine& l : lines) {
-        if (l.e == InstallOutcome::Installed) ++nInstalled;
-        else EXPECT_EQ(l.e, InstallOutcome::Cancelled);
+        if (l.e == InstallOutcome::Installed)
+            ++nInstalled;
+        else
+            EXPECT_EQ(l.e, InstallOutcome::Cancelled);
     }
     EXPECT_GT(nInstalled, 0);
     EXPECT_LT(nInstalled, 12);
