@@ -1,7 +1,11 @@
 // The main window of the Windows program: native controls made from the
 // shared window table, each native event turned into one call of the shared
 // wiring. Startup and shutdown drive it through IMainWindow; the wiring reads
-// and changes it through IWindowView.
+// and changes it through IWindowView. Its work lies in four files besides
+// MainWindow.cpp (the window, its views and lookups): MainWindowControls.cpp
+// makes the controls from the table, MainWindowLayout.cpp gives them places,
+// fonts and icons for a scale, MainWindowMessages.cpp turns the messages into
+// wiring calls, and MainWindowState.cpp writes the state file.
 #pragma once
 
 #include <windows.h>
@@ -83,10 +87,36 @@ private:
     static LRESULT CALLBACK controlSubclass(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
                                             DWORD_PTR dwRef);
     LRESULT handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-    // Messages that the controls send to their parent (the window or a page).
+    // Messages that the controls send to their parent (the window or a page);
+    // true when handled, with the answer in lr. Each concern has its own
+    // function below.
     bool handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lr);
+    // Esc (IDCANCEL) and Enter (IDOK) from the dialog navigation.
+    void onDialogKey(WORD wId);
+    // A control's notification (a click, a list's change of selection).
+    void onCommand(Native& n, WORD wCode);
+    // The text and background colours of a control about to be drawn.
+    bool controlColours(UINT uMsg, HDC hdc, HWND hCtl, LRESULT& lr);
+    // A row of an owner-drawn list.
+    bool ownerDraw(const DRAWITEMSTRUCT* pDis, LRESULT& lr);
+    // A caption button at its custom-draw stages.
+    bool customDraw(const NMCUSTOMDRAW& cd, LRESULT& lr);
+    // The tip that a tool asks for as it is about to show.
+    void tipText(NMTTDISPINFOA& info);
+    // A list's context menu at the screen point (x, y); (-1, -1) from the keyboard.
+    void contextMenu(Native& n, int x, int y);
 
+    // Makes every control of the table: the pages, the tool tip window, then
+    // the rest, each on its page or on the window.
     void createControls();
+    // The page of the table's entry i and its titled border.
+    HWND createPage(size_t i);
+    // The control of the table's entry i on hParent, with its list adapter,
+    // its own message handling and its tips.
+    void createControl(size_t i, HWND hParent);
+    // A tool tip for control hCtl on hParent: szText, or LPSTR_TEXTCALLBACKA
+    // for a tip asked of the window each time it shows.
+    void addTip(HWND hParent, HWND hCtl, const char* szText);
     void orderForFocus();
     void layout(UINT uDpi);
     void applyVisuals(Native& n, UINT uDpi);
@@ -98,8 +128,6 @@ private:
     // Sets a one-line text as large as its scaled size allows within its control.
     void fitFont(Native& n);
     void centreOnScreen();
-    void onCommand(Native& n, WORD wCode);
-    void contextMenu(Native& n, int x, int y);
     // Draws a caption button at the custom-draw stage; the answer to give.
     LRESULT drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const;
     void writeState();
