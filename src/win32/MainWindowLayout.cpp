@@ -30,7 +30,6 @@ constexpr const char* kScalableFaces[] = {"Microsoft Sans Serif", "Tahoma"};
 // that it fits its control.
 constexpr int kMostLessPx = 2;
 
-
 // Whether the font is drawn from a bitmap face at another size than the one
 // asked for (its em height in pixels), or without the bold asked for. A bold
 // bitmap face is drawn bold by striking each letter twice, one pixel apart,
@@ -75,6 +74,21 @@ HICON loadIcon(int iRes, int iSize) {
         return h;
     return static_cast<HICON>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iRes), IMAGE_ICON, iSize, iSize, LR_DEFAULTCOLOR));
+}
+
+// The control's place on its parent in pixels at uDpi. A line is a sunken
+// line two pixels thick, centred on the line's place.
+RECT placeOf(const Control& c, UINT uDpi) {
+    const int x = px(c.rect.left, uDpi);
+    int y = px(c.rect.top, uDpi);
+    const int w = px(c.rect.width, uDpi);
+    int h = px(c.rect.height, uDpi);
+    if (c.kind == Kind::Line) {
+        const int iThick = std::max(2, MulDiv(2, static_cast<int>(uDpi), 96));
+        y -= iThick / 2;
+        h = iThick;
+    }
+    return {x, y, x + w, y + h};
 }
 
 }  // namespace
@@ -272,17 +286,10 @@ void MainWindow::layout(UINT uDpi) {
     for (Native& n : m_natives) {
         if (!n.hWnd || !n.pCtl) continue;
         const Control& c = *n.pCtl;
-        int x = px(c.rect.left, uDpi);
-        int y = px(c.rect.top, uDpi);
-        int w = px(c.rect.width, uDpi);
-        int h = px(c.rect.height, uDpi);
-        if (c.kind == Kind::Line) {
-            // A sunken line two pixels thick, centred on the line's place.
-            const int iThick = std::max(2, MulDiv(2, static_cast<int>(uDpi), 96));
-            y -= iThick / 2;
-            h = iThick;
-        }
-        SetWindowPos(n.hWnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT rc = placeOf(c, uDpi);
+        const int w = rc.right - rc.left;
+        const int h = rc.bottom - rc.top;
+        SetWindowPos(n.hWnd, nullptr, rc.left, rc.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
         if (c.kind == Kind::Page && c.index >= 0 && c.index < window::kTabCount) {
             HWND hFrame = m_pageFrames[static_cast<size_t>(c.index)];
             SendMessageA(hFrame, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
