@@ -45,7 +45,6 @@ HBRUSH brushOf(Colour e) {
     }
 }
 
-
 }  // namespace
 
 bool MainWindow::preTranslate(MSG& msg) {
@@ -190,8 +189,7 @@ bool MainWindow::controlColours(UINT uMsg, HDC hdc, HWND hCtl, LRESULT& lr) {
     if (c.fore == Colour::Default && !hBrush) return false;
     if (c.fore != Colour::Default) SetTextColor(hdc, colourOf(c.fore));
     if (!hBrush)
-        hBrush =
-            GetSysColorBrush(uMsg == WM_CTLCOLORLISTBOX || uMsg == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE);
+        hBrush = GetSysColorBrush(uMsg == WM_CTLCOLORLISTBOX || uMsg == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE);
     SetBkColor(hdc, c.has(window::kTransparent) ? colourOf(Colour::TitleBar)
                     : c.back != Colour::Default ? colourOf(c.back)
                                                 : GetSysColor(COLOR_BTNFACE));

@@ -43,7 +43,8 @@ NativeClass nativeClassOf(const window::Control& c) {
         case Kind::ListExtended:
             n.sClass = "LISTBOX";
             // Drawn by the window, so that a marked row can have its own style.
-            n.style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+            n.style |=
+                LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
             if (c.kind == Kind::ListExtended) n.style |= LBS_EXTENDEDSEL;
             n.exStyle |= WS_EX_CLIENTEDGE;
             break;
