@@ -136,66 +136,102 @@ TEST(ControlWiring, EachNativeControlMakesItsWiringCall) {
         Calls calls;
         const char* szFocus = nullptr;  // where the focus goes; nullptr: not checked
     } cases[] = {
-        {3, "optTab_0", "mouse click", [](auto&, QWidget* p) { mouseClick(p); },
-         {"profileListFill User", "profileListFill Config"}, "lstProfiles"},
-        {3, "optTab_1", "mouse click", [](auto&, QWidget* p) { mouseClick(p); },
-         {"cacheListFill", "convTableGet"}, "lstCache"},
+        {3,
+         "optTab_0",
+         "mouse click",
+         [](auto&, QWidget* p) { mouseClick(p); },
+         {"profileListFill User", "profileListFill Config"},
+         "lstProfiles"},
+        {3,
+         "optTab_1",
+         "mouse click",
+         [](auto&, QWidget* p) { mouseClick(p); },
+         {"cacheListFill", "convTableGet"},
+         "lstCache"},
         {3, "optTab_2", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demosFill"}, "lstDemos"},
         {0, "optTab_3", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {}, "txtAbout_0"},
-        {0, "btnProfile_0", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"profileCommand User 0"},
+        {0,
+         "btnProfile_0",
+         "mouse click",
+         [](auto&, QWidget* p) { mouseClick(p); },
+         {"profileCommand User 0"},
          "lstProfiles"},
-        {0, "btnConfig_1", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"profileCommand Config 1"},
+        {0,
+         "btnConfig_1",
+         "mouse click",
+         [](auto&, QWidget* p) { mouseClick(p); },
+         {"profileCommand Config 1"},
          "lstConfig"},
-        {0, "btnConfig_3", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"profileCommand Config 3"},
+        {0,
+         "btnConfig_3",
+         "mouse click",
+         [](auto&, QWidget* p) { mouseClick(p); },
+         {"profileCommand Config 3"},
          "lstConfig"},
         {0, "btnGo_0", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"gameLaunch 0"}},
         {0, "btnGo_1", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"gameLaunch 1"}},
         {0, "btnGo_2", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"appExit"}},
-        {0, "btnGo_2", "Esc on the window",
+        {0,
+         "btnGo_2",
+         "Esc on the window",
          [](ShownWindow& w, QWidget*) {
              QTest::keyClick(w.frm->focusWidget() ? w.frm->focusWidget() : w.frm.get(), Qt::Key_Escape);
          },
          {"appExit"}},
-        {0, "lstConfig", "mouse click on row 0", [](auto&, QWidget* p) { clickRow(p, 0); },
+        {0,
+         "lstConfig",
+         "mouse click on row 0",
+         [](auto&, QWidget* p) { clickRow(p, 0); },
          {"profileListClick Config 0"}},
         {1, "btnCache_0", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"cacheExtract keep"}},
-        {1, "btnCache_0", "mouse click with chkCache ticked by the mouse",
+        {1,
+         "btnCache_0",
+         "mouse click with chkCache ticked by the mouse",
          [](ShownWindow& w, QWidget* p) {
              mouseClick(w.named("chkCache"));
              mouseClick(p);
          },
          {"cacheExtract delete"}},
-        {2, "lstDemos", "mouse click on row 1", [](auto&, QWidget* p) { clickRow(p, 1); },
-         {"demoListClick CTF-Face3"}},
+        {2, "lstDemos", "mouse click on row 1", [](auto&, QWidget* p) { clickRow(p, 1); }, {"demoListClick CTF-Face3"}},
         {2, "chkDemo_2", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demoOptionClick 2 1"}},
         {2, "btnGoDemo_0", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demoPlayClick 0000"}},
         {2, "btnDemos_1", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demoCommand 1"}, "lstDemos"},
         {2, "btnDemos_3", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demoCommand 3"}, "lstDemos"},
-        {2, "lstPacks", "right click, first item",
+        {2,
+         "lstPacks",
+         "right click, first item",
          [](ShownWindow& w, QWidget*) {
              fillPackages(*w.frm, 1);
              openPackageMenu(*w.frm, Opener::RightClick, 0);
          },
          {"packsExtract 1 one"}},
-        {2, "lstPacks", "right click, second item",
+        {2,
+         "lstPacks",
+         "right click, second item",
          [](ShownWindow& w, QWidget*) {
              fillPackages(*w.frm, 1);
              openPackageMenu(*w.frm, Opener::RightClick, 1);
          },
          {"packsExtract 1 all"}},
-        {2, "lstPacks", "Menu key, first item",
+        {2,
+         "lstPacks",
+         "Menu key, first item",
          [](ShownWindow& w, QWidget*) {
              fillPackages(*w.frm, 1);
              openPackageMenu(*w.frm, Opener::MenuKey, 0);
          },
          {"packsExtract 1 one"}},
-        {2, "lstPacks", "Shift+F10, second item",
+        {2,
+         "lstPacks",
+         "Shift+F10, second item",
          [](ShownWindow& w, QWidget*) {
              fillPackages(*w.frm, 0);
              openPackageMenu(*w.frm, Opener::ShiftF10, 1);
          },
          {"packsExtract 0 all"}},
-        {2, "lstPacks", "Menu key with no row chosen, second item",
+        {2,
+         "lstPacks",
+         "Menu key with no row chosen, second item",
          [](ShownWindow& w, QWidget*) {
              fillPackages(*w.frm, -1);
              openPackageMenu(*w.frm, Opener::MenuKey, 1);
@@ -205,13 +241,17 @@ TEST(ControlWiring, EachNativeControlMakesItsWiringCall) {
         {3, "txtAbout_1", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {}},
         {3, "txtAbout_2", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {}},
         {3, "txtAbout_3", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {sMail}},
-        {3, "txtAbout_3", "Enter on it",
+        {3,
+         "txtAbout_3",
+         "Enter on it",
          [](auto&, QWidget* p) {
              p->setFocus();
              QTest::keyClick(p, Qt::Key_Return);
          },
          {sMail}},
-        {3, "txtAbout_3", "Space on it",
+        {3,
+         "txtAbout_3",
+         "Space on it",
          [](auto&, QWidget* p) {
              p->setFocus();
              QTest::keyClick(p, Qt::Key_Space);
