@@ -117,8 +117,6 @@ struct ShownWindow {
     }
 };
 
-void mouseClick(QWidget* p) { QTest::mouseClick(p, Qt::LeftButton); }
-
 // A mouse click on row iRow of a list.
 void clickRow(QWidget* p, int iRow) {
     auto* pList = qobject_cast<QListWidget*>(p);
@@ -126,146 +124,99 @@ void clickRow(QWidget* p, int iRow) {
     QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(iRow)).center());
 }
 
+// What the user does to a control, named for the trace.
+struct Act {
+    std::string sName;
+    std::function<void(ShownWindow&, QWidget*)> fn;
+};
+
+const Act kClick{"mouse click", [](ShownWindow&, QWidget* p) { QTest::mouseClick(p, Qt::LeftButton); }};
+
+Act rowClick(int iRow) {
+    return {"mouse click on row " + std::to_string(iRow), [iRow](ShownWindow&, QWidget* p) { clickRow(p, iRow); }};
+}
+
+// A key on the control, which takes the focus first.
+Act keyOn(Qt::Key eKey, const char* szName) {
+    return {szName, [eKey](ShownWindow&, QWidget* p) {
+                p->setFocus();
+                QTest::keyClick(p, eKey);
+            }};
+}
+
+const Act kEscOnWindow{"Esc on the window", [](ShownWindow& w, QWidget*) {
+                           QWidget* pFocus = w.frm->focusWidget();
+                           QTest::keyClick(pFocus ? pFocus : w.frm.get(), Qt::Key_Escape);
+                       }};
+
+// A click after ticking another control by the mouse.
+Act clickTicked(const char* szTicked) {
+    return {std::string("mouse click with ") + szTicked + " ticked", [szTicked](ShownWindow& w, QWidget* p) {
+                QTest::mouseClick(w.named(szTicked), Qt::LeftButton);
+                QTest::mouseClick(p, Qt::LeftButton);
+            }};
+}
+
+// lstPacks' menu opened by eOpener on fillPackages' lines with iChosen
+// chosen, and item iPick taken.
+Act menuItem(Opener eOpener, int iChosen, int iPick) {
+    static const char* const kOpeners[] = {"right click", "Menu key", "Shift+F10"};
+    return {std::string(kOpeners[static_cast<int>(eOpener)]) + " on row " + std::to_string(iChosen) + ", item " +
+                std::to_string(iPick),
+            [=](ShownWindow& w, QWidget*) {
+                fillPackages(*w.frm, iChosen);
+                openPackageMenu(*w.frm, eOpener, iPick);
+            }};
+}
+
 TEST(ControlWiring, EachNativeControlMakesItsWiringCall) {
     const std::string sMail = std::string("shellOpen mailto:") + about::kMail + "?subject=Vorlane []";
     struct Case {
         int16_t iTab;       // the page in front before the action
         const char* szKey;  // the control acted on
-        const char* szAction;
-        std::function<void(ShownWindow&, QWidget*)> act;
+        Act act;
         Calls calls;
         const char* szFocus = nullptr;  // where the focus goes; nullptr: not checked
     } cases[] = {
-        {3,
-         "optTab_0",
-         "mouse click",
-         [](auto&, QWidget* p) { mouseClick(p); },
-         {"profileListFill User", "profileListFill Config"},
-         "lstProfiles"},
-        {3,
-         "optTab_1",
-         "mouse click",
-         [](auto&, QWidget* p) { mouseClick(p); },
-         {"cacheListFill", "convTableGet"},
-         "lstCache"},
-        {3, "optTab_2", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demosFill"}, "lstDemos"},
-        {0, "optTab_3", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {}, "txtAbout_0"},
-        {0,
-         "btnProfile_0",
-         "mouse click",
-         [](auto&, QWidget* p) { mouseClick(p); },
-         {"profileCommand User 0"},
-         "lstProfiles"},
-        {0,
-         "btnConfig_1",
-         "mouse click",
-         [](auto&, QWidget* p) { mouseClick(p); },
-         {"profileCommand Config 1"},
-         "lstConfig"},
-        {0,
-         "btnConfig_3",
-         "mouse click",
-         [](auto&, QWidget* p) { mouseClick(p); },
-         {"profileCommand Config 3"},
-         "lstConfig"},
-        {0, "btnGo_0", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"gameLaunch 0"}},
-        {0, "btnGo_1", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"gameLaunch 1"}},
-        {0, "btnGo_2", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"appExit"}},
-        {0,
-         "btnGo_2",
-         "Esc on the window",
-         [](ShownWindow& w, QWidget*) {
-             QTest::keyClick(w.frm->focusWidget() ? w.frm->focusWidget() : w.frm.get(), Qt::Key_Escape);
-         },
-         {"appExit"}},
-        {0,
-         "lstConfig",
-         "mouse click on row 0",
-         [](auto&, QWidget* p) { clickRow(p, 0); },
-         {"profileListClick Config 0"}},
-        {1, "btnCache_0", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"cacheExtract keep"}},
-        {1,
-         "btnCache_0",
-         "mouse click with chkCache ticked by the mouse",
-         [](ShownWindow& w, QWidget* p) {
-             mouseClick(w.named("chkCache"));
-             mouseClick(p);
-         },
-         {"cacheExtract delete"}},
-        {2, "lstDemos", "mouse click on row 1", [](auto&, QWidget* p) { clickRow(p, 1); }, {"demoListClick CTF-Face3"}},
-        {2, "chkDemo_2", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demoOptionClick 2 1"}},
-        {2, "btnGoDemo_0", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demoPlayClick 0000"}},
-        {2, "btnDemos_1", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demoCommand 1"}, "lstDemos"},
-        {2, "btnDemos_3", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {"demoCommand 3"}, "lstDemos"},
-        {2,
-         "lstPacks",
-         "right click, first item",
-         [](ShownWindow& w, QWidget*) {
-             fillPackages(*w.frm, 1);
-             openPackageMenu(*w.frm, Opener::RightClick, 0);
-         },
-         {"packsExtract 1 one"}},
-        {2,
-         "lstPacks",
-         "right click, second item",
-         [](ShownWindow& w, QWidget*) {
-             fillPackages(*w.frm, 1);
-             openPackageMenu(*w.frm, Opener::RightClick, 1);
-         },
-         {"packsExtract 1 all"}},
-        {2,
-         "lstPacks",
-         "Menu key, first item",
-         [](ShownWindow& w, QWidget*) {
-             fillPackages(*w.frm, 1);
-             openPackageMenu(*w.frm, Opener::MenuKey, 0);
-         },
-         {"packsExtract 1 one"}},
-        {2,
-         "lstPacks",
-         "Shift+F10, second item",
-         [](ShownWindow& w, QWidget*) {
-             fillPackages(*w.frm, 0);
-             openPackageMenu(*w.frm, Opener::ShiftF10, 1);
-         },
-         {"packsExtract 0 all"}},
-        {2,
-         "lstPacks",
-         "Menu key with no row chosen, second item",
-         [](ShownWindow& w, QWidget*) {
-             fillPackages(*w.frm, -1);
-             openPackageMenu(*w.frm, Opener::MenuKey, 1);
-         },
-         {"packsExtract -1 all"}},
-        {3, "txtAbout_0", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {}},
-        {3, "txtAbout_1", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {}},
-        {3, "txtAbout_2", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {}},
-        {3, "txtAbout_3", "mouse click", [](auto&, QWidget* p) { mouseClick(p); }, {sMail}},
-        {3,
-         "txtAbout_3",
-         "Enter on it",
-         [](auto&, QWidget* p) {
-             p->setFocus();
-             QTest::keyClick(p, Qt::Key_Return);
-         },
-         {sMail}},
-        {3,
-         "txtAbout_3",
-         "Space on it",
-         [](auto&, QWidget* p) {
-             p->setFocus();
-             QTest::keyClick(p, Qt::Key_Space);
-         },
-         {sMail}},
+        {3, "optTab_0", kClick, {"profileListFill User", "profileListFill Config"}, "lstProfiles"},
+        {3, "optTab_1", kClick, {"cacheListFill", "convTableGet"}, "lstCache"},
+        {3, "optTab_2", kClick, {"demosFill"}, "lstDemos"},
+        {0, "optTab_3", kClick, {}, "txtAbout_0"},
+        {0, "btnProfile_0", kClick, {"profileCommand User 0"}, "lstProfiles"},
+        {0, "btnConfig_1", kClick, {"profileCommand Config 1"}, "lstConfig"},
+        {0, "btnConfig_3", kClick, {"profileCommand Config 3"}, "lstConfig"},
+        {0, "btnGo_0", kClick, {"gameLaunch 0"}},
+        {0, "btnGo_1", kClick, {"gameLaunch 1"}},
+        {0, "btnGo_2", kClick, {"appExit"}},
+        {0, "btnGo_2", kEscOnWindow, {"appExit"}},
+        {0, "lstConfig", rowClick(0), {"profileListClick Config 0"}},
+        {1, "btnCache_0", kClick, {"cacheExtract keep"}},
+        {1, "btnCache_0", clickTicked("chkCache"), {"cacheExtract delete"}},
+        {2, "lstDemos", rowClick(1), {"demoListClick CTF-Face3"}},
+        {2, "chkDemo_2", kClick, {"demoOptionClick 2 1"}},
+        {2, "btnGoDemo_0", kClick, {"demoPlayClick 0000"}},
+        {2, "btnDemos_1", kClick, {"demoCommand 1"}, "lstDemos"},
+        {2, "btnDemos_3", kClick, {"demoCommand 3"}, "lstDemos"},
+        {2, "lstPacks", menuItem(Opener::RightClick, 1, 0), {"packsExtract 1 one"}},
+        {2, "lstPacks", menuItem(Opener::RightClick, 1, 1), {"packsExtract 1 all"}},
+        {2, "lstPacks", menuItem(Opener::MenuKey, 1, 0), {"packsExtract 1 one"}},
+        {2, "lstPacks", menuItem(Opener::ShiftF10, 0, 1), {"packsExtract 0 all"}},
+        {2, "lstPacks", menuItem(Opener::MenuKey, -1, 1), {"packsExtract -1 all"}},
+        {3, "txtAbout_0", kClick, {}},
+        {3, "txtAbout_1", kClick, {}},
+        {3, "txtAbout_2", kClick, {}},
+        {3, "txtAbout_3", kClick, {sMail}},
+        {3, "txtAbout_3", keyOn(Qt::Key_Return, "Enter"), {sMail}},
+        {3, "txtAbout_3", keyOn(Qt::Key_Space, "Space"), {sMail}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.szKey) + ", " + c.szAction);
+        SCOPED_TRACE(std::string(c.szKey) + ", " + c.act.sName);
         ShownWindow w;
         w.frm->optTabClick(c.iTab);
         w.rec.calls.clear();
         QWidget* p = w.named(c.szKey);
         ASSERT_NE(p, nullptr);
-        c.act(w, p);
+        c.act.fn(w, p);
         QTest::qWait(20);  // a release's own action runs once the control has seen it
         EXPECT_TRUE(within([&] { return w.rec.calls.size() >= c.calls.size(); }));
         EXPECT_EQ(w.rec.calls, c.calls);
