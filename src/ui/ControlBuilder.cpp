@@ -157,7 +157,10 @@ void setColour(QWidget* p, QPalette::ColorRole eRole, Colour e) {
     p->setPalette(pal);
 }
 
-QString textOf(const Control& c) { return QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size())); }
+// A text of the table, which is UTF-8.
+QString qText(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString textOf(const Control& c) { return qText(c.text); }
 QString keyOf(const Control& c) { return QString::fromStdString(c.key()); }
 
 void setFontOf(QWidget* p, const Control& c) {
@@ -170,7 +173,7 @@ void setFontOf(QWidget* p, const Control& c) {
 // drawing its caption twice.
 bool needsOverstrike(const Control& c) { return c.font.bold && c.font.face == "MS Sans Serif"; }
 
-QString tipOf(const Control& c) { return QString::fromUtf8(c.tip.data(), static_cast<qsizetype>(c.tip.size())); }
+QString tipOf(const Control& c) { return qText(c.tip); }
 
 // The control's place on its parent. A line is a sunken line two pixels
 // high, its upper pixel one above the line's place.
@@ -256,8 +259,7 @@ QWidget* newList(const Control& c, QWidget* pParent, window::Wiring& w) {
         p, &QWidget::customContextMenuRequested, p, [p, pMenu, &w, sName = std::string(c.name)](const QPoint& pos) {
             QMenu menu(p);
             for (size_t i = 0; i < pMenu->items.size(); ++i) {
-                const std::string_view sItem = pMenu->items[i];
-                QAction* pAct = menu.addAction(QString::fromUtf8(sItem.data(), static_cast<qsizetype>(sItem.size())));
+                QAction* pAct = menu.addAction(qText(pMenu->items[i]));
                 const int iItem = static_cast<int>(i);
                 pAct->setEnabled(w.menuItemEnabled(sName, iItem));
                 QObject::connect(pAct, &QAction::triggered, p, [&w, sName, iItem] { w.menuItem(sName, iItem); });

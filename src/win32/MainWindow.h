@@ -82,6 +82,7 @@ private:
         int iLessPx = 0;         // pixels less than the scaled size, so that the text fits
     };
 
+    // --- MainWindowMessages.cpp: the messages, each turned into a wiring call
     static LRESULT CALLBACK wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK pageProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK controlSubclass(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
@@ -101,11 +102,14 @@ private:
     bool ownerDraw(const DRAWITEMSTRUCT* pDis, LRESULT& lr);
     // A caption button at its custom-draw stages.
     bool customDraw(const NMCUSTOMDRAW& cd, LRESULT& lr);
+    // Draws a caption button at the custom-draw stage; the answer to give.
+    LRESULT drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const;
     // The tip that a tool asks for as it is about to show.
     void tipText(NMTTDISPINFOA& info);
     // A list's context menu at the screen point (x, y); (-1, -1) from the keyboard.
     void contextMenu(Native& n, int x, int y);
 
+    // --- MainWindowControls.cpp: the controls made from the table
     // Makes every control of the table: the pages, the tool tip window, then
     // the rest, each on its page or on the window.
     void createControls();
@@ -118,6 +122,8 @@ private:
     // for a tip asked of the window each time it shows.
     void addTip(HWND hParent, HWND hCtl, const char* szText);
     void orderForFocus();
+
+    // --- MainWindowLayout.cpp: places, fonts and icons at a scale
     void layout(UINT uDpi);
     void applyVisuals(Native& n, UINT uDpi);
     // The height the caption of a check box takes when wrapped to its width.
@@ -127,14 +133,15 @@ private:
     bool oneLineRoom(const Native& n, int& iRoom) const;
     // Sets a one-line text as large as its scaled size allows within its control.
     void fitFont(Native& n);
-    void centreOnScreen();
-    // Draws a caption button at the custom-draw stage; the answer to give.
-    LRESULT drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const;
+
+    // --- MainWindowState.cpp: the state file
     void writeState();
     // The captions that do not fit their controls, as the state file names
     // them; measured again after the layout or a caption changed.
     std::vector<std::string> misfits() const;
 
+    // --- MainWindow.cpp: the window itself and its controls by name
+    void centreOnScreen();
     Native* find(std::string_view sName, int iIndex);
     const Native* find(std::string_view sName, int iIndex) const;
     Native* byHandle(HWND h);
