@@ -157,7 +157,10 @@ void setColour(QWidget* p, QPalette::ColorRole eRole, Colour e) {
     p->setPalette(pal);
 }
 
-QString textOf(const Control& c) { return QString::fromUtf8(c.text.data(), static_cast<qsizetype>(c.text.size())); }
+// A text of the table, which is UTF-8.
+QString qText(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QString textOf(const Control& c) { return qText(c.text); }
 QString keyOf(const Control& c) { return QString::fromStdString(c.key()); }
 
 void setFontOf(QWidget* p, const Control& c) {
@@ -170,151 +173,176 @@ void setFontOf(QWidget* p, const Control& c) {
 // drawing its caption twice.
 bool needsOverstrike(const Control& c) { return c.font.bold && c.font.face == "MS Sans Serif"; }
 
+QString tipOf(const Control& c) { return qText(c.tip); }
+
+// The control's place on its parent. A line is a sunken line two pixels
+// high, its upper pixel one above the line's place.
+QRect geometryOf(const Control& c) {
+    if (c.kind == Kind::Line)
+        return QRect(tw(c.rect.left), tw(c.rect.top) - 1, tw(c.rect.right()) - tw(c.rect.left), 2);
+    return twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height);
+}
+
+// One function for each kind of control: the widget with its look and its
+// events wired, not yet named or placed.
+
+QWidget* newShape(const Control& c, QWidget* pParent) {
+    auto* p = new QFrame(pParent);
+    p->setAutoFillBackground(true);
+    setColour(p, QPalette::Window, c.back);
+    return p;
+}
+
+QWidget* newLine(QWidget* pParent) {
+    auto* p = new QFrame(pParent);
+    p->setFrameShape(QFrame::HLine);
+    p->setFrameShadow(QFrame::Sunken);
+    return p;
+}
+
+QWidget* newLabel(const Control& c, QWidget* pParent) {
+    const QString sText = textOf(c);
+    QLabel* p = needsOverstrike(c) ? new OverstrikeLabel(sText, pParent) : new QLabel(sText, pParent);
+    p->setTextFormat(Qt::PlainText);
+    setFontOf(p, c);
+    p->setAlignment((c.align == window::Align::Right ? Qt::AlignRight : Qt::AlignLeft) |
+                    (c.valign == window::VAlign::Centre ? Qt::AlignVCenter : Qt::AlignTop));
+    setColour(p, QPalette::WindowText, c.fore);
+    if (c.has(window::kTransparent)) p->setAttribute(Qt::WA_TranslucentBackground);
+    return p;
+}
+
+// Pressed as one of a group, which the window makes.
+QWidget* newTabButton(const Control& c, QWidget* pParent) {
+    auto* p = new QPushButton(textOf(c), pParent);
+    p->setCheckable(true);
+    p->setAutoDefault(false);
+    return p;
+}
+
+QWidget* newButton(const Control& c, QWidget* pParent, window::Wiring& w) {
+    auto* p = new QPushButton(textOf(c), pParent);
+    p->setAutoDefault(false);
+    QObject::connect(p, &QPushButton::clicked, p,
+                     [&w, sName = std::string(c.name), iIndex = c.index] { w.click(sName, iIndex); });
+    if (c.has(window::kCancel)) {
+        // Esc presses the window's cancel button.
+        auto* pEsc = new QShortcut(QKeySequence(Qt::Key_Escape), pParent);
+        QObject::connect(pEsc, &QShortcut::activated, p, [p] { p->animateClick(); });
+    }
+    return p;
+}
+
+QWidget* newPictureButton(const Control& c, QWidget* pParent, window::Wiring& w) {
+    QPushButton* p = makePictureButton(pParent, buttonIconOf(c.icon), tipOf(c));
+    const std::string sName(c.name);
+    const int iIndex = c.index;
+    QObject::connect(p, &QPushButton::clicked, p, [&w, sName, iIndex] { w.click(sName, iIndex); });
+    onMouseRelease(p, [&w, sName, iIndex] { w.mouseUp(sName, iIndex); });
+    return p;
+}
+
+QWidget* newCaptionButton(const Control& c, QWidget* pParent, window::Wiring& w) {
+    QToolButton* p = makeCaptionButton(pParent, buttonIconOf(c.icon), textOf(c));
+    QObject::connect(p, &QToolButton::clicked, p,
+                     [&w, sName = std::string(c.name), iIndex = c.index] { w.click(sName, iIndex); });
+    return p;
+}
+
+QWidget* newList(const Control& c, QWidget* pParent, window::Wiring& w) {
+    QListWidget* p = makeList(pParent, c.kind == Kind::ListExtended ? QAbstractItemView::ExtendedSelection
+                                                                    : QAbstractItemView::SingleSelection);
+    const window::ListMenu* pMenu = window::menuFor(c.name);
+    if (!pMenu) return p;
+    p->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(
+        p, &QWidget::customContextMenuRequested, p, [p, pMenu, &w, sName = std::string(c.name)](const QPoint& pos) {
+            QMenu menu(p);
+            for (size_t i = 0; i < pMenu->items.size(); ++i) {
+                QAction* pAct = menu.addAction(qText(pMenu->items[i]));
+                const int iItem = static_cast<int>(i);
+                pAct->setEnabled(w.menuItemEnabled(sName, iItem));
+                QObject::connect(pAct, &QAction::triggered, p, [&w, sName, iItem] { w.menuItem(sName, iItem); });
+            }
+            menu.exec(p->viewport()->mapToGlobal(pos));
+        });
+    p->installEventFilter(new KeyMenuFilter(p));
+    return p;
+}
+
+QWidget* newCheckBox(const Control& c, QWidget* pParent, window::Wiring& w) {
+    const QString sText = textOf(c);
+    QCheckBox* p = c.has(window::kWrapCaption) ? new WrapCheckBox(sText, pParent) : new QCheckBox(sText, pParent);
+    p->setChecked(false);
+    // Every change of state, by a click or by the program, counts.
+    QObject::connect(p, &QCheckBox::toggled, p,
+                     [&w, sName = std::string(c.name), iIndex = c.index] { w.checkClick(sName, iIndex); });
+    return p;
+}
+
+QWidget* newDisplayBox(const Control& c, QWidget* pParent, window::Wiring& w) {
+    QLineEdit* p = makeDisplayBox(pParent, textOf(c));
+    setFontOf(p, c);
+    setColour(p, QPalette::Text, c.fore);
+    const std::string sName(c.name);
+    const int iIndex = c.index;
+    onMouseRelease(
+        p, [&w, sName, iIndex] { w.click(sName, iIndex); }, Qt::LeftButton);
+    if (c.has(window::kLink)) {
+        p->setCursor(Qt::PointingHandCursor);
+        p->installEventFilter(new KeyClickFilter(p, [&w, sName, iIndex] { w.click(sName, iIndex); }));
+    }
+    if (!c.tip.empty()) p->setToolTip(tipOf(c));
+    return p;
+}
+
+// The widget of control c; nullptr for a page, which the window makes.
+QWidget* newControl(const Control& c, QWidget* pParent, window::Wiring& w) {
+    switch (c.kind) {
+        case Kind::Shape:
+            return newShape(c, pParent);
+        case Kind::Line:
+            return newLine(pParent);
+        case Kind::Label:
+            return newLabel(c, pParent);
+        case Kind::TabButton:
+            return newTabButton(c, pParent);
+        case Kind::Page:
+            return nullptr;
+        case Kind::Button:
+            return newButton(c, pParent, w);
+        case Kind::PictureButton:
+            return newPictureButton(c, pParent, w);
+        case Kind::CaptionButton:
+            return newCaptionButton(c, pParent, w);
+        case Kind::ListSingle:
+        case Kind::ListExtended:
+            return newList(c, pParent, w);
+        case Kind::CheckBox:
+            return newCheckBox(c, pParent, w);
+        case Kind::DisplayBox:
+            return newDisplayBox(c, pParent, w);
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 QWidget* ControlBuilder::make(const Control& c, QWidget* pParent) {
+    QWidget* pMade = newControl(c, pParent, m_wiring);
+    if (!pMade) return nullptr;
     const QString sKey = keyOf(c);
-    const QString sText = textOf(c);
-    const std::string sName(c.name);
-    const int iIndex = c.index;
-    window::Wiring& w = m_wiring;
-    QWidget* pMade = nullptr;
-
-    switch (c.kind) {
-        case Kind::Shape: {
-            auto* p = new QFrame(pParent);
-            p->setObjectName(sKey);
-            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
-            p->setAutoFillBackground(true);
-            setColour(p, QPalette::Window, c.back);
-            pMade = p;
-            break;
-        }
-        case Kind::Line: {
-            auto* p = new QFrame(pParent);
-            p->setObjectName(sKey);
-            p->setFrameShape(QFrame::HLine);
-            p->setFrameShadow(QFrame::Sunken);
-            // A sunken line two pixels high, its upper pixel one above the
-            // line's place.
-            p->setGeometry(tw(c.rect.left), tw(c.rect.top) - 1, tw(c.rect.right()) - tw(c.rect.left), 2);
-            pMade = p;
-            break;
-        }
-        case Kind::Label: {
-            QLabel* p = needsOverstrike(c) ? new OverstrikeLabel(sText, pParent) : new QLabel(sText, pParent);
-            p->setObjectName(sKey);
-            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
-            p->setTextFormat(Qt::PlainText);
-            setFontOf(p, c);
-            p->setAlignment((c.align == window::Align::Right ? Qt::AlignRight : Qt::AlignLeft) |
-                            (c.valign == window::VAlign::Centre ? Qt::AlignVCenter : Qt::AlignTop));
-            setColour(p, QPalette::WindowText, c.fore);
-            if (c.has(window::kTransparent)) p->setAttribute(Qt::WA_TranslucentBackground);
-            pMade = p;
-            break;
-        }
-        case Kind::TabButton: {
-            auto* p = new QPushButton(sText, pParent);
-            p->setObjectName(sKey);
-            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
-            p->setCheckable(true);
-            p->setAutoDefault(false);
-            pMade = p;
-            break;
-        }
-        case Kind::Page:
-            return nullptr;
-        case Kind::Button: {
-            auto* p = new QPushButton(sText, pParent);
-            p->setObjectName(sKey);
-            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
-            p->setAutoDefault(false);
-            QObject::connect(p, &QPushButton::clicked, p, [&w, sName, iIndex] { w.click(sName, iIndex); });
-            if (c.has(window::kCancel)) {
-                // Esc presses the window's cancel button.
-                auto* pEsc = new QShortcut(QKeySequence(Qt::Key_Escape), pParent);
-                QObject::connect(pEsc, &QShortcut::activated, p, [p] { p->animateClick(); });
-            }
-            pMade = p;
-            break;
-        }
-        case Kind::PictureButton: {
-            QPushButton* p = makePictureButton(pParent, sKey, buttonIconOf(c.icon),
-                                               QString::fromUtf8(c.tip.data(), static_cast<qsizetype>(c.tip.size())),
-                                               c.rect.left, c.rect.top, c.rect.width, c.rect.height);
-            QObject::connect(p, &QPushButton::clicked, p, [&w, sName, iIndex] { w.click(sName, iIndex); });
-            onMouseRelease(p, [&w, sName, iIndex] { w.mouseUp(sName, iIndex); });
-            pMade = p;
-            break;
-        }
-        case Kind::CaptionButton: {
-            QToolButton* p = makeCaptionButton(pParent, sKey, buttonIconOf(c.icon), sText, c.rect.left, c.rect.top,
-                                               c.rect.width, c.rect.height);
-            QObject::connect(p, &QToolButton::clicked, p, [&w, sName, iIndex] { w.click(sName, iIndex); });
-            pMade = p;
-            break;
-        }
-        case Kind::ListSingle:
-        case Kind::ListExtended: {
-            QListWidget* p = makeList(pParent, sName.c_str(), c.rect.left, c.rect.top, c.rect.width, c.rect.height,
-                                      c.kind == Kind::ListExtended ? QAbstractItemView::ExtendedSelection
-                                                                   : QAbstractItemView::SingleSelection);
-            if (const window::ListMenu* pMenu = window::menuFor(c.name)) {
-                p->setContextMenuPolicy(Qt::CustomContextMenu);
-                QObject::connect(p, &QWidget::customContextMenuRequested, p, [p, pMenu, &w, sName](const QPoint& pos) {
-                    QMenu menu(p);
-                    for (size_t i = 0; i < pMenu->items.size(); ++i) {
-                        const std::string_view sItem = pMenu->items[i];
-                        QAction* pAct =
-                            menu.addAction(QString::fromUtf8(sItem.data(), static_cast<qsizetype>(sItem.size())));
-                        const int iItem = static_cast<int>(i);
-                        pAct->setEnabled(w.menuItemEnabled(sName, iItem));
-                        QObject::connect(pAct, &QAction::triggered, p,
-                                         [&w, sName, iItem] { w.menuItem(sName, iItem); });
-                    }
-                    menu.exec(p->viewport()->mapToGlobal(pos));
-                });
-                p->installEventFilter(new KeyMenuFilter(p));
-            }
-            pMade = p;
-            break;
-        }
-        case Kind::CheckBox: {
-            QCheckBox* p =
-                c.has(window::kWrapCaption) ? new WrapCheckBox(sText, pParent) : new QCheckBox(sText, pParent);
-            p->setObjectName(sKey);
-            p->setGeometry(twRect(c.rect.left, c.rect.top, c.rect.width, c.rect.height));
-            if (auto* pWrap = dynamic_cast<WrapCheckBox*>(p)) {
-                // A face wider than the classic one needs another line for
-                // the caption.
-                p->resize(p->width(), std::max(p->height(), pWrap->heightForWidth(p->width())));
-            }
-            p->setChecked(false);
-            // Every change of state, by a click or by the program, counts.
-            QObject::connect(p, &QCheckBox::toggled, p, [&w, sName, iIndex] { w.checkClick(sName, iIndex); });
-            pMade = p;
-            break;
-        }
-        case Kind::DisplayBox: {
-            QLineEdit* p = makeDisplayBox(pParent, sKey, sText, c.rect.left, c.rect.top, c.rect.width, c.rect.height);
-            setFontOf(p, c);
-            setColour(p, QPalette::Text, c.fore);
-            onMouseRelease(
-                p, [&w, sName, iIndex] { w.click(sName, iIndex); }, Qt::LeftButton);
-            if (c.has(window::kLink)) {
-                p->setCursor(Qt::PointingHandCursor);
-                p->installEventFilter(new KeyClickFilter(p, [&w, sName, iIndex] { w.click(sName, iIndex); }));
-            }
-            if (!c.tip.empty()) p->setToolTip(QString::fromUtf8(c.tip.data(), static_cast<qsizetype>(c.tip.size())));
-            pMade = p;
-            break;
-        }
+    pMade->setObjectName(sKey);
+    pMade->setGeometry(geometryOf(c));
+    if (auto* pWrap = dynamic_cast<WrapCheckBox*>(pMade)) {
+        // A face wider than the classic one needs another line for the
+        // caption.
+        pWrap->resize(pWrap->width(), std::max(pWrap->height(), pWrap->heightForWidth(pWrap->width())));
     }
-    if (c.has(window::kAskedTip) && pMade) {
+    if (c.has(window::kAskedTip)) {
         auto* pList = qobject_cast<QListWidget*>(pMade);
         QWidget* pWatched = pList ? pList->viewport() : pMade;
-        pWatched->installEventFilter(new AskedTipFilter(pWatched, pList, w, sName));
+        pWatched->installEventFilter(new AskedTipFilter(pWatched, pList, m_wiring, std::string(c.name)));
     }
     // The default face of a Linux desktop is wider than the one the page was
     // laid out for: some texts would lose their last letters at its full size.

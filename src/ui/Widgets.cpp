@@ -12,7 +12,6 @@
 #include <QStylePainter>
 
 #include "Fonts.h"
-#include "Twips.h"
 
 namespace vln::ui {
 namespace {
@@ -78,11 +77,8 @@ void useSmallerFont(QWidget* pWidget, double dPointsLess) {
     pWidget->setFont(f);
 }
 
-QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip, int l,
-                               int t, int w, int h) {
+QPushButton* makePictureButton(QWidget* pParent, ButtonIcon eIcon, const QString& sTip) {
     auto* p = new QPushButton(pParent);
-    p->setObjectName(sName);
-    p->setGeometry(twRect(l, t, w, h));
     p->setIcon(buttonIcon(eIcon));
     p->setIconSize(QSize(16, 16));
     p->setToolTip(sTip);
@@ -91,11 +87,8 @@ QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIco
     return p;
 }
 
-QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sCaption, int l,
-                               int t, int w, int h) {
+QToolButton* makeCaptionButton(QWidget* pParent, ButtonIcon eIcon, const QString& sCaption) {
     auto* p = new QToolButton(pParent);
-    p->setObjectName(sName);
-    p->setGeometry(twRect(l, t, w, h));
     p->setIcon(buttonIcon(eIcon));
     p->setIconSize(QSize(20, 20));
     p->setText(sCaption);
@@ -104,10 +97,8 @@ QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIco
     return p;
 }
 
-QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h) {
+QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sText) {
     auto* p = new QLineEdit(sText, pParent);
-    p->setObjectName(sName);
-    p->setGeometry(twRect(l, t, w, h));
     p->setReadOnly(true);
     p->setFrame(false);
     QPalette pal = p->palette();
@@ -148,11 +139,8 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     return f;
 }
 
-QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h,
-                      QAbstractItemView::SelectionMode eMode) {
+QListWidget* makeList(QWidget* pParent, QAbstractItemView::SelectionMode eMode) {
     auto* p = new ListBox(pParent);
-    p->setObjectName(QString::fromLatin1(szName));
-    p->setGeometry(twRect(l, t, w, h));
     p->setSelectionMode(eMode);
     return p;
 }

@@ -26,19 +26,17 @@ QFont fontOf(const char* szFamily, double dPoints, bool bBold = false, bool bIta
 void useSmallerFont(QWidget* pWidget, double dPointsLess = 0.75);
 
 // A 16 by 16 picture button with a tool tip and no caption.
-QPushButton* makePictureButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sTip, int l,
-                               int t, int w, int h);
+QPushButton* makePictureButton(QWidget* pParent, ButtonIcon eIcon, const QString& sTip);
 
 // A picture button with its caption under the icon.
-QToolButton* makeCaptionButton(QWidget* pParent, const QString& sName, ButtonIcon eIcon, const QString& sCaption, int l,
-                               int t, int w, int h);
+QToolButton* makeCaptionButton(QWidget* pParent, ButtonIcon eIcon, const QString& sCaption);
 
 // Gives a tab page the style that draws its caption a little inside the
 // page's left border, which lies outside the window.
 void usePageStyle(QWidget* pPage);
 
 // A display-only text box that reads as text on the page.
-QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sName, const QString& sText, int l, int t, int w, int h);
+QLineEdit* makeDisplayBox(QWidget* pParent, const QString& sText);
 
 // A list box as the user expects it: the keyboard focus alone never makes an
 // entry current, and in a single-selection list the user cannot take the
@@ -56,10 +54,8 @@ protected:
                                                          const QEvent* e = nullptr) const override;
 };
 
-// A list box named szName at (l, t, w, h) twips; single selection unless
-// told otherwise.
-QListWidget* makeList(QWidget* pParent, const char* szName, int l, int t, int w, int h,
-                      QAbstractItemView::SelectionMode eMode = QAbstractItemView::SingleSelection);
+// A list box (a ListBox); single selection unless told otherwise.
+QListWidget* makeList(QWidget* pParent, QAbstractItemView::SelectionMode eMode = QAbstractItemView::SingleSelection);
 
 // Runs fn after one of the given mouse buttons is released over the widget,
 // once the widget has handled the release itself.

@@ -1,7 +1,11 @@
 // The main window of the Windows program: native controls made from the
 // shared window table, each native event turned into one call of the shared
 // wiring. Startup and shutdown drive it through IMainWindow; the wiring reads
-// and changes it through IWindowView.
+// and changes it through IWindowView. Its work lies in four files besides
+// MainWindow.cpp (the window, its views and lookups): MainWindowControls.cpp
+// makes the controls from the table, MainWindowLayout.cpp gives them places,
+// fonts and icons for a scale, MainWindowMessages.cpp turns the messages into
+// wiring calls, and MainWindowState.cpp writes the state file.
 #pragma once
 
 #include <windows.h>
@@ -78,16 +82,48 @@ private:
         int iLessPx = 0;         // pixels less than the scaled size, so that the text fits
     };
 
+    // --- MainWindowMessages.cpp: the messages, each turned into a wiring call
     static LRESULT CALLBACK wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK pageProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK controlSubclass(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uId,
                                             DWORD_PTR dwRef);
     LRESULT handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-    // Messages that the controls send to their parent (the window or a page).
+    // Messages that the controls send to their parent (the window or a page);
+    // true when handled, with the answer in lr. Each concern has its own
+    // function below.
     bool handleFromControl(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lr);
+    // Esc (IDCANCEL) and Enter (IDOK) from the dialog navigation.
+    void onDialogKey(WORD wId);
+    // A control's notification (a click, a list's change of selection).
+    void onCommand(Native& n, WORD wCode);
+    // The text and background colours of a control about to be drawn.
+    bool controlColours(UINT uMsg, HDC hdc, HWND hCtl, LRESULT& lr);
+    // A row of an owner-drawn list.
+    bool ownerDraw(const DRAWITEMSTRUCT* pDis, LRESULT& lr);
+    // A caption button at its custom-draw stages.
+    bool customDraw(const NMCUSTOMDRAW& cd, LRESULT& lr);
+    // Draws a caption button at the custom-draw stage; the answer to give.
+    LRESULT drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const;
+    // The tip that a tool asks for as it is about to show.
+    void tipText(NMTTDISPINFOA& info);
+    // A list's context menu at the screen point (x, y); (-1, -1) from the keyboard.
+    void contextMenu(Native& n, int x, int y);
 
+    // --- MainWindowControls.cpp: the controls made from the table
+    // Makes every control of the table: the pages, the tool tip window, then
+    // the rest, each on its page or on the window.
     void createControls();
+    // The page of the table's entry i and its titled border.
+    HWND createPage(size_t i);
+    // The control of the table's entry i on hParent, with its list adapter,
+    // its own message handling and its tips.
+    void createControl(size_t i, HWND hParent);
+    // A tool tip for control hCtl on hParent: szText, or LPSTR_TEXTCALLBACKA
+    // for a tip asked of the window each time it shows.
+    void addTip(HWND hParent, HWND hCtl, const char* szText);
     void orderForFocus();
+
+    // --- MainWindowLayout.cpp: places, fonts and icons at a scale
     void layout(UINT uDpi);
     void applyVisuals(Native& n, UINT uDpi);
     // The height the caption of a check box takes when wrapped to its width.
@@ -97,16 +133,15 @@ private:
     bool oneLineRoom(const Native& n, int& iRoom) const;
     // Sets a one-line text as large as its scaled size allows within its control.
     void fitFont(Native& n);
-    void centreOnScreen();
-    void onCommand(Native& n, WORD wCode);
-    void contextMenu(Native& n, int x, int y);
-    // Draws a caption button at the custom-draw stage; the answer to give.
-    LRESULT drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const;
+
+    // --- MainWindowState.cpp: the state file
     void writeState();
     // The captions that do not fit their controls, as the state file names
     // them; measured again after the layout or a caption changed.
     std::vector<std::string> misfits() const;
 
+    // --- MainWindow.cpp: the window itself and its controls by name
+    void centreOnScreen();
     Native* find(std::string_view sName, int iIndex);
     const Native* find(std::string_view sName, int iIndex) const;
     Native* byHandle(HWND h);

@@ -90,8 +90,8 @@ TEST(QtListAdapter, AMarkedRowShowsItsTipInItalicsAndTheLinkColour) {
 // A list box in a shown, active window, as the user meets it.
 struct ListFixture : ::testing::Test {
     QWidget top;
-    QListWidget* w = makeList(&top, "lst", 0, 0, 2535, 1230);
-    QListWidget* other = makeList(&top, "other", 0, 1500, 2535, 1230);
+    QListWidget* w = listAt(0);
+    QListWidget* other = listAt(100);
     QtList list{w};
     int iClicks = 0;
 
@@ -107,6 +107,12 @@ struct ListFixture : ::testing::Test {
         QTest::mouseClick(w->viewport(), Qt::LeftButton, mods, rowCentre(iRow));
     }
     int selectedCount() const { return static_cast<int>(w->selectedItems().size()); }
+    // A list as the window makes it, y pixels from the top.
+    QListWidget* listAt(int y) {
+        QListWidget* p = makeList(&top);
+        p->setGeometry(0, y, 169, 82);
+        return p;
+    }
 };
 
 TEST_F(ListFixture, TheKeyboardFocusChoosesNothing) {

@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "AboutContent.h"
 #include "FVorlane.h"
 #include "UiTestSupport.h"
 
@@ -12,7 +11,6 @@ namespace vln::ui {
 namespace {
 
 using test::ActionRecorder;
-using Calls = std::vector<std::string>;
 
 struct WindowFixture : ::testing::Test {
     ActionRecorder rec;
@@ -97,58 +95,28 @@ TEST_F(WindowFixture, ControlArraysUseTheLayoutsIndexes) {
     }
 }
 
-TEST_F(WindowFixture, SwapTabsShowsRefreshesAndFocuses) {
+// A tab button brings its own page to the front and stays pressed alone.
+// What the switch refreshes and where the focus goes is the wiring's
+// (ControlWiringTest has each button's calls).
+TEST_F(WindowFixture, ATabButtonShowsItsPageAndStaysPressed) {
     struct Case {
         int16_t iTab;
         QWidget* (*page)(FVorlane&);
-        Calls calls;
-        const char* szFocus;
     } cases[] = {
-        {0,
-         [](FVorlane& f) -> QWidget* { return f.profilesPage; },
-         {"profileListFill User", "profileListFill Config"},
-         "lstProfiles"},
-        {1, [](FVorlane& f) -> QWidget* { return f.cachePage; }, {"cacheListFill", "convTableGet"}, "lstCache"},
-        {2, [](FVorlane& f) -> QWidget* { return f.demoPage; }, {"demosFill"}, "lstDemos"},
-        {3, [](FVorlane& f) -> QWidget* { return f.aboutPage; }, {}, "txtAbout_0"},
+        {0, [](FVorlane& f) -> QWidget* { return f.profilesPage; }},
+        {1, [](FVorlane& f) -> QWidget* { return f.cachePage; }},
+        {2, [](FVorlane& f) -> QWidget* { return f.demoPage; }},
+        {3, [](FVorlane& f) -> QWidget* { return f.aboutPage; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.iTab);
-        rec.calls.clear();
         QTest::mouseClick(frm->optTab[static_cast<size_t>(c.iTab)], Qt::LeftButton);
         EXPECT_EQ(frm->pages->currentWidget(), c.page(*frm));
-        EXPECT_TRUE(frm->optTab[static_cast<size_t>(c.iTab)]->isChecked());
+        for (int16_t i = 0; i < 4; ++i) EXPECT_EQ(frm->optTab[static_cast<size_t>(i)]->isChecked(), i == c.iTab) << i;
         EXPECT_EQ(frm->tabGroup->checkedId(), c.iTab);
-        EXPECT_EQ(rec.calls, c.calls);
-        EXPECT_EQ(focusName(), c.szFocus);
-    }
-    EXPECT_EQ(frm->cachePage->lblCacheFld->text(), "Ext  Folder");
-}
-
-TEST_F(WindowFixture, AFailingRefreshStepDoesNotStopTheLaterOnes) {
-    struct Case {
-        int16_t iTab;
-        const char* szFailing;
-        Calls calls;
-        const char* szFocus;
-    } cases[] = {
-        {0, "profileListFill", {"profileListFill User", "profileListFill Config"}, "lstProfiles"},
-        {1, "cacheListFill", {"cacheListFill", "convTableGet"}, "lstCache"},
-        {1, "convTableGet", {"cacheListFill", "convTableGet"}, "lstCache"},
-        {2, "demosFill", {"demosFill"}, "lstDemos"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.szFailing);
-        frm->optTabClick(3);
-        rec.calls.clear();
-        rec.failing = {c.szFailing};
-        frm->optTabClick(c.iTab);
         EXPECT_EQ(frm->currentTab(), c.iTab);
-        EXPECT_EQ(rec.calls, c.calls);
-        EXPECT_EQ(focusName(), c.szFocus);
-        rec.failing.clear();
     }
-    // A conversion table that cannot be built leaves the caption as it was.
+    // The conversion table shows in the Cache page's caption.
     EXPECT_EQ(frm->cachePage->lblCacheFld->text(), "Ext  Folder");
 }
 
@@ -161,86 +129,6 @@ TEST_F(WindowFixture, CoveredPagesKeepTheirState) {
     EXPECT_TRUE(frm->demoPage->chkDemo[1]->isChecked());
     // The list is refilled; the option box is not touched by the refresh.
     EXPECT_EQ(frm->demoPage->lstDemos->count(), 2);
-}
-
-TEST_F(WindowFixture, ControlsCallTheirHandlers) {
-    frm->optTabClick(0);
-    frm->optTabClick(2);
-    rec.calls.clear();
-    struct Case {
-        const char* szWhat;
-        std::function<void(FVorlane&)> act;
-        Calls calls;
-    } cases[] = {
-        {"copy user profile", [](FVorlane& f) { f.profilesPage->btnProfile[0]->click(); }, {"profileCommand User 0"}},
-        {"rename configuration",
-         [](FVorlane& f) { f.profilesPage->btnConfig[3]->click(); },
-         {"profileCommand Config 3"}},
-        {"play", [](FVorlane& f) { f.profilesPage->btnGo[0]->click(); }, {"gameLaunch 0"}},
-        {"editor", [](FVorlane& f) { f.profilesPage->btnGo[1]->click(); }, {"gameLaunch 1"}},
-        {"close", [](FVorlane& f) { f.btnGo[2]->click(); }, {"appExit"}},
-        {"select a configuration",
-         [](FVorlane& f) { f.profilesPage->config.select(0); },
-         {"profileListClick Config 0"}},
-        {"select a demo", [](FVorlane& f) { f.demoPage->demos.select(1); }, {"demoListClick CTF-Face3"}},
-        {"tick an option", [](FVorlane& f) { f.demoPage->chkDemo[2]->click(); }, {"demoOptionClick 2 1"}},
-        {"play demo", [](FVorlane& f) { f.demoPage->btnGoDemo[0]->click(); }, {"demoPlayClick 0010"}},
-        {"delete demo", [](FVorlane& f) { f.demoPage->btnDemos[1]->click(); }, {"demoCommand 1"}},
-        {"rename demo", [](FVorlane& f) { f.demoPage->btnDemos[3]->click(); }, {"demoCommand 3"}},
-        {"extract, keep", [](FVorlane& f) { f.cachePage->btnCache[0]->click(); }, {"cacheExtract keep"}},
-        {"extract, delete",
-         [](FVorlane& f) {
-             f.cachePage->chkCache->setChecked(true);
-             f.cachePage->btnCache[0]->click();
-         },
-         {"cacheExtract delete"}},
-        {"web address", [](FVorlane& f) { f.aboutPage->txtAboutClick(0); }, {}},
-        {"mail address",
-         [](FVorlane& f) { f.aboutPage->txtAboutClick(3); },
-         {std::string("shellOpen mailto:") + about::kMail + "?subject=Vorlane []"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.szWhat);
-        c.act(*frm);
-        EXPECT_EQ(rec.calls, c.calls);
-        rec.calls.clear();
-    }
-    EXPECT_EQ(frm->demoPage->txtDemoDate->text().toStdString(), rec.sDemoDate);
-}
-
-TEST_F(WindowFixture, MouseOnContactsAndCommandButtons) {
-    frm->show();
-    frm->optTabClick(3);
-    rec.calls.clear();
-    for (int i = 0; i < 3; ++i) QTest::mouseClick(frm->aboutPage->txtAbout[static_cast<size_t>(i)], Qt::LeftButton);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(rec.calls.empty());
-    QTest::mouseClick(frm->aboutPage->txtAbout[3], Qt::LeftButton);
-    QTRY_COMPARE(rec.calls.size(), size_t{1});
-
-    // A mouse click on a command button runs its command, then leaves the
-    // focus on the list above it.
-    frm->optTabClick(0);
-    rec.calls.clear();
-    frm->profilesPage->btnConfig[1]->setFocus();
-    QTest::mouseClick(frm->profilesPage->btnConfig[1], Qt::LeftButton);
-    EXPECT_EQ(rec.calls, Calls{"profileCommand Config 1"});
-    QTRY_COMPARE(frm->focusWidget(), frm->profilesPage->lstConfig);
-    frm->optTabClick(2);
-    rec.calls.clear();
-    frm->demoPage->btnDemos[3]->setFocus();
-    QTest::mouseClick(frm->demoPage->btnDemos[3], Qt::LeftButton);
-    EXPECT_EQ(rec.calls, Calls{"demoCommand 3"});
-    QTRY_COMPARE(frm->focusWidget(), frm->demoPage->lstDemos);
-}
-
-TEST_F(WindowFixture, EscapePressesClose) {
-    frm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
-    frm->activateWindow();
-    rec.calls.clear();
-    QTest::keyClick(frm->focusWidget() ? frm->focusWidget() : frm.get(), Qt::Key_Escape);
-    QTRY_COMPARE(rec.calls, Calls{"appExit"});
 }
 
 TEST_F(WindowFixture, ClosingTheWindowRunsTheUnloadEvent) {

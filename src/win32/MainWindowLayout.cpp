@@ -1,0 +1,325 @@
+#include "MainWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "MainWindowParts.h"
+#include "WindowFaces.h"
+#include "WinProc.h"
+#include "WinText.h"
+#include "resource.h"
+
+namespace vln::win32 {
+namespace {
+
+using window::Control;
+using window::Kind;
+
+constexpr int kPictureIconPx = 16;
+// The default dialog font, and how much smaller a text that needs it is set.
+constexpr double kDefaultPoints = 8.0;
+constexpr double kSmallerBy = 0.75;
+
+// The scalable faces of the sans-serif family that the bitmap faces belong
+// to, best first: Windows has the first, Wine the second.
+constexpr const char* kScalableFaces[] = {"Microsoft Sans Serif", "Tahoma"};
+// The most pixels a one-line text is set smaller than its scaled size so
+// that it fits its control.
+constexpr int kMostLessPx = 2;
+
+// Whether the font is drawn from a bitmap face at another size than the one
+// asked for (its em height in pixels), or without the bold asked for. A bold
+// bitmap face is drawn bold by striking each letter twice, one pixel apart,
+// which looks bold only at the size the face is made for: a bold text counts
+// as at another size at any difference.
+bool isBitmapAtOtherSize(HFONT hFont, int iEm, bool bBold) {
+    TEXTMETRICA tm{};
+    faceDrawn(hFont, &tm);
+    if (tm.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE)) return false;
+    const int iDrawn = tm.tmHeight - tm.tmInternalLeading;
+    if (bBold) return iDrawn != iEm || tm.tmWeight < FW_BOLD;
+    return std::abs(iDrawn - iEm) > std::max(1, iEm / 8);
+}
+
+int iconResource(window::Icon e) {
+    switch (e) {
+        case window::Icon::Copy:
+            return IDI_COPY;
+        case window::Icon::Delete:
+            return IDI_DELETE;
+        case window::Icon::Edit:
+            return IDI_EDIT;
+        case window::Icon::Rename:
+            return IDI_RENAME;
+        case window::Icon::Play:
+            return IDI_PLAY;
+        case window::Icon::Editor:
+            return IDI_EDITOR;
+        case window::Icon::None:
+            break;
+    }
+    return 0;
+}
+
+HICON loadIcon(int iRes, int iSize) {
+    // The common controls 6 scale a larger image down well; older ones, and
+    // Wine without them, stretch the nearest size.
+    using ScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    static const auto pScaleDown = procOf<ScaleDownFn>("comctl32.dll", "LoadIconWithScaleDown");
+    HICON h = nullptr;
+    if (pScaleDown && SUCCEEDED(pScaleDown(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iRes), iSize, iSize, &h)) && h)
+        return h;
+    return static_cast<HICON>(
+        LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iRes), IMAGE_ICON, iSize, iSize, LR_DEFAULTCOLOR));
+}
+
+// The control's place on its parent in pixels at uDpi. A line is a sunken
+// line two pixels thick, centred on the line's place.
+RECT placeOf(const Control& c, UINT uDpi) {
+    const int x = px(c.rect.left, uDpi);
+    int y = px(c.rect.top, uDpi);
+    const int w = px(c.rect.width, uDpi);
+    int h = px(c.rect.height, uDpi);
+    if (c.kind == Kind::Line) {
+        const int iThick = std::max(2, MulDiv(2, static_cast<int>(uDpi), 96));
+        y -= iThick / 2;
+        h = iThick;
+    }
+    return {x, y, x + w, y + h};
+}
+
+}  // namespace
+
+std::string faceDrawn(HFONT hFont, TEXTMETRICA* pTm) {
+    HDC hdc = GetDC(nullptr);
+    if (!hdc) return {};
+    HGDIOBJ hOld = SelectObject(hdc, hFont);
+    std::string sFace;
+    if (const UINT cb = GetOutlineTextMetricsA(hdc, 0, nullptr); cb >= sizeof(OUTLINETEXTMETRICA)) {
+        std::vector<char> buf(cb);
+        auto* pOtm = reinterpret_cast<OUTLINETEXTMETRICA*>(buf.data());
+        if (GetOutlineTextMetricsA(hdc, cb, pOtm)) {
+            // The name's place is given as an offset from the structure's start.
+            const auto iAt = reinterpret_cast<uintptr_t>(pOtm->otmpFamilyName);
+            if (iAt > 0 && iAt < cb) sFace.assign(buf.data() + iAt, strnlen(buf.data() + iAt, cb - iAt));
+        }
+    }
+    if (sFace.empty()) {
+        char szFace[LF_FACESIZE] = {};
+        GetTextFaceA(hdc, LF_FACESIZE, szFace);
+        sFace = szFace;
+    }
+    if (pTm) GetTextMetricsA(hdc, pTm);
+    SelectObject(hdc, hOld);
+    ReleaseDC(nullptr, hdc);
+    return sFace;
+}
+
+int inkWidth(HDC hdc, const std::string& sText, UINT uFormat) {
+    if (sText.empty()) return 0;
+    RECT r{0, 0, 0, 0};
+    DrawTextA(hdc, sText.c_str(), static_cast<int>(sText.size()), &r, DT_CALCRECT | DT_SINGLELINE | uFormat);
+    ABC abc{};
+    const auto cLast = static_cast<UINT>(static_cast<unsigned char>(sText.back()));
+    const int iTrail = GetCharABCWidthsA(hdc, cLast, cLast, &abc) && abc.abcC > 0 ? abc.abcC : 0;
+    return r.right - r.left - iTrail;
+}
+
+HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi, bool bSmaller, int iLessPx) const {
+    const bool bDefault = font.isDefault();
+    double dPoints = bDefault ? kDefaultPoints : font.points;
+    if (bSmaller && dPoints > kSmallerBy) dPoints -= kSmallerBy;
+    const std::string sFace = bDefault ? std::string("MS Shell Dlg") : std::string(font.face);
+    const int iHeight = -std::max(1, static_cast<int>(std::lround(dPoints * uDpi / 72.0)) - iLessPx);
+    const auto create = [&](const char* szFace, DWORD dwPrecision, BYTE family) {
+        return CreateFontA(iHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
+                           font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, dwPrecision, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | family, szFace);
+    };
+    HFONT hFont = create(sFace.c_str(), OUT_DEFAULT_PRECIS, FF_DONTCARE);
+    // A face that exists only as bitmaps at a few sizes (Small Fonts, MS Sans
+    // Serif) is drawn at the nearest of them, smaller than asked for at a
+    // higher scale, and without its bold: there the scalable face of the same
+    // family is drawn at the size asked for.
+    if (!hFont || !isBitmapAtOtherSize(hFont, -iHeight, font.bold)) return hFont;
+    for (const char* szScalable : kScalableFaces) {
+        HFONT hScalable = create(szScalable, OUT_TT_ONLY_PRECIS, FF_SWISS);
+        // A bold text takes the outline face that the system draws for the
+        // first name, whatever it is called, when it has a real bold: Wine's
+        // Tahoma Bold is drawn hardly heavier than its regular at these
+        // sizes, while Wine draws Microsoft Sans Serif as a sans-serif of the
+        // same widths with a true bold.
+        TEXTMETRICA tm{};
+        const std::string sDrawn = hScalable ? faceDrawn(hScalable, &tm) : std::string();
+        const bool bRealBold =
+            font.bold && (tm.tmPitchAndFamily & TMPF_TRUETYPE) && tm.tmWeight >= FW_BOLD && !sDrawn.empty();
+        if (hScalable && (bRealBold || lstrcmpiA(sDrawn.c_str(), szScalable) == 0)) {
+            DeleteObject(hFont);
+            return hScalable;
+        }
+        if (hScalable) DeleteObject(hScalable);
+    }
+    return hFont;
+}
+
+void MainWindow::applyVisuals(Native& n, UINT uDpi) {
+    const Control& c = *n.pCtl;
+    if (c.kind == Kind::Page || c.kind == Kind::Shape || c.kind == Kind::Line) return;
+    HFONT hOld = n.hFont;
+    n.hFont = makeFont(c.font, uDpi);
+    n.iLessPx = 0;
+    // A text set a little smaller for faces wider than the classic one keeps
+    // its full size on the classic face.
+    n.bSmaller = c.has(window::kSmallerFont) && n.hFont && !window::isClassicFace(faceDrawn(n.hFont));
+    if (n.bSmaller) {
+        DeleteObject(n.hFont);
+        n.hFont = makeFont(c.font, uDpi, true);
+    }
+    SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.hFont), FALSE);
+    if (hOld) DeleteObject(hOld);
+    fitFont(n);
+    if (c.kind == Kind::PictureButton || c.kind == Kind::CaptionButton) {
+        const int iRes = iconResource(c.icon);
+        if (!iRes) return;
+        const int iSize =
+            MulDiv(c.kind == Kind::PictureButton ? kPictureIconPx : kCaptionIconPx, static_cast<int>(uDpi), 96);
+        HICON hOldIcon = n.hIcon;
+        n.hIcon = loadIcon(iRes, iSize);
+        if (c.kind == Kind::PictureButton) {
+            SendMessageA(n.hWnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(n.hIcon));
+        } else {
+            // The icon above the caption.
+            HIMAGELIST hOldList = n.hImages;
+            n.hImages = ImageList_Create(iSize, iSize, ILC_COLOR32 | ILC_MASK, 1, 0);
+            ImageList_AddIcon(n.hImages, n.hIcon);
+            BUTTON_IMAGELIST bil{};
+            bil.himl = n.hImages;
+            bil.uAlign = BUTTON_IMAGELIST_ALIGN_TOP;
+            bil.margin = {0, MulDiv(3, static_cast<int>(uDpi), 96), 0, 0};
+            SendMessageA(n.hWnd, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
+            if (hOldList) ImageList_Destroy(hOldList);
+        }
+        if (hOldIcon) DestroyIcon(hOldIcon);
+    }
+}
+
+// The room a one-line text has in a label or a display box, and whether the
+// control holds one line of text at all.
+bool MainWindow::oneLineRoom(const Native& n, int& iRoom) const {
+    const Control& c = *n.pCtl;
+    if (c.kind != Kind::Label && c.kind != Kind::DisplayBox) return false;
+    if (c.kind == Kind::Label && c.text.find('\n') != std::string::npos) return false;
+    RECT rc{};
+    GetClientRect(n.hWnd, &rc);
+    iRoom = rc.right;
+    if (c.kind == Kind::DisplayBox) {
+        const auto margins = static_cast<DWORD>(SendMessageA(n.hWnd, EM_GETMARGINS, 0, 0));
+        iRoom -= LOWORD(margins) + HIWORD(margins);
+    }
+    return true;
+}
+
+void MainWindow::fitFont(Native& n) {
+    // A face's widths do not grow exactly with the scale: a one-line text
+    // that its full size would cut is drawn a pixel or two smaller, in the
+    // same face, rather than losing its last letter.
+    int iRoom = 0;
+    if (!n.hWnd || !n.hFont || !oneLineRoom(n, iRoom)) return;
+    const std::string sText = windowText(n.hWnd);
+    if (sText.empty() && n.iLessPx == 0) return;
+    HDC hdc = GetDC(n.hWnd);
+    if (!hdc) return;
+    HGDIOBJ hOld = GetCurrentObject(hdc, OBJ_FONT);
+    for (int iLess = 0; iLess <= kMostLessPx; ++iLess) {
+        if (iLess != n.iLessPx) {
+            HFONT hFont = makeFont(n.pCtl->font, m_uDpi, n.bSmaller, iLess);
+            if (!hFont) break;
+            SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), TRUE);
+            DeleteObject(n.hFont);
+            n.hFont = hFont;
+            n.iLessPx = iLess;
+        }
+        SelectObject(hdc, n.hFont);
+        if (inkWidth(hdc, sText, DT_NOPREFIX) <= iRoom) break;
+    }
+    SelectObject(hdc, hOld);
+    ReleaseDC(n.hWnd, hdc);
+}
+
+int MainWindow::wrappedCaptionHeight(const Native& n, int iWidth, UINT uDpi) const {
+    // The check mark and the gap after it take this much of the width.
+    const int iMark = MulDiv(13 + 4, static_cast<int>(uDpi), 96);
+    const std::string sText = windowText(n.hWnd);
+    HDC hdc = GetDC(n.hWnd);
+    if (!hdc) return 0;
+    HGDIOBJ hOld = SelectObject(hdc, n.hFont);
+    RECT rc{0, 0, std::max(1, iWidth - iMark), 0};
+    DrawTextA(hdc, sText.c_str(), static_cast<int>(sText.size()), &rc, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(hdc, hOld);
+    ReleaseDC(n.hWnd, hdc);
+    return rc.bottom - rc.top;
+}
+
+void MainWindow::layout(UINT uDpi) {
+    m_uDpi = uDpi;
+    m_misfits.reset();
+    // The window: a fixed client area. The frame is measured on the window
+    // itself, so that its size is right whatever the system scales.
+    m_clientSize = {px(window::kClientWidth, uDpi), px(window::kClientHeight, uDpi)};
+    for (int iTry = 0; iTry < 2; ++iTry) {
+        RECT rw{};
+        RECT rc{};
+        GetWindowRect(m_hWnd, &rw);
+        GetClientRect(m_hWnd, &rc);
+        if (rc.right == m_clientSize.cx && rc.bottom == m_clientSize.cy) break;
+        const int iFrameW = (rw.right - rw.left) - rc.right;
+        const int iFrameH = (rw.bottom - rw.top) - rc.bottom;
+        SetWindowPos(m_hWnd, nullptr, 0, 0, m_clientSize.cx + iFrameW, m_clientSize.cy + iFrameH,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    if (m_hFrameFont) DeleteObject(m_hFrameFont);
+    m_hFrameFont = makeFont(window::Font{}, uDpi);
+    for (Native& n : m_natives) {
+        if (!n.hWnd || !n.pCtl) continue;
+        const Control& c = *n.pCtl;
+        const RECT rc = placeOf(c, uDpi);
+        const int w = rc.right - rc.left;
+        const int h = rc.bottom - rc.top;
+        SetWindowPos(n.hWnd, nullptr, rc.left, rc.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (c.kind == Kind::Page && c.index >= 0 && c.index < window::kTabCount) {
+            HWND hFrame = m_pageFrames[static_cast<size_t>(c.index)];
+            SendMessageA(hFrame, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
+            // The caption keeps its place relative to the page at every
+            // scale: the box indents it by a number of pixels that does not
+            // grow with the scale, and the page begins left of the window.
+            const int iShift = MulDiv(kFrameCaptionIndentPx, static_cast<int>(uDpi), 96) - kFrameCaptionIndentPx;
+            SetWindowPos(hFrame, nullptr, iShift, 0, w - iShift, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        applyVisuals(n, uDpi);
+        if (c.kind == Kind::CheckBox && c.has(window::kWrapCaption)) {
+            // A caption that the face wraps onto more lines than the box
+            // holds (a wider face than the window was made for) gets the
+            // height it needs, downward, as the Qt window's check box does.
+            const int hNeed = wrappedCaptionHeight(n, w, uDpi);
+            if (hNeed > h) SetWindowPos(n.hWnd, nullptr, 0, 0, w, hNeed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (n.pList) {
+            // Rows as high as the font needs.
+            HDC hdc = GetDC(n.hWnd);
+            HGDIOBJ hOld = SelectObject(hdc, n.hFont);
+            TEXTMETRICA tm{};
+            GetTextMetricsA(hdc, &tm);
+            SelectObject(hdc, hOld);
+            ReleaseDC(n.hWnd, hdc);
+            SendMessageA(n.hWnd, LB_SETITEMHEIGHT, 0, tm.tmHeight + MulDiv(2, static_cast<int>(uDpi), 96));
+        }
+    }
+    if (m_hTips) SendMessageA(m_hTips, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+}  // namespace vln::win32
