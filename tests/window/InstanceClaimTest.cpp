@@ -35,9 +35,9 @@ struct FakeClock {
 
 // How the holder meets one ask.
 enum class Holder {
-    Answers,    // answers at once
-    Absent,     // nobody listens yet (or any more): the ask fails at once
-    Mute,       // listens but never answers: the ask waits its whole time
+    Answers,  // answers at once
+    Absent,   // nobody listens yet (or any more): the ask fails at once
+    Mute,     // listens but never answers: the ask waits its whole time
 };
 
 TEST(ClaimOrWake, RetriesAndTimeouts) {
@@ -51,35 +51,87 @@ TEST(ClaimOrWake, RetriesAndTimeouts) {
         int64_t iElapsedMs;
     };
     const Case cases[] = {
-        {.szName = "free folder", .vClaims = {State::Held}, .vAsks = {Holder::Answers},
-         .eResult = StartClaim::Go, .nAsks = 0, .iElapsedMs = 0},
-        {.szName = "no claim can be had", .vClaims = {State::Unavailable}, .vAsks = {Holder::Answers},
-         .eResult = StartClaim::Go, .nAsks = 0, .iElapsedMs = 0},
-        {.szName = "refused", .vClaims = {State::Refused}, .vAsks = {Holder::Answers},
-         .eResult = StartClaim::Refused, .nAsks = 0, .iElapsedMs = 0},
-        {.szName = "held elsewhere, answered", .vClaims = {State::HeldElsewhere}, .vAsks = {Holder::Answers},
-         .eResult = StartClaim::Woken, .nAsks = 1, .iElapsedMs = 0},
-        {.szName = "holder still starting, then answering", .vClaims = {State::HeldElsewhere},
-         .vAsks = {Holder::Absent, Holder::Absent, Holder::Answers}, .eResult = StartClaim::Woken, .nAsks = 3,
+        {.szName = "free folder",
+         .vClaims = {State::Held},
+         .vAsks = {Holder::Answers},
+         .eResult = StartClaim::Go,
+         .nAsks = 0,
+         .iElapsedMs = 0},
+        {.szName = "no claim can be had",
+         .vClaims = {State::Unavailable},
+         .vAsks = {Holder::Answers},
+         .eResult = StartClaim::Go,
+         .nAsks = 0,
+         .iElapsedMs = 0},
+        {.szName = "refused",
+         .vClaims = {State::Refused},
+         .vAsks = {Holder::Answers},
+         .eResult = StartClaim::Refused,
+         .nAsks = 0,
+         .iElapsedMs = 0},
+        {.szName = "held elsewhere, answered",
+         .vClaims = {State::HeldElsewhere},
+         .vAsks = {Holder::Answers},
+         .eResult = StartClaim::Woken,
+         .nAsks = 1,
+         .iElapsedMs = 0},
+        {.szName = "holder still starting, then answering",
+         .vClaims = {State::HeldElsewhere},
+         .vAsks = {Holder::Absent, Holder::Absent, Holder::Answers},
+         .eResult = StartClaim::Woken,
+         .nAsks = 3,
          .iElapsedMs = 2 * kClaimPauseMs},
-        {.szName = "never answering: one ask waits the whole time", .vClaims = {State::HeldElsewhere},
-         .vAsks = {Holder::Mute}, .eResult = StartClaim::NoAnswer, .nAsks = 1, .iElapsedMs = 5000},
-        {.szName = "answering late: the ask after a pause waits what is left", .vClaims = {State::HeldElsewhere},
-         .vAsks = {Holder::Absent, Holder::Mute}, .eResult = StartClaim::NoAnswer, .nAsks = 2,
+        {.szName = "never answering: one ask waits the whole time",
+         .vClaims = {State::HeldElsewhere},
+         .vAsks = {Holder::Mute},
+         .eResult = StartClaim::NoAnswer,
+         .nAsks = 1,
          .iElapsedMs = 5000},
-        {.szName = "nobody listening: tries until the time is up, not beyond", .vClaims = {State::HeldElsewhere},
-         .vAsks = {Holder::Absent}, .eResult = StartClaim::NoAnswer, .nAsks = 5000 / kClaimPauseMs + 1,
+        {.szName = "answering late: the ask after a pause waits what is left",
+         .vClaims = {State::HeldElsewhere},
+         .vAsks = {Holder::Absent, Holder::Mute},
+         .eResult = StartClaim::NoAnswer,
+         .nAsks = 2,
          .iElapsedMs = 5000},
-        {.szName = "claim given up meanwhile", .vClaims = {State::HeldElsewhere, State::HeldElsewhere, State::Held},
-         .vAsks = {Holder::Absent}, .eResult = StartClaim::Go, .nAsks = 2, .iElapsedMs = 2 * kClaimPauseMs},
-        {.szName = "holder ending: its claim is refused then", .vClaims = {State::HeldElsewhere, State::Refused},
-         .vAsks = {Holder::Absent}, .eResult = StartClaim::Refused, .nAsks = 1, .iElapsedMs = kClaimPauseMs},
-        {.szName = "no time at all: still one ask", .vClaims = {State::HeldElsewhere}, .vAsks = {Holder::Answers},
-         .iTimeoutMs = 0, .eResult = StartClaim::Woken, .nAsks = 1, .iElapsedMs = 0},
-        {.szName = "no time at all, nobody listening", .vClaims = {State::HeldElsewhere}, .vAsks = {Holder::Absent},
-         .iTimeoutMs = 0, .eResult = StartClaim::NoAnswer, .nAsks = 1, .iElapsedMs = 0},
-        {.szName = "a pause never runs past the end", .vClaims = {State::HeldElsewhere}, .vAsks = {Holder::Absent},
-         .iTimeoutMs = 150, .eResult = StartClaim::NoAnswer, .nAsks = 3, .iElapsedMs = 150},
+        {.szName = "nobody listening: tries until the time is up, not beyond",
+         .vClaims = {State::HeldElsewhere},
+         .vAsks = {Holder::Absent},
+         .eResult = StartClaim::NoAnswer,
+         .nAsks = 5000 / kClaimPauseMs + 1,
+         .iElapsedMs = 5000},
+        {.szName = "claim given up meanwhile",
+         .vClaims = {State::HeldElsewhere, State::HeldElsewhere, State::Held},
+         .vAsks = {Holder::Absent},
+         .eResult = StartClaim::Go,
+         .nAsks = 2,
+         .iElapsedMs = 2 * kClaimPauseMs},
+        {.szName = "holder ending: its claim is refused then",
+         .vClaims = {State::HeldElsewhere, State::Refused},
+         .vAsks = {Holder::Absent},
+         .eResult = StartClaim::Refused,
+         .nAsks = 1,
+         .iElapsedMs = kClaimPauseMs},
+        {.szName = "no time at all: still one ask",
+         .vClaims = {State::HeldElsewhere},
+         .vAsks = {Holder::Answers},
+         .iTimeoutMs = 0,
+         .eResult = StartClaim::Woken,
+         .nAsks = 1,
+         .iElapsedMs = 0},
+        {.szName = "no time at all, nobody listening",
+         .vClaims = {State::HeldElsewhere},
+         .vAsks = {Holder::Absent},
+         .iTimeoutMs = 0,
+         .eResult = StartClaim::NoAnswer,
+         .nAsks = 1,
+         .iElapsedMs = 0},
+        {.szName = "a pause never runs past the end",
+         .vClaims = {State::HeldElsewhere},
+         .vAsks = {Holder::Absent},
+         .iTimeoutMs = 150,
+         .eResult = StartClaim::NoAnswer,
+         .nAsks = 3,
+         .iElapsedMs = 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -204,7 +256,8 @@ TEST(WakeMessage, AnythingElseIsRefusedWhole) {
     EXPECT_FALSE(wakeArgsFit({"a\0b"s}));
     EXPECT_FALSE(wakeArgsFit({sLongArg}));
     EXPECT_FALSE(wakeArgsFit(std::vector<std::string>(kMaxWakeArgs + 1, "")));
-    EXPECT_FALSE(wakeArgsFit(std::vector<std::string>(kMaxWakeBytes / kMaxWakeArgBytes, std::string(kMaxWakeArgBytes, 'z'))));
+    EXPECT_FALSE(
+        wakeArgsFit(std::vector<std::string>(kMaxWakeBytes / kMaxWakeArgBytes, std::string(kMaxWakeArgBytes, 'z'))));
 }
 
 // The window as the start-up sees it.
@@ -315,8 +368,8 @@ TEST(ProgramRun, StartsTheSameWayInEveryFrontEnd) {
          .bListens = false,
          .iStatus = 7,
          .vLog = {"toolkit", "listen " + sKey,
-                  "note Vorlane: later starts on this program folder cannot reach this one\n", "window", "load",
-                  "show", "raise", "loop"}},
+                  "note Vorlane: later starts on this program folder cannot reach this one\n", "window", "load", "show",
+                  "raise", "loop"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);
@@ -340,7 +393,8 @@ TEST(ProgramRun, StartsTheSameWayInEveryFrontEnd) {
         if (!c.vLog.empty() && c.vLog.back() == "*") {
             // Every ask fails until the time is up; nothing else happens.
             ASSERT_GE(vLog.size(), c.vLog.size() - 1);
-            EXPECT_TRUE(std::all_of(vLog.begin() + 1, vLog.end(), [&](const std::string& s) { return s == c.vLog[1]; }));
+            EXPECT_TRUE(
+                std::all_of(vLog.begin() + 1, vLog.end(), [&](const std::string& s) { return s == c.vLog[1]; }));
             vLog.resize(c.vLog.size() - 1);
             vLog.push_back("*");
             EXPECT_EQ(fake.iNow - 1000, kClaimTimeoutMs);
