@@ -1,9 +1,7 @@
 #include "SingleInstance.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocalSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <unistd.h>
@@ -11,8 +9,8 @@
 namespace vln::ui {
 namespace {
 
-constexpr const char* kAsk = "front\n";
-constexpr const char* kAnswer = "ok\n";
+// The longest reply a later start waits for.
+constexpr qsizetype kMaxReply = 16;
 // Longest path that a local socket's address holds on every system, with room
 // for the terminating NUL.
 constexpr int kMaxSocketPath = 100;
@@ -83,22 +81,28 @@ void InstanceServer::serve(QLocalSocket* pSocket) {
     connect(pSocket, &QObject::destroyed, this, [this] { --m_nLive; });
     connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
     QTimer::singleShot(kServeTimeoutMs, pSocket, [pSocket] { pSocket->deleteLater(); });
-    connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] {
-        if (!pSocket->canReadLine()) {
-            if (pSocket->bytesAvailable() > 64) pSocket->abort();
-            return;
+    auto pReader = std::make_shared<window::WakeReader>();
+    connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket, pReader] {
+        const QByteArray bytes = pSocket->readAll();
+        switch (pReader->add(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+            case window::WakeReader::Result::More:
+                return;
+            case window::WakeReader::Result::Bad:
+                pSocket->abort();
+                return;
+            case window::WakeReader::Result::Done:
+                break;
         }
-        if (pSocket->readLine(64) == kAsk) {
-            if (onWake) onWake();
-            pSocket->write(kAnswer);
-            pSocket->flush();
-        }
+        if (onWake) onWake(pReader->args());
+        pSocket->write(window::kWakeAnswer.data(), static_cast<qint64>(window::kWakeAnswer.size()));
+        pSocket->flush();
         pSocket->disconnectFromServer();
     });
 }
 
-bool wakeRunningInstance(const QString& sName, int iTimeoutMs) {
-    if (sName.isEmpty()) return false;
+bool wakeRunningInstance(const QString& sName, int iTimeoutMs, const std::vector<std::string>& vArgs) {
+    if (sName.isEmpty() || !window::wakeArgsFit(vArgs)) return false;
+    const std::string sMessage = window::wakeMessage(vArgs);
     // An event loop of its own rather than blocking waits, so that a server
     // of this same thread can answer too.
     QLocalSocket socket;
@@ -113,14 +117,14 @@ bool wakeRunningInstance(const QString& sName, int iTimeoutMs) {
     // Only a program of this user's may answer.
     QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
         if (socketPeerIsThisUser(static_cast<intptr_t>(socket.socketDescriptor())))
-            socket.write(kAsk);
+            socket.write(sMessage.data(), static_cast<qint64>(sMessage.size()));
         else
             finish();
     });
     QObject::connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        reply += socket.readAll();
-        if (reply.contains('\n')) {
-            bAnswered = reply == kAnswer;
+        reply += socket.read(kMaxReply);
+        if (reply.contains('\n') || reply.size() >= kMaxReply) {
+            bAnswered = std::string_view(reply.constData(), static_cast<size_t>(reply.size())) == window::kWakeAnswer;
             finish();
         }
     });
@@ -133,24 +137,13 @@ bool wakeRunningInstance(const QString& sName, int iTimeoutMs) {
     return bAnswered;
 }
 
-StartClaim claimOrWake(const std::string& sFolder, std::unique_ptr<FolderLock>& pLock, int iTimeoutMs) {
-    constexpr int kAskTimeoutMs = 1000;
-    constexpr int kRetryMs = 100;
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        pLock = std::make_unique<FolderLock>(sFolder);
-        if (pLock->state() == FolderLock::State::Refused) {
-            pLock.reset();
-            return StartClaim::Refused;
-        }
-        if (pLock->state() != FolderLock::State::HeldElsewhere) return StartClaim::Go;
-        const QString sName = instanceSocketName(pLock->key());
-        pLock.reset();
-        if (wakeRunningInstance(sName, kAskTimeoutMs)) return StartClaim::Woken;
-        if (clock.elapsed() >= iTimeoutMs) return StartClaim::NoAnswer;
-        QThread::msleep(kRetryMs);
-    }
+bool wakeHolder(const std::string& sKey, const std::vector<std::string>& vArgs, int iTimeoutMs) {
+    return wakeRunningInstance(instanceSocketName(sKey), iTimeoutMs, vArgs);
+}
+
+StartClaim claimOrWake(const std::string& sFolder, std::unique_ptr<FolderLock>& pLock, int iTimeoutMs,
+                       const std::vector<std::string>& vArgs) {
+    return window::claimOrWake(sFolder, pLock, wakeHolder, vArgs, iTimeoutMs);
 }
 
 }  // namespace vln::ui

@@ -1,17 +1,18 @@
-// One window per program folder. The first start claims the folder (a
-// FolderLock) and listens on a local socket named after it; a later start on
-// the same folder asks that one to come to the front and ends.
+// The channel between two starts of the Qt program on one program folder:
+// a local socket named after the folder's claim, in a folder of the user's
+// alone. The rule that uses it (InstanceClaim.h) is the same for both programs.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
 
-#include "FolderLock.h"
+#include "InstanceClaim.h"
+#include "ProgramStart.h"
 
 namespace vln::ui {
 
@@ -20,21 +21,25 @@ namespace vln::ui {
 // be too long for a socket's address.
 QString instanceSocketName(const std::string& sKey);
 
-// Listens for later starts on the folder; each one raises onWake. Made only
-// by the holder of the folder's claim. Connections of other users are closed
-// at once, and at most kMaxConnections are served at a time; a server that
-// stopped listening (the process ran out of files) listens again.
-class InstanceServer : public QObject {
+using window::StartClaim;
+
+// Listens for later starts on the folder; each one raises onWake with the
+// arguments it handed over. Made only by the holder of the folder's claim.
+// Connections of other users are closed at once, and at most kMaxConnections
+// are served at a time; a server that stopped listening (the process ran out
+// of files) listens again. A connection that sends anything but a wake
+// message within the limits is dropped unanswered.
+class InstanceServer : public QObject, public window::IInstanceListener {
 public:
     static constexpr int kMaxConnections = 8;
 
     explicit InstanceServer(const QString& sName, QObject* pParent = nullptr);
 
-    bool isListening() const;
+    bool isListening() const override;
     // The connections being served now.
     int connections() const { return m_nLive; }
 
-    std::function<void()> onWake;
+    window::WakeHandler onWake;
 
 private:
     class Server;
@@ -47,20 +52,16 @@ private:
     int m_nLive = 0;
 };
 
-// Asks the program listening on sName to come to the front; true once it has
-// answered, false when nobody answers within iTimeoutMs.
-bool wakeRunningInstance(const QString& sName, int iTimeoutMs);
+// Hands vArgs to the program listening on sName; true once it has answered,
+// false when nobody answers within iTimeoutMs (or vArgs do not fit a message).
+bool wakeRunningInstance(const QString& sName, int iTimeoutMs, const std::vector<std::string>& vArgs = {});
 
-enum class StartClaim {
-    Go,        // this start goes on (it holds the claim, or no claim can be had)
-    Woken,     // the running program came to the front; this start ends
-    NoAnswer,  // the folder stays claimed by a program that does not answer
-    Refused,   // something not the user's own stands in the claim's place
-};
+// The program's channel for window::claimOrWake: wakes the holder of the
+// claim named sKey.
+bool wakeHolder(const std::string& sKey, const std::vector<std::string>& vArgs, int iTimeoutMs);
 
-// Claims sFolder into pLock, or wakes the program that holds it. A holder
-// that is just starting or just ending is given up to iTimeoutMs: a claim
-// given up meanwhile is taken.
-StartClaim claimOrWake(const std::string& sFolder, std::unique_ptr<FolderLock>& pLock, int iTimeoutMs = 5000);
+// window::claimOrWake over this program's channel.
+StartClaim claimOrWake(const std::string& sFolder, std::unique_ptr<FolderLock>& pLock,
+                       int iTimeoutMs = window::kClaimTimeoutMs, const std::vector<std::string>& vArgs = {});
 
 }  // namespace vln::ui

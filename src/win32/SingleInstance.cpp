@@ -4,13 +4,10 @@ namespace vln::win32 {
 namespace {
 
 constexpr const char* kListenerClass = "Vorlane.Instance";
+// The largest block taken: the longest message's first line and body.
+constexpr DWORD kMaxWakeBlock = static_cast<DWORD>(window::kMaxWakeBytes) + 32;
 
 std::string listenerName(const std::string& sKey) { return std::string("Vorlane.Instance.") + sKey; }
-
-UINT wakeMessage() {
-    static const UINT u = RegisterWindowMessageA("Vorlane.Wake");
-    return u;
-}
 
 }  // namespace
 
@@ -35,15 +32,25 @@ InstanceListener::~InstanceListener() {
 }
 
 LRESULT CALLBACK InstanceListener::wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (uMsg == wakeMessage()) {
+    if (uMsg == WM_COPYDATA) {
+        // The block comes from another process: only its size and marker are
+        // taken as given, and its bytes are read as a wake message or not at all.
+        const auto* pData = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!pData || pData->dwData != kWakeData || pData->cbData > kMaxWakeBlock ||
+            (pData->cbData > 0 && !pData->lpData))
+            return FALSE;
+        std::vector<std::string> vArgs;
+        if (!window::wakeMessageRead(std::string_view(static_cast<const char*>(pData->lpData), pData->cbData), vArgs))
+            return FALSE;
         auto* self = reinterpret_cast<InstanceListener*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
-        if (self && self->onWake) self->onWake();
-        return 1;
+        if (self && self->onWake) self->onWake(vArgs);
+        return TRUE;
     }
     return DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
-bool wakeRunningInstance(const std::string& sKey, DWORD uTimeoutMs) {
+bool wakeRunningInstance(const std::string& sKey, DWORD uTimeoutMs, const std::vector<std::string>& vArgs) {
+    if (!window::wakeArgsFit(vArgs)) return false;
     HWND h = FindWindowExA(HWND_MESSAGE, nullptr, kListenerClass, listenerName(sKey).c_str());
     if (!h) return false;
     DWORD dwPid = 0;
@@ -51,27 +58,24 @@ bool wakeRunningInstance(const std::string& sKey, DWORD uTimeoutMs) {
     // The running program may take the foreground: this start is the user's
     // own action.
     if (dwPid) AllowSetForegroundWindow(dwPid);
+    std::string sMessage = window::wakeMessage(vArgs);
+    COPYDATASTRUCT data{};
+    data.dwData = kWakeData;
+    data.cbData = static_cast<DWORD>(sMessage.size());
+    data.lpData = sMessage.data();
     DWORD_PTR dwResult = 0;
-    return SendMessageTimeoutA(h, wakeMessage(), 0, 0, SMTO_ABORTIFHUNG, uTimeoutMs, &dwResult) != 0 && dwResult == 1;
+    return SendMessageTimeoutA(h, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, uTimeoutMs,
+                               &dwResult) != 0 &&
+           dwResult == TRUE;
 }
 
-StartClaim claimOrWake(const std::string& sFolder, std::unique_ptr<FolderLock>& pLock, DWORD uTimeoutMs) {
-    const ULONGLONG uEnd = GetTickCount64() + uTimeoutMs;
-    constexpr DWORD kPauseMs = 100;
-    for (;;) {
-        pLock = std::make_unique<FolderLock>(sFolder);
-        if (pLock->state() == FolderLock::State::Refused) {
-            pLock.reset();
-            return StartClaim::Refused;
-        }
-        if (pLock->state() != FolderLock::State::HeldElsewhere) return StartClaim::Go;
-        const ULONGLONG uNow = GetTickCount64();
-        const DWORD uLeft = uNow < uEnd ? static_cast<DWORD>(uEnd - uNow) : 0;
-        if (wakeRunningInstance(pLock->key(), uLeft > 0 ? uLeft : 1)) return StartClaim::Woken;
-        if (GetTickCount64() >= uEnd) return StartClaim::NoAnswer;
-        pLock.reset();
-        Sleep(kPauseMs);
-    }
+bool wakeHolder(const std::string& sKey, const std::vector<std::string>& vArgs, int iTimeoutMs) {
+    return wakeRunningInstance(sKey, static_cast<DWORD>(iTimeoutMs > 0 ? iTimeoutMs : 1), vArgs);
+}
+
+StartClaim claimOrWake(const std::string& sFolder, std::unique_ptr<FolderLock>& pLock, DWORD uTimeoutMs,
+                       const std::vector<std::string>& vArgs) {
+    return window::claimOrWake(sFolder, pLock, wakeHolder, vArgs, static_cast<int>(uTimeoutMs));
 }
 
 }  // namespace vln::win32

@@ -1,29 +1,38 @@
-// One window per program folder. The first start claims the folder (a
-// FolderLock) and keeps a hidden message window named after it; a later
-// start on the same folder asks that one to come to the front and ends.
+// The channel between two starts of the Windows program on one program
+// folder: a hidden message window named after the folder's claim, which takes
+// the later start's arguments as WM_COPYDATA. The rule that uses it
+// (InstanceClaim.h) is the same for both programs.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "FolderLock.h"
+#include "InstanceClaim.h"
+#include "ProgramStart.h"
 
 namespace vln::win32 {
 
-// Waits for later starts on a folder; each one raises onWake.
-class InstanceListener {
+using window::StartClaim;
+
+// Marks a WM_COPYDATA block as a wake message ("VLNW").
+inline constexpr ULONG_PTR kWakeData = 0x564C4E57;
+
+// Waits for later starts on a folder; each one raises onWake with the
+// arguments it handed over. Data that is not a wake message within the
+// limits is refused unread.
+class InstanceListener : public window::IInstanceListener {
 public:
     explicit InstanceListener(const std::string& sKey);
-    ~InstanceListener();
+    ~InstanceListener() override;
     InstanceListener(const InstanceListener&) = delete;
     InstanceListener& operator=(const InstanceListener&) = delete;
 
-    bool isListening() const { return m_hWnd != nullptr; }
+    bool isListening() const override { return m_hWnd != nullptr; }
 
-    std::function<void()> onWake;
+    window::WakeHandler onWake;
 
 private:
     static LRESULT CALLBACK wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -31,20 +40,14 @@ private:
     HWND m_hWnd = nullptr;
 };
 
-// Asks the program listening for sKey to come to the front; true once it
-// has answered, false when nobody answers within uTimeoutMs.
-bool wakeRunningInstance(const std::string& sKey, DWORD uTimeoutMs);
+// Hands vArgs to the program listening for sKey; true once it has answered,
+// false when nobody answers within uTimeoutMs (or vArgs do not fit a
+// message). Also the program's channel for window::claimOrWake (wakeHolder).
+bool wakeRunningInstance(const std::string& sKey, DWORD uTimeoutMs, const std::vector<std::string>& vArgs = {});
+bool wakeHolder(const std::string& sKey, const std::vector<std::string>& vArgs, int iTimeoutMs);
 
-enum class StartClaim {
-    Go,        // this start goes on (it holds the claim, or no claim can be had)
-    Woken,     // the running program came to the front; this start ends
-    NoAnswer,  // the folder stays claimed by a program that does not answer
-    Refused,   // something not the user's own stands in the claim's place
-};
-
-// Claims sFolder into pLock, or wakes the program that holds it. A holder
-// that is just starting or just ending is given up to uTimeoutMs: a claim
-// given up meanwhile is taken.
-StartClaim claimOrWake(const std::string& sFolder, std::unique_ptr<FolderLock>& pLock, DWORD uTimeoutMs = 5000);
+// window::claimOrWake over this program's channel.
+StartClaim claimOrWake(const std::string& sFolder, std::unique_ptr<FolderLock>& pLock,
+                       DWORD uTimeoutMs = window::kClaimTimeoutMs, const std::vector<std::string>& vArgs = {});
 
 }  // namespace vln::win32

@@ -1,5 +1,4 @@
-// The Windows program: reads its few options, claims its program folder,
-// then starts the window through Main and runs the message loop.
+// The Windows program: its native pieces for the shared start (programRun).
 #include <windows.h>
 
 #include <cstdio>
@@ -7,15 +6,12 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "AppContext.h"
-#include "CCfgIO.h"
-#include "CommandOptions.h"
 #include "Dpi.h"
 #include "MainWindow.h"
-#include "Platform.h"
+#include "ProgramStart.h"
 #include "SingleInstance.h"
-#include "Startup.h"
 #include "Win32Dialogs.h"
 #include "WindowWiring.h"
 #include "WineFonts.h"
@@ -54,84 +50,74 @@ void report(const std::string& sText, bool bError) {
                 bError ? UINT{MB_OK | MB_ICONERROR} : UINT{MB_OK | MB_ICONINFORMATION});
 }
 
-int run(int argc, char** argv) {
-    const auto& style = vln::window::kWin32Program;
-    const vln::window::CommandOptions opt = vln::window::parseCommandLine(argc, argv, style);
-    if (opt.bHelp) {
-        report(vln::window::usageText(style), false);
-        return 0;
-    }
-    if (opt.bVersion) {
-        report(vln::window::versionText(), false);
-        return 0;
-    }
-    if (!opt.sError.empty()) {
-        report(vln::window::errorText(style, opt.sError), true);
-        return 2;
-    }
-    // Details of demos on the command line, without a window: the lines
-    // go out together, then the messages, so that a program started without
-    // a console shows at most two boxes.
-    if (opt.bDemoInfo) {
-        auto platform = vln::makeSystemPlatform(opt.sHome);
-        std::string sOut;
-        std::string sErr;
-        const int iStatus = vln::window::demoInfoRun(
-            style, *platform, opt.vDemoFiles, [&](const std::string& s, bool bError) { (bError ? sErr : sOut) += s; });
-        if (!sOut.empty()) report(sOut, false);
-        if (!sErr.empty()) report(sErr, true);
-        return iStatus;
+class Win32Front : public vln::window::IProgramFront {
+public:
+    const vln::window::CommandStyle& style() const override { return vln::window::kWin32Program; }
+
+    void print(const std::string& sText, bool bError) override { report(sText, bError); }
+
+    // Only to an error output that was handed to the program.
+    void note(const std::string& sText) override {
+        HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+        if (!h || h == INVALID_HANDLE_VALUE) return;
+        std::fputs(sText.c_str(), stderr);
+        std::fflush(stderr);
     }
 
-    vln::win32::enableDpiAwareness();
-    auto platform = vln::makeSystemPlatform(opt.sHome);
-    // One window per program folder: a second start brings the running one to
-    // the front and ends, so that two windows never save over each other's
-    // settings.
-    std::unique_ptr<vln::FolderLock> pLock;
-    const vln::win32::StartClaim eClaim = vln::win32::claimOrWake(platform->programFolder(), pLock);
-    switch (eClaim) {
-        case vln::win32::StartClaim::Go:
-            break;
-        case vln::win32::StartClaim::Woken:
-            return 0;
-        case vln::win32::StartClaim::NoAnswer:
-        case vln::win32::StartClaim::Refused:
-            vln::win32::Win32Dialogs().msgBox(
-                vln::window::claimFailedText(platform->programFolder(), eClaim == vln::win32::StartClaim::Refused), "",
-                vln::MsgButtons::Ok, vln::MsgIcon::Critical);
-            return vln::window::kExitNoClaim;
+    std::string startToolkit(int, char**, const vln::window::CommandOptions&) override {
+        vln::win32::enableDpiAwareness();
+        return {};
     }
-    std::unique_ptr<vln::win32::InstanceListener> pListener;
-    if (pLock->state() == vln::FolderLock::State::Held)
-        pListener = std::make_unique<vln::win32::InstanceListener>(pLock->key());
 
-    vln::win32::wineClassicFontsRegister();
-    vln::CCfgIO gCfg(platform->programFolder());
-    vln::win32::Win32Dialogs dialogs;
-    vln::AppContext ctx{gCfg, *platform, dialogs, nullptr, nullptr};
+    vln::IDialogs& dialogs() override { return m_dialogs; }
 
-    const char* szState = std::getenv("VLN_STATE_FILE");
-    vln::win32::MainWindow frm(ctx, dialogs, vln::window::moduleActions(ctx), szState ? szState : "");
-    if (pListener) pListener->onWake = [&frm] { frm.bringToFront(); };
-    vln::Main(ctx, frm, opt.sGame);
-
-    MSG msg;
-    BOOL b;
-    while ((b = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
-        if (b == -1) break;
-        if (frm.preTranslate(msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    bool wake(const std::string& sKey, const std::vector<std::string>& vArgs, int iTimeoutMs) override {
+        return vln::win32::wakeHolder(sKey, vArgs, iTimeoutMs);
     }
-    return b == -1 ? 1 : static_cast<int>(msg.wParam);
-}
+
+    std::unique_ptr<vln::window::IInstanceListener> listen(const std::string& sKey,
+                                                           vln::window::WakeHandler onWake) override {
+        auto pListener = std::make_unique<vln::win32::InstanceListener>(sKey);
+        pListener->onWake = std::move(onWake);
+        return pListener;
+    }
+
+    std::unique_ptr<vln::IMainWindow> makeWindow(vln::AppContext& ctx) override {
+        vln::win32::wineClassicFontsRegister();
+        const char* szState = std::getenv("VLN_STATE_FILE");
+        auto pFrm = std::make_unique<vln::win32::MainWindow>(ctx, m_dialogs, vln::window::moduleActions(ctx),
+                                                             szState ? szState : "");
+        m_pFrm = pFrm.get();
+        return pFrm;
+    }
+
+    void raise() override {
+        if (m_pFrm) m_pFrm->bringToFront();
+    }
+
+    int loop() override {
+        MSG msg;
+        BOOL b;
+        while ((b = GetMessageA(&msg, nullptr, 0, 0)) != 0) {
+            if (b == -1) break;
+            if (m_pFrm && m_pFrm->preTranslate(msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        return b == -1 ? 1 : static_cast<int>(msg.wParam);
+    }
+
+private:
+    vln::win32::Win32Dialogs m_dialogs;
+    vln::win32::MainWindow* m_pFrm = nullptr;
+};
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     try {
-        return run(__argc, __argv);
+        Win32Front front;
+        return vln::window::programRun(__argc, __argv, front);
     } catch (const std::exception& e) {
         MessageBoxA(nullptr, (std::string("Vorlane cannot go on: ") + e.what()).c_str(), "Vorlane",
                     MB_OK | MB_ICONERROR);

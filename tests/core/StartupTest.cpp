@@ -125,71 +125,51 @@ std::string firstRunFile(const std::string& sUPath, const std::string& sVLNPath)
 TEST(Startup, SettingsAtStartAndAfterClosing) {
     struct Case {
         const char* szName;
-        std::optional<std::string> settings;  // the file's bytes; none: no file; "{home}" stands for the folder
-        std::optional<std::string> registryFolder;
-        bool bFillLists;
-        bool bFirstRunMessage;
-        std::array<bool, 4> aChk;
-        std::string sSaved;  // "{home}" stands for the folder
+        std::optional<std::string> settings{};        // the file's bytes; none: no file; "{home}" stands for the folder
+        std::optional<std::string> registryFolder{};  // the game's folder in the registry; none: not installed
+        bool bFillLists = true;                       // the window fills the profile lists on its first tab
+        bool bFirstRunMessage = false;
+        std::array<bool, 4> aChk{};  // the demo option boxes after the start
+        std::string sSaved;          // "{home}" stands for the folder
     };
     const std::string sHomeSlash = "{home}\\";
     const Case cases[] = {
-        {"first run, game found",
-         std::nullopt,
-         std::string("C:\\UT2003"),
-         true,
-         true,
-         {},
-         firstRunFile("C:\\UT2003\\", sHomeSlash)},
-        {"first run, folder already ending in a backslash",
-         std::nullopt,
-         std::string("C:\\UT2003\\"),
-         true,
-         true,
-         {},
-         firstRunFile("C:\\UT2003\\", sHomeSlash)},
-        {"first run, no game", std::nullopt, std::nullopt, true, true, {}, firstRunFile("\\", sHomeSlash)},
-        {"empty file: no defaults, both folders a backslash",
-         std::string(),
-         std::nullopt,
-         false,
-         false,
-         {},
-         crlf({"[VLN.Paths]", "VLNPath=\\", "UPath=\\", "", "[VLN.Default]"})},
-        {"empty file, game installed since: found again, nothing else added",
-         std::string(),
-         std::string("C:\\UT2003"),
-         false,
-         false,
-         {},
-         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=\\", "", "[VLN.Default]"})},
-        {"folders without final separators",
-         crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003", "VLNPath={home}", "", "[VLN.Default]", "Profile=0",
-               "Config=0"}),
-         std::nullopt,
-         true,
-         false,
-         {},
-         crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]", "Profile=0",
-               "Config=0"})},
-        {"demo options 1, 0, empty and absent",
-         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath={home}\\", "", "[VLN.Default]", "DemoNoFrameCap=1",
-               "DemoTimeDemo=0", "Demo3rdPerson="}),
-         std::nullopt,
-         true,
-         false,
-         {true, false, false, false},
-         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]", "DemoNoFrameCap=1",
-               "DemoTimeDemo=0", "Demo3rdPerson=", "Profile=0", "Config=0"})},
-        {"every demo option ticked, in order",
-         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath={home}\\", "", "[VLN.Default]", "DemoLoop=1",
-               "Demo3rdPerson=1", "DemoTimeDemo=1", "DemoNoFrameCap=1", "Profile=0", "Config=0"}),
-         std::nullopt,
-         true,
-         false,
-         {true, true, true, true},
-         crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]", "DemoLoop=1",
-               "Demo3rdPerson=1", "DemoTimeDemo=1", "DemoNoFrameCap=1", "Profile=0", "Config=0"})},
+        {.szName = "first run, game found",
+         .registryFolder = "C:\\UT2003",
+         .bFirstRunMessage = true,
+         .sSaved = firstRunFile("C:\\UT2003\\", sHomeSlash)},
+        {.szName = "first run, folder already ending in a backslash",
+         .registryFolder = "C:\\UT2003\\",
+         .bFirstRunMessage = true,
+         .sSaved = firstRunFile("C:\\UT2003\\", sHomeSlash)},
+        {.szName = "first run, no game", .bFirstRunMessage = true, .sSaved = firstRunFile("\\", sHomeSlash)},
+        {.szName = "empty file: no defaults, both folders a backslash",
+         .settings = "",
+         .bFillLists = false,
+         .sSaved = crlf({"[VLN.Paths]", "VLNPath=\\", "UPath=\\", "", "[VLN.Default]"})},
+        {.szName = "empty file, game installed since: found again, nothing else added",
+         .settings = "",
+         .registryFolder = "C:\\UT2003",
+         .bFillLists = false,
+         .sSaved = crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=\\", "", "[VLN.Default]"})},
+        {.szName = "folders without final separators",
+         .settings = crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003", "VLNPath={home}", "", "[VLN.Default]", "Profile=0",
+                           "Config=0"}),
+         .sSaved = crlf({"[VLN.Paths]", "UPath=C:\\Games\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]",
+                         "Profile=0", "Config=0"})},
+        {.szName = "demo options 1, 0, empty and absent",
+         .settings = crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath={home}\\", "", "[VLN.Default]",
+                           "DemoNoFrameCap=1", "DemoTimeDemo=0", "Demo3rdPerson="}),
+         .aChk = {true, false, false, false},
+         .sSaved = crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]",
+                         "DemoNoFrameCap=1", "DemoTimeDemo=0", "Demo3rdPerson=", "Profile=0", "Config=0"})},
+        {.szName = "every demo option ticked, in order",
+         .settings = crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath={home}\\", "", "[VLN.Default]", "DemoLoop=1",
+                           "Demo3rdPerson=1", "DemoTimeDemo=1", "DemoNoFrameCap=1", "Profile=0", "Config=0"}),
+         .aChk = {true, true, true, true},
+         .sSaved =
+             crlf({"[VLN.Paths]", "UPath=C:\\UT2003\\", "VLNPath=" + sHomeSlash, "", "[VLN.Default]", "DemoLoop=1",
+                   "Demo3rdPerson=1", "DemoTimeDemo=1", "DemoNoFrameCap=1", "Profile=0", "Config=0"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);

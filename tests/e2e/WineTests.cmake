@@ -41,8 +41,9 @@ endfunction()
 # prefix's registry; profile copy, rename, delete and Play; the demo list,
 # a broken demo and playback; cache extraction with the delete option, and of
 # 300 entries with the state file's timer running; every
-# tab of the sample installation and the About page's mail link.
-foreach(t detect profiles demo cache manyrows sample)
+# tab of the sample installation and the About page's mail link; a second
+# start that brings the running window to the front.
+foreach(t detect profiles demo cache manyrows sample instance)
   vln_add_wine_e2e(e2e_win_${t} ${t}_test.sh)
 endforeach()
 # The window at 150 % scale.

@@ -11,15 +11,21 @@ home=$(new_home)
 game="$E2E_DIR/game"
 mkdir -p "$game/System"
 crlf() { printf '%s\r\n' "$@"; }
-crlf "[VLN.Paths]" "UPath=$game/" "VLNPath=$home/" "" "[VLN.Default]" "Profile=0" "Config=0" >"$home/VLN.cfg"
+crlf "[VLN.Paths]" "UPath=$(prog_folder "$game")" "VLNPath=$(prog_folder "$home")" "" "[VLN.Default]" "Profile=0" \
+    "Config=0" >"$home/VLN.cfg"
 
 _ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# Starts the program once more on FOLDER; fails unless that start ends by
-# itself with status 0 while the first one goes on with its one window.
+# Starts the program once more on FOLDER (as the program spells it); fails
+# unless that start ends by itself with status 0 while the first one goes on
+# with its one window.
 second_start() {
     local pid rc
-    "$VLN_EXE" --home "$1" >>"$E2E_DIR/vorlane.log" 2>&1 &
+    if e2e_windows; then
+        wine "$VLN_EXE" --home "$1" >>"$E2E_DIR/vorlane.log" 2>&1 &
+    else
+        "$VLN_EXE" --home "$1" >>"$E2E_DIR/vorlane.log" 2>&1 &
+    fi
     pid=$!
     _wait_for 20 _ended "$pid" || { kill "$pid"; fail "the second start did not end"; }
     wait "$pid"
@@ -34,7 +40,7 @@ second_start() {
 start_vorlane "$home"
 win=$(main_window)
 [ "$(state_get raised)" = 0 ] || fail "the window was raised before a second start"
-second_start "$home/"
+second_start "$(prog_folder "$home")"
 expect_state raised 1
 pass "a second start on the folder (spelled with a final slash) raised the first and ended"
 
@@ -54,7 +60,7 @@ wait "$VLN_PID" 2>/dev/null
 start_vorlane "$home"
 main_window >/dev/null
 [ "$(state_get raised)" = 0 ] || fail "the new window was raised at its start"
-second_start "$home"
+second_start "$(prog_path "$home")"
 expect_state raised 1
 close_window "$(main_window)"
 wait_exit || fail "the program ended with status $?"
@@ -62,7 +68,9 @@ pass "a killed program blocked nothing"
 
 # The folder held by a program that does not answer (here a lock on the claim
 # file, as a program of the user's that hangs holds it): the start says so in
-# a box and ends with a failure status, without a window of its own.
+# a box and ends with a failure status, without a window of its own. The
+# Windows claim is a named object that a Linux script cannot hold.
+e2e_windows && exit 0
 home=$(new_home)
 crlf "[VLN.Paths]" "UPath=$game/" "VLNPath=$home/" >"$home/VLN.cfg"
 cp "$home/VLN.cfg" "$E2E_DIR/VLN.cfg.before"

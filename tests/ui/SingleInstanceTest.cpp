@@ -23,6 +23,8 @@ namespace vln::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using window::kMaxWakeArgBytes;
+using window::kMaxWakeArgs;
 
 // A folder that only its owner may enter, as the user's runtime folder is.
 test::TempDir& privateFolder(test::TempDir& dir) {
@@ -35,8 +37,8 @@ struct SingleInstance : ::testing::Test {
     test::EnvSet env{"XDG_RUNTIME_DIR", privateFolder(runtime).str()};
     test::TempDir temp;  // the system's folder for temporary files
     test::EnvSet envTemp{"TMPDIR", temp.str()};
-    test::TempDir home;  // the program folder
-    int iWakes = 0;
+    test::TempDir home;                           // the program folder
+    std::vector<std::vector<std::string>> wakes;  // the arguments of each wake
 };
 
 // The socket lies in a folder that only the user may enter: the runtime
@@ -74,14 +76,18 @@ TEST_F(SingleInstance, ASecondStartWakesTheHolderAndEnds) {
     runtime.write("vorlane-" + first.key(), "stale");
     InstanceServer server(instanceSocketName(first.key()));
     ASSERT_TRUE(server.isListening());
-    server.onWake = [this] { ++iWakes; };
+    server.onWake = [this](const std::vector<std::string>& v) { wakes.push_back(v); };
 
     std::unique_ptr<FolderLock> pLock;
     EXPECT_EQ(claimOrWake(home.str(), pLock, 2000), StartClaim::Woken);
-    EXPECT_EQ(iWakes, 1);
+    ASSERT_EQ(wakes.size(), 1u);
+    EXPECT_TRUE(wakes[0].empty());
     EXPECT_EQ(pLock, nullptr) << "the second start holds nothing";
-    EXPECT_EQ(claimOrWake(home.withSlash(), pLock, 2000), StartClaim::Woken) << "another spelling of the folder";
-    EXPECT_EQ(iWakes, 2);
+    // The later start's arguments arrive as they were, in order.
+    const std::vector<std::string> vArgs{"/a b/Map.ut2", "", "line\nbreak", std::string(kMaxWakeArgBytes, 'x')};
+    EXPECT_EQ(claimOrWake(home.withSlash(), pLock, 2000, vArgs), StartClaim::Woken) << "another spelling";
+    ASSERT_EQ(wakes.size(), 2u);
+    EXPECT_EQ(wakes[1], vArgs);
 }
 
 TEST_F(SingleInstance, AHolderThatDoesNotAnswerEndsTheSecondStartAfterAWhile) {
@@ -113,17 +119,34 @@ TEST_F(SingleInstance, AClaimGivenUpIsTakenByTheNextStart) {
 TEST_F(SingleInstance, TheServerAnswersOnlyItsOwnQuestion) {
     const QString sName = QString::fromStdString(runtime.str() + "/s");
     InstanceServer server(sName);
-    server.onWake = [this] { ++iWakes; };
+    server.onWake = [this](const std::vector<std::string>& v) { wakes.push_back(v); };
     QLocalSocket other;
     other.connectToServer(sName);
     ASSERT_TRUE(other.waitForConnected(1000));
     other.write("something else\n");
     other.flush();
     EXPECT_TRUE(QTest::qWaitFor([&] { return other.state() == QLocalSocket::UnconnectedState; }, 5000));
-    EXPECT_EQ(iWakes, 0);
+    EXPECT_TRUE(wakes.empty());
     EXPECT_TRUE(wakeRunningInstance(sName, 2000));
-    EXPECT_EQ(iWakes, 1);
+    EXPECT_EQ(wakes.size(), 1u);
     EXPECT_FALSE(wakeRunningInstance(QString::fromStdString(runtime.str() + "/nobody"), 2000));
+
+    // A message beyond the limits is dropped unheard, whole; a list that
+    // would not fit one is not sent.
+    for (const QByteArray& bad :
+         {QByteArray("front 99999999\n"), QByteArray("front 3\nabc"), QByteArray("front 2\na\0extra", 15)}) {
+        SCOPED_TRACE(bad.toStdString());
+        QLocalSocket raw;
+        raw.connectToServer(sName);
+        ASSERT_TRUE(raw.waitForConnected(1000));
+        raw.write(bad);
+        raw.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return raw.state() == QLocalSocket::UnconnectedState; }, 5000));
+        EXPECT_EQ(raw.readAll(), QByteArray());
+    }
+    EXPECT_EQ(wakes.size(), 1u);
+    EXPECT_FALSE(wakeRunningInstance(sName, 2000, std::vector<std::string>(kMaxWakeArgs + 1, "a")));
+    EXPECT_EQ(wakes.size(), 1u);
 }
 
 // Something that is not the user's own file in the claim file's place ends
@@ -160,7 +183,7 @@ bool closedByPeer(int fd) {
 TEST_F(SingleInstance, HeldConnectionsAreCapped) {
     const QString sName = QString::fromStdString(runtime.str() + "/s");
     InstanceServer server(sName);
-    server.onWake = [this] { ++iWakes; };
+    server.onWake = [this](const std::vector<std::string>& v) { wakes.push_back(v); };
     constexpr int kHeld = 3 * InstanceServer::kMaxConnections;
     std::vector<int> held;
     for (int i = 0; i < kHeld; ++i) {
@@ -175,7 +198,7 @@ TEST_F(SingleInstance, HeldConnectionsAreCapped) {
     for (int fd : held) close(fd);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.connections() == 0; }, 5000)) << server.connections();
     EXPECT_TRUE(wakeRunningInstance(sName, 2000));
-    EXPECT_EQ(iWakes, 1);
+    EXPECT_EQ(wakes.size(), 1u);
 }
 
 // A server that stopped listening (no descriptor left for a connection)
@@ -183,7 +206,7 @@ TEST_F(SingleInstance, HeldConnectionsAreCapped) {
 TEST_F(SingleInstance, TheServerListensAgainAfterAnError) {
     const QString sName = QString::fromStdString(runtime.str() + "/s");
     InstanceServer server(sName);
-    server.onWake = [this] { ++iWakes; };
+    server.onWake = [this](const std::vector<std::string>& v) { wakes.push_back(v); };
     ASSERT_TRUE(server.isListening());
 
     const int fdClient = rawConnect(sName);
@@ -206,7 +229,7 @@ TEST_F(SingleInstance, TheServerListensAgainAfterAnError) {
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.isListening(); }, 3000));
     EXPECT_TRUE(wakeRunningInstance(sName, 2000));
-    EXPECT_EQ(iWakes, 1);
+    EXPECT_EQ(wakes.size(), 1u);
 }
 
 // A connection of another user's is closed unheard.
@@ -216,7 +239,7 @@ TEST_F(SingleInstance, AnotherUsersConnectionIsNotHeard) {
     fs::permissions(open.path(), fs::perms::all);
     const QString sName = QString::fromStdString(open.str() + "/s");
     InstanceServer server(sName);
-    server.onWake = [this] { ++iWakes; };
+    server.onWake = [this](const std::vector<std::string>& v) { wakes.push_back(v); };
     ASSERT_TRUE(server.isListening());
     fs::permissions(sName.toStdString(), fs::perms::all);  // as a socket of the user's that others may reach
 
@@ -238,7 +261,7 @@ TEST_F(SingleInstance, AnotherUsersConnectionIsNotHeard) {
     for (int i = 0; i < 600 && waitpid(pid, &iStatus, WNOHANG) == 0; ++i) QTest::qWait(20);
     ASSERT_TRUE(WIFEXITED(iStatus));
     EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "1: could not connect; 2: answered";
-    EXPECT_EQ(iWakes, 0);
+    EXPECT_TRUE(wakes.empty());
 }
 
 }  // namespace

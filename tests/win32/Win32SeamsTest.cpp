@@ -371,13 +371,36 @@ TEST(SingleInstance, ALaterStartWakesTheHolderOrGivesUpWhenNobodyAnswers) {
     std::unique_ptr<FolderLock> pLater;
     EXPECT_EQ(claimOrWake(dir.str(), pLater, 300), StartClaim::NoAnswer);  // claimed, but nobody listens
 
-    int iWoken = 0;
+    std::vector<std::vector<std::string>> wakes;  // the arguments of each wake
     {
         InstanceListener listener(pFirst->key());
         ASSERT_TRUE(listener.isListening());
-        listener.onWake = [&iWoken] { ++iWoken; };
+        listener.onWake = [&wakes](const std::vector<std::string>& v) { wakes.push_back(v); };
         EXPECT_EQ(claimOrWake(dir.str(), pLater, 2000), StartClaim::Woken);
-        EXPECT_EQ(iWoken, 1);
+        ASSERT_EQ(wakes.size(), 1u);
+        EXPECT_TRUE(wakes[0].empty());
+        // The later start's arguments arrive as they were, in order.
+        const std::vector<std::string> vArgs{"C:\\Downloads\\DM-Rankin.ut2", "", "b c"};
+        EXPECT_EQ(claimOrWake(dir.str(), pLater, 2000, vArgs), StartClaim::Woken);
+        ASSERT_EQ(wakes.size(), 2u);
+        EXPECT_EQ(wakes[1], vArgs);
+
+        // Data that is not a wake message within the limits is refused unread.
+        HWND hListener = FindWindowExA(HWND_MESSAGE, nullptr, "Vorlane.Instance", nullptr);
+        ASSERT_NE(hListener, nullptr);
+        const auto send = [&](ULONG_PTR uMark, std::string sBytes, DWORD cbData) {
+            COPYDATASTRUCT data{uMark, cbData, sBytes.data()};
+            return SendMessageA(hListener, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+        };
+        const std::string sGood = window::wakeMessage({"a"});
+        const ULONG_PTR kMark = kWakeData;
+        EXPECT_EQ(send(kMark, sGood, static_cast<DWORD>(sGood.size())), TRUE);
+        EXPECT_EQ(send(kMark + 1, sGood, static_cast<DWORD>(sGood.size())), FALSE) << "another marker";
+        EXPECT_EQ(send(kMark, sGood, static_cast<DWORD>(sGood.size() - 1)), FALSE) << "short";
+        EXPECT_EQ(send(kMark, "front 1\nab", 10), FALSE) << "bytes after the end";
+        const DWORD cbHuge = static_cast<DWORD>(window::kMaxWakeBytes) + 64;
+        EXPECT_EQ(send(kMark, std::string(cbHuge, '\0'), cbHuge), FALSE) << "beyond the limits";
+        EXPECT_EQ(wakes.size(), 3u);
     }
 
     // Once the holder is gone, the next start takes the folder.
