@@ -7,6 +7,7 @@
 
 #include "FolderLock.h"
 #include "MDemo.h"
+#include "NativePath.h"
 #include "vln_version.h"
 
 namespace vln::window {
@@ -36,6 +37,26 @@ bool isOption(const char* a, const char* szOption) {
     return std::strncmp(a, szOption, n) == 0 && (a[n] == '\0' || a[n] == '=');
 }
 
+// The toolkit's options that take no value: an argument after one of them is
+// a file, after any other toolkit option it is that option's value.
+bool toolkitFlag(const char* a) {
+    for (const char* szFlag : {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount", "-testability"})
+        if (std::strcmp(a, szFlag) == 0) return true;
+    return false;
+}
+
+// True when argument i is the value of the toolkit option before it.
+bool toolkitValue(const CommandOptions& o, const char* const* argv, int i) {
+    return !o.vToolkitArgs.empty() && o.vToolkitArgs.back() == i - 1 && argv[i - 1][0] == '-' &&
+           !toolkitFlag(argv[i - 1]);
+}
+
+std::string absoluteFile(const char* a) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(fsPathAsIs(a), ec);
+    return ec ? std::string(a) : fsString(p.lexically_normal());
+}
+
 }  // namespace
 
 CommandOptions parseCommandLine(int argc, const char* const* argv, const CommandStyle& style) {
@@ -58,6 +79,11 @@ CommandOptions parseCommandLine(int argc, const char* const* argv, const Command
             o.bDemoInfo = true;
             for (++i; i < argc; ++i) o.vDemoFiles.emplace_back(argv[i]);
             if (o.vDemoFiles.empty()) fail("--demo-info needs at least one demo file");
+        } else if (std::strcmp(a, "--install") == 0) {
+            // The rest are file names, also those that begin with "-".
+            const std::size_t nBefore = o.vInstallFiles.size();
+            for (++i; i < argc; ++i) o.vInstallFiles.push_back(absoluteFile(argv[i]));
+            if (o.vInstallFiles.size() == nBefore) fail("--install needs at least one file");
         } else if (isOption(a, "--home")) {
             if (!takeFolder(argc, argv, i, "--home", o.sHome, sError)) fail(sError);
         } else if (isOption(a, "--game")) {
@@ -69,6 +95,10 @@ CommandOptions parseCommandLine(int argc, const char* const* argv, const Command
             } else {
                 o.sGame = std::filesystem::absolute(o.sGame, ec).lexically_normal().string();
             }
+        } else if (a[0] != '-' && a[0] != '\0' && !(style.bToolkitArgs && toolkitValue(o, argv, i))) {
+            // A file to install: "Open with" and a drop on the program's icon
+            // name files alone.
+            o.vInstallFiles.push_back(absoluteFile(a));
         } else if (std::strncmp(a, "--", 2) == 0 || !style.bToolkitArgs) {
             fail(std::string("unknown option ") + a);
         } else {
@@ -79,7 +109,8 @@ CommandOptions parseCommandLine(int argc, const char* const* argv, const Command
 }
 
 std::string usageText(const CommandStyle& style) {
-    std::string s = std::string("Usage: ") + style.szName + " [--home DIR] [--game DIR]\n";
+    std::string s = std::string("Usage: ") + style.szName + " [--home DIR] [--game DIR] [FILE...]\n";
+    s += std::string("       ") + style.szName + " [--home DIR] --install FILE...\n";
     s += std::string("       ") + style.szName + " --demo-info FILE...\n";
     s += "A toolbox for players of Unreal Tournament 2003: settings profiles, demos\n"
          "and the download cache.\n"
@@ -87,6 +118,11 @@ std::string usageText(const CommandStyle& style) {
          "Options:\n"
          "  --home DIR   use DIR as the program folder (it holds VLN.cfg and Data)\n"
          "  --game DIR   use DIR as the game folder, and keep it in VLN.cfg\n"
+         "  FILE..., --install FILE...\n"
+         "               install each downloaded FILE (.uz2 or package file) into\n"
+         "               the game folder that the conversion table names; with\n"
+         "               Vorlane running on the program folder, that window\n"
+         "               installs them\n"
          "  --demo-info FILE...\n"
          "               print the details of each demo FILE (map, kind of\n"
          "               recording, length, frames, packages, tick rate), one\n"

@@ -31,6 +31,11 @@ struct CommandOptions {
     // follows is one), whose details are printed instead of opening a window.
     bool bDemoInfo = false;
     std::vector<std::string> vDemoFiles;
+    // Downloaded files to install (.uz2 and package files): those named after
+    // --install (every argument that follows is one) and every argument that
+    // is no option, each made absolute, so that a running window that
+    // receives them finds the same files.
+    std::vector<std::string> vInstallFiles;
     // The first error met; the help and the version go before it.
     std::string sError;
     // The positions in argv of the arguments left to the toolkit.

@@ -7,6 +7,7 @@
 
 #include "CommandOptions.h"
 #include "FakePlatform.h"
+#include "NativePath.h"
 #include "TempDir.h"
 
 namespace vln::window {
@@ -58,10 +59,11 @@ TEST(CommandOptions, EachProgramReadsItsCommandLine) {
         {qt, {"--bogus"}, "", "", false, false, "unknown option --bogus", {}},
         {w32, {"--homer", "x"}, "", "", false, false, "unknown option --homer", {}},
         {qt, {"--"}, "", "", false, false, "unknown option --", {}},
-        // Arguments without "--": the toolkit's in the Qt program, refused by
-        // the Windows one; "/?" is no help in the Qt program.
+        // Arguments that begin with "-" alone: the toolkit's in the Qt program,
+        // refused by the Windows one; "/?" is no help in the Qt program (it
+        // is a file name there, see below).
         {qt, {"-platform", "offscreen", "--home", "h"}, "h", "", false, false, "", {1, 2}},
-        {qt, {"/?"}, "", "", false, false, "", {1}},
+        {qt, {"/?"}, "", "", false, false, "", {}},
         {w32, {"-platform"}, "", "", false, false, "unknown option -platform", {}},
         // Every argument is read: the first error stays, and the help goes
         // before it wherever it stands.
@@ -104,7 +106,8 @@ TEST(CommandOptions, DemoInfoTakesTheFilesAfterIt) {
         {{"--demo-info", "--home", "-x.dem"}, true, {"--home", "-x.dem"}, ""},
         {{"--demo-info"}, true, {}, "--demo-info needs at least one demo file"},
         {{"--demo-info=a.dem"}, false, {}, "unknown option --demo-info=a.dem"},
-        {{"a.dem"}, false, {}, "unknown option a.dem"},
+        // A name alone is a file to install.
+        {{"a.dem"}, false, {}, ""},
     };
     for (const auto& c : cases) {
         std::vector<const char*> argv{"prog"};
@@ -113,6 +116,41 @@ TEST(CommandOptions, DemoInfoTakesTheFilesAfterIt) {
         const std::string sLine = testing::PrintToString(c.vArgs);
         EXPECT_EQ(o.bDemoInfo, c.bDemoInfo) << sLine;
         EXPECT_EQ(o.vDemoFiles, c.vFiles) << sLine;
+        EXPECT_EQ(o.sError, c.sError) << sLine;
+    }
+}
+
+// Files to install: those after --install, and every argument that is no
+// option nor the value of a toolkit option, each made absolute.
+TEST(CommandOptions, FilesToInstall) {
+    const auto abs = [](const std::string& s) {
+        return fsString(std::filesystem::absolute(fsPathAsIs(s)).lexically_normal());
+    };
+    const struct {
+        const CommandStyle* pStyle;
+        std::vector<std::string> vArgs;
+        std::vector<std::string> vFiles;
+        std::vector<int> vToolkitArgs;
+        std::string sError;
+    } cases[] = {
+        {&kWin32Program, {"DM-Foo.ut2.uz2"}, {abs("DM-Foo.ut2.uz2")}, {}, ""},
+        {&kWin32Program, {"a.uz2", "--home", "h", "b.utx"}, {abs("a.uz2"), abs("b.utx")}, {}, ""},
+        {&kWin32Program, {"--install", "a.uz2", "--home"}, {abs("a.uz2"), abs("--home")}, {}, ""},
+        {&kQtProgram, {"--install"}, {}, {}, "--install needs at least one file"},
+        // The value of a toolkit option is the toolkit's; a file after a
+        // toolkit option without a value is a file.
+        {&kQtProgram, {"-platform", "xcb", "a.uz2"}, {abs("a.uz2")}, {1, 2}, ""},
+        {&kQtProgram, {"-reverse", "a.uz2"}, {abs("a.uz2")}, {1}, ""},
+        {&kQtProgram, {"a.uz2", "-style", "fusion"}, {abs("a.uz2")}, {2, 3}, ""},
+        {&kQtProgram, {"sub/../x.ut2"}, {abs("x.ut2")}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv{"prog"};
+        for (const std::string& s : c.vArgs) argv.push_back(s.c_str());
+        const CommandOptions o = parseCommandLine(static_cast<int>(argv.size()), argv.data(), *c.pStyle);
+        const std::string sLine = testing::PrintToString(c.vArgs);
+        EXPECT_EQ(o.vInstallFiles, c.vFiles) << sLine;
+        EXPECT_EQ(o.vToolkitArgs, c.vToolkitArgs) << sLine;
         EXPECT_EQ(o.sError, c.sError) << sLine;
     }
 }
@@ -142,8 +180,9 @@ TEST(CommandOptions, DemoInfoPrintsALineForEachFile) {
 TEST(CommandOptions, TheHelpNamesTheProgramAndItsEnvironment) {
     const std::string sQt = usageText(kQtProgram);
     const std::string sWin = usageText(kWin32Program);
-    EXPECT_TRUE(sQt.starts_with("Usage: vorlane [--home DIR] [--game DIR]\n"));
-    EXPECT_TRUE(sWin.starts_with("Usage: Vorlane [--home DIR] [--game DIR]\n"));
+    EXPECT_TRUE(sQt.starts_with("Usage: vorlane [--home DIR] [--game DIR] [FILE...]\n"));
+    EXPECT_TRUE(sWin.starts_with("Usage: Vorlane [--home DIR] [--game DIR] [FILE...]\n"));
+    EXPECT_NE(sQt.find("\n       vorlane [--home DIR] --install FILE...\n"), std::string::npos);
     EXPECT_NE(sQt.find("\n       vorlane --demo-info FILE...\n"), std::string::npos);
     EXPECT_NE(sWin.find("\n  --demo-info FILE...\n"), std::string::npos);
     // Only the program that starts the game under Wine describes WINEPREFIX.
