@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "MCache.h"
 #include "MDemo.h"
@@ -15,8 +16,8 @@ WindowActions moduleActions(AppContext& ctx) {
     AppContext* c = &ctx;
     a.profileListFill = [c](IList& list, ProfileSet eSet) { profileListFill(*c, list, eSet); };
     a.profileListClick = [c](const IList& list, ProfileSet eSet) { profileListClick(*c, list, eSet); };
-    a.profileCommand = [c](IList& list, ProfileSet eSet, int16_t i) { profileCommand(*c, list, eSet, i); };
-    a.gameLaunch = [c](const IList& p, const IList& cfg, int16_t i) { gameLaunch(*c, p, cfg, i); };
+    a.profileCommand = [c](IList& list, ProfileSet eSet, ProfileCommand e) { profileCommand(*c, list, eSet, e); };
+    a.gameLaunch = [c](const IList& p, const IList& cfg, GameProgram e) { gameLaunch(*c, p, cfg, e); };
     a.cacheListFill = [c](IList& list) { cacheListFill(*c, list); };
     a.convTableGet = [c] { return convTableGet(*c); };
     a.cacheExtract = [c](IList& list, bool bDelete) { cacheExtract(*c, list, bDelete); };
@@ -28,7 +29,7 @@ WindowActions moduleActions(AppContext& ctx) {
     a.demoPlayClick = [c](const IList& d, const IList& p, const IList& cfg, const std::array<int, 4>& o) {
         demoPlayClick(*c, d, p, cfg, o);
     };
-    a.demoCommand = [c](IList& list, int16_t i) { demoCommand(*c, list, i); };
+    a.demoCommand = [c](IList& list, DemoCommand e) { demoCommand(*c, list, e); };
     a.packsExtract = [c](IList& list, bool bAll) { packsExtract(*c, list, bAll); };
     a.demoRowTip = [c](const IList& list, int32_t iRow) { return demoRowTip(*c, list, iRow); };
     a.shellOpen = [c](const std::string& t, const std::string& p) { return c->platform.shellOpen(t, p); };
@@ -44,6 +45,52 @@ template <class F>
 const F& need(const F& fn, const char* szName) {
     if (!fn) throw ActionMissing(szName);
     return fn;
+}
+
+// The list a profile command acts on.
+std::string_view profileList(ProfileSet eSet) { return eSet == ProfileSet::User ? "lstProfiles" : "lstConfig"; }
+
+// What the elements of the window's command button arrays stand for; nothing
+// for an element that runs no module command.
+
+// btnProfile and btnConfig: 0 copy, 1 delete, 2 edit, 3 rename.
+std::optional<ProfileCommand> profileCommandAt(int iIndex) {
+    switch (iIndex) {
+        case 0:
+            return ProfileCommand::Copy;
+        case 1:
+            return ProfileCommand::Delete;
+        case 2:
+            return ProfileCommand::Edit;
+        case 3:
+            return ProfileCommand::Rename;
+        default:
+            return std::nullopt;
+    }
+}
+
+// btnGo: 0 Play, 1 UnrealEd (2 is Close, the window's own).
+std::optional<GameProgram> gameProgramAt(int iIndex) {
+    switch (iIndex) {
+        case 0:
+            return GameProgram::Game;
+        case 1:
+            return GameProgram::Editor;
+        default:
+            return std::nullopt;
+    }
+}
+
+// btnDemos: 1 delete, 3 rename.
+std::optional<DemoCommand> demoCommandAt(int iIndex) {
+    switch (iIndex) {
+        case 1:
+            return DemoCommand::Delete;
+        case 3:
+            return DemoCommand::Rename;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -108,21 +155,26 @@ void Wiring::click(std::string_view sName, int iIndex) {
     const auto i16 = static_cast<int16_t>(iIndex);
     if (sName == "optTab") {
         swapTabs(i16);
-    } else if (sName == "btnProfile" && iIndex >= 0 && iIndex < 4) {
-        need(m_actions.profileCommand, "profileCommand")(m_view.list("lstProfiles"), ProfileSet::User, i16);
-    } else if (sName == "btnConfig" && iIndex >= 0 && iIndex < 4) {
-        need(m_actions.profileCommand, "profileCommand")(m_view.list("lstConfig"), ProfileSet::Config, i16);
-    } else if (sName == "btnGo" && (iIndex == 0 || iIndex == 1)) {
-        need(m_actions.gameLaunch, "gameLaunch")(m_view.list("lstProfiles"), m_view.list("lstConfig"), i16);
+    } else if (sName == "btnProfile" || sName == "btnConfig") {
+        const auto eCmd = profileCommandAt(iIndex);
+        if (!eCmd) return;
+        const ProfileSet eSet = sName == "btnProfile" ? ProfileSet::User : ProfileSet::Config;
+        need(m_actions.profileCommand, "profileCommand")(m_view.list(profileList(eSet)), eSet, *eCmd);
     } else if (sName == "btnGo" && iIndex == 2) {
         unload();
+    } else if (sName == "btnGo") {
+        const auto eProgram = gameProgramAt(iIndex);
+        if (!eProgram) return;
+        need(m_actions.gameLaunch, "gameLaunch")(m_view.list("lstProfiles"), m_view.list("lstConfig"), *eProgram);
     } else if (sName == "btnCache" && iIndex == 0) {
         need(m_actions.cacheExtract, "cacheExtract")(m_view.list("lstCache"), m_view.checked("chkCache", -1));
     } else if (sName == "btnGoDemo" && iIndex == 0) {
         need(m_actions.demoPlayClick, "demoPlayClick")(m_view.list("lstDemos"), m_view.list("lstProfiles"),
                                                        m_view.list("lstConfig"), demoOptions());
-    } else if (sName == "btnDemos" && (iIndex == 1 || iIndex == 3)) {
-        need(m_actions.demoCommand, "demoCommand")(m_view.list("lstDemos"), i16);
+    } else if (sName == "btnDemos") {
+        const auto eCmd = demoCommandAt(iIndex);
+        if (!eCmd) return;
+        need(m_actions.demoCommand, "demoCommand")(m_view.list("lstDemos"), *eCmd);
     } else if (sName == "txtAbout") {
         aboutLinkClick(i16);
     } else if (sName == "chkDemo" || sName == "chkCache") {
@@ -133,11 +185,9 @@ void Wiring::click(std::string_view sName, int iIndex) {
 void Wiring::mouseUp(std::string_view sName, int iIndex) {
     // After a click with the mouse the list above the command buttons keeps
     // the focus, so that the keys keep moving through its entries.
-    if (sName == "btnProfile" && iIndex >= 0 && iIndex < 4) {
-        m_view.setFocus("lstProfiles", -1);
-    } else if (sName == "btnConfig" && iIndex >= 0 && iIndex < 4) {
-        m_view.setFocus("lstConfig", -1);
-    } else if (sName == "btnDemos" && (iIndex == 1 || iIndex == 3)) {
+    if ((sName == "btnProfile" || sName == "btnConfig") && profileCommandAt(iIndex)) {
+        m_view.setFocus(profileList(sName == "btnProfile" ? ProfileSet::User : ProfileSet::Config), -1);
+    } else if (sName == "btnDemos" && demoCommandAt(iIndex)) {
         m_view.setFocus("lstDemos", -1);
     }
 }

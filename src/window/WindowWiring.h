@@ -12,6 +12,7 @@
 
 #include "AppContext.h"
 #include "IList.h"
+#include "MDemo.h"
 #include "MProfiles.h"
 
 namespace vln::window {
@@ -22,8 +23,8 @@ struct WindowActions {
     // Profiles page
     std::function<void(IList&, ProfileSet)> profileListFill;
     std::function<void(const IList&, ProfileSet)> profileListClick;
-    std::function<void(IList&, ProfileSet, int16_t)> profileCommand;
-    std::function<void(const IList&, const IList&, int16_t)> gameLaunch;  // btnGo 0 and 1
+    std::function<void(IList&, ProfileSet, ProfileCommand)> profileCommand;
+    std::function<void(const IList&, const IList&, GameProgram)> gameLaunch;
     // Cache page
     std::function<void(IList&)> cacheListFill;
     std::function<std::string()> convTableGet;
@@ -35,7 +36,7 @@ struct WindowActions {
     std::function<void(const IList&, IList&, const std::function<void(const std::string&)>&)> demoListClick;
     std::function<void(int16_t, int)> demoOptionClick;
     std::function<void(const IList&, const IList&, const IList&, const std::array<int, 4>&)> demoPlayClick;
-    std::function<void(IList&, int16_t)> demoCommand;
+    std::function<void(IList&, DemoCommand)> demoCommand;
     // The context menu of lstPacks: copies the chosen package (bAll false)
     // or every listed package (bAll true) out of the cache, which keeps its
     // files and entries.

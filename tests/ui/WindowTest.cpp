@@ -172,12 +172,14 @@ TEST_F(WindowFixture, ControlsCallTheirHandlers) {
         std::function<void(FVorlane&)> act;
         Calls calls;
     } cases[] = {
-        {"copy user profile", [](FVorlane& f) { f.profilesPage->btnProfile[0]->click(); }, {"profileCommand User 0"}},
+        {"copy user profile",
+         [](FVorlane& f) { f.profilesPage->btnProfile[0]->click(); },
+         {"profileCommand User Copy"}},
         {"rename configuration",
          [](FVorlane& f) { f.profilesPage->btnConfig[3]->click(); },
-         {"profileCommand Config 3"}},
-        {"play", [](FVorlane& f) { f.profilesPage->btnGo[0]->click(); }, {"gameLaunch 0"}},
-        {"editor", [](FVorlane& f) { f.profilesPage->btnGo[1]->click(); }, {"gameLaunch 1"}},
+         {"profileCommand Config Rename"}},
+        {"play", [](FVorlane& f) { f.profilesPage->btnGo[0]->click(); }, {"gameLaunch Game"}},
+        {"editor", [](FVorlane& f) { f.profilesPage->btnGo[1]->click(); }, {"gameLaunch Editor"}},
         {"close", [](FVorlane& f) { f.btnGo[2]->click(); }, {"appExit"}},
         {"select a configuration",
          [](FVorlane& f) { f.profilesPage->config.select(0); },
@@ -185,8 +187,8 @@ TEST_F(WindowFixture, ControlsCallTheirHandlers) {
         {"select a demo", [](FVorlane& f) { f.demoPage->demos.select(1); }, {"demoListClick CTF-Face3"}},
         {"tick an option", [](FVorlane& f) { f.demoPage->chkDemo[2]->click(); }, {"demoOptionClick 2 1"}},
         {"play demo", [](FVorlane& f) { f.demoPage->btnGoDemo[0]->click(); }, {"demoPlayClick 0010"}},
-        {"delete demo", [](FVorlane& f) { f.demoPage->btnDemos[1]->click(); }, {"demoCommand 1"}},
-        {"rename demo", [](FVorlane& f) { f.demoPage->btnDemos[3]->click(); }, {"demoCommand 3"}},
+        {"delete demo", [](FVorlane& f) { f.demoPage->btnDemos[1]->click(); }, {"demoCommand Delete"}},
+        {"rename demo", [](FVorlane& f) { f.demoPage->btnDemos[3]->click(); }, {"demoCommand Rename"}},
         {"extract, keep", [](FVorlane& f) { f.cachePage->btnCache[0]->click(); }, {"cacheExtract keep"}},
         {"extract, delete",
          [](FVorlane& f) {
@@ -224,13 +226,13 @@ TEST_F(WindowFixture, MouseOnContactsAndCommandButtons) {
     rec.calls.clear();
     frm->profilesPage->btnConfig[1]->setFocus();
     QTest::mouseClick(frm->profilesPage->btnConfig[1], Qt::LeftButton);
-    EXPECT_EQ(rec.calls, Calls{"profileCommand Config 1"});
+    EXPECT_EQ(rec.calls, Calls{"profileCommand Config Delete"});
     QTRY_COMPARE(frm->focusWidget(), frm->profilesPage->lstConfig);
     frm->optTabClick(2);
     rec.calls.clear();
     frm->demoPage->btnDemos[3]->setFocus();
     QTest::mouseClick(frm->demoPage->btnDemos[3], Qt::LeftButton);
-    EXPECT_EQ(rec.calls, Calls{"demoCommand 3"});
+    EXPECT_EQ(rec.calls, Calls{"demoCommand Rename"});
     QTRY_COMPARE(frm->focusWidget(), frm->demoPage->lstDemos);
 }
 
