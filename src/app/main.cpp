@@ -10,11 +10,11 @@
 #include "CCfgIO.h"
 #include "CommandOptions.h"
 #include "MainWindowHost.h"
+#include "ModuleActions.h"
 #include "Platform.h"
 #include "QtDialogs.h"
 #include "SingleInstance.h"
 #include "Startup.h"
-#include "WindowWiring.h"
 #include "vln_version.h"
 
 int main(int argc, char** argv) {

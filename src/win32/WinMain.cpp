@@ -13,11 +13,11 @@
 #include "CommandOptions.h"
 #include "Dpi.h"
 #include "MainWindow.h"
+#include "ModuleActions.h"
 #include "Platform.h"
 #include "SingleInstance.h"
 #include "Startup.h"
 #include "Win32Dialogs.h"
-#include "WindowWiring.h"
 #include "WineFonts.h"
 
 namespace {

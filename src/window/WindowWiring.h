@@ -17,8 +17,8 @@
 
 namespace vln::window {
 
-// What the window's handlers call. By default these are the modules' own
-// procedures; tests replace single entries to watch or fail them.
+// What the window's handlers call. A program binds them to the modules' own
+// procedures (moduleActions); tests set single entries to watch or fail them.
 struct WindowActions {
     // Profiles page
     std::function<void(IList&, ProfileSet)> profileListFill;
@@ -49,9 +49,6 @@ struct WindowActions {
     // window's shutdown.
     std::function<void()> appExit;
 };
-
-// The modules' procedures, acting on ctx. appExit is left empty.
-WindowActions moduleActions(AppContext& ctx);
 
 // Thrown when an event needs an action that was never set: a wiring fault,
 // never a user's error, so it is not swallowed.

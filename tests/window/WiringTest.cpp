@@ -4,11 +4,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "CCfgIO.h"
 #include "CommandNames.h"
-#include "FakePlatform.h"
 #include "MemoryList.h"
-#include "ScriptedDialogs.h"
 #include "WindowAbout.h"
 #include "WindowTable.h"
 #include "WindowWiring.h"
@@ -456,32 +453,6 @@ TEST(WiringWithoutActions, MissingActionsFailLoudly) {
     EXPECT_EQ(calls, (Calls{"showPage 1", "focus lstCache"}));
     EXPECT_EQ(log, (Calls{"cacheListFill failed: window action not set: cacheListFill",
                           "convTableGet failed: window action not set: convTableGet"}));
-}
-
-// The modules' procedures stand behind every action but appExit, which the
-// window's shutdown provides.
-TEST(ModuleActions, EveryActionButAppExitIsSet) {
-    CCfgIO cfg;
-    test::FakePlatform platform;
-    test::ScriptedDialogs dialogs;
-    AppContext ctx{cfg, platform, dialogs, nullptr, nullptr};
-    const WindowActions a = moduleActions(ctx);
-    const std::pair<const char*, bool> set[] = {
-        {"profileListFill", bool(a.profileListFill)}, {"profileListClick", bool(a.profileListClick)},
-        {"profileCommand", bool(a.profileCommand)},   {"gameLaunch", bool(a.gameLaunch)},
-        {"cacheListFill", bool(a.cacheListFill)},     {"convTableGet", bool(a.convTableGet)},
-        {"cacheExtract", bool(a.cacheExtract)},       {"demosFill", bool(a.demosFill)},
-        {"demoListClick", bool(a.demoListClick)},     {"demoOptionClick", bool(a.demoOptionClick)},
-        {"demoPlayClick", bool(a.demoPlayClick)},     {"demoCommand", bool(a.demoCommand)},
-        {"packsExtract", bool(a.packsExtract)},       {"shellOpen", bool(a.shellOpen)},
-        {"demoRowTip", bool(a.demoRowTip)},
-    };
-    for (const auto& [szName, bSet] : set) EXPECT_TRUE(bSet) << szName;
-    EXPECT_FALSE(a.appExit);
-
-    platform.iShellAnswer = 33;
-    EXPECT_EQ(a.shellOpen("mailto:x", ""), 33);
-    ASSERT_EQ(platform.shellCalls.size(), 1u);
 }
 
 }  // namespace
