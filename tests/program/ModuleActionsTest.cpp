@@ -38,7 +38,6 @@ TEST(ModuleActions, EveryActionButAppExitIsSet) {
     ASSERT_EQ(platform.shellCalls.size(), 1u);
 }
 
-
 // Each command reaches its module as the command it is: the editor starts
 // the editor, Edit opens the chosen file in the text editor.
 TEST(ModuleActions, CommandsReachTheModulesAsTheyAre) {
