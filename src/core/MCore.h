@@ -31,8 +31,8 @@ std::string gameFolderGet(AppContext& ctx);
 // separator. When the setting is empty or a lone separator, the program folder.
 std::string dataFolderBaseGet(AppContext& ctx);
 
-// The program of the game's that gameRun starts: the game itself ("UExec")
-// or its level editor ("UEdExec").
+// Which of the game's programs gameRun starts: the game itself ("UExec") or
+// its level editor ("UEdExec").
 enum class GameProgram : uint8_t { Game, Editor };
 
 // Starts the game or its level editor with a configuration file, a user

@@ -261,6 +261,23 @@ TEST_F(WiringTest, ControlsCallTheirActionsWithTheirLists) {
     EXPECT_EQ(calls, Calls{"cacheExtract lstCache delete"});
 }
 
+// Each command button of the table runs the command its tool tip names, so
+// the table and the wiring cannot drift apart.
+TEST_F(WiringTest, CommandButtonsRunWhatTheirTipSays) {
+    int iButtons = 0;
+    for (const Control& c : controls()) {
+        if (c.name != kBtnProfile && c.name != kBtnConfig && c.name != kBtnDemos) continue;
+        SCOPED_TRACE(c.key());
+        ++iButtons;
+        calls.clear();
+        wiring.click(c.name, c.index);
+        ASSERT_EQ(calls.size(), 1u);
+        const std::string& sCall = calls[0];
+        EXPECT_EQ(sCall.substr(sCall.rfind(' ') + 1), c.tip);
+    }
+    EXPECT_EQ(iButtons, 10);
+}
+
 TEST_F(WiringTest, ListClicksAndMouseReleases) {
     struct Case {
         const char* szWhat;
