@@ -16,6 +16,11 @@ using vln::demowriter::plainPacket;
 using vln::test::TempDir;
 using zt::msg;
 
+// The results' numbers are the library's contract with programs built against
+// any version of it: a name may never take another number.
+static_assert(ZERLIND_ENTRY == 1 && ZERLIND_NO_ENTRY == 0 && ZERLIND_FILE_ERROR == -2 && ZERLIND_END_OF_FILE == -3 &&
+              ZERLIND_CLOSED == 1 && ZERLIND_DONE == 0 && ZERLIND_NOT_A_PACKET == -2);
+
 // One call's result and the entry it left, as "PKG|GUID|FLA|SIZ|GEN|FNA".
 struct Step {
     int result;
