@@ -181,20 +181,20 @@ Enumeration enumerateModel(const std::uint8_t* pData, std::size_t n) {
     for (;;) {
         std::string guid, pkg, fname;
         std::int32_t flags = 0, size = 0, gen = 0;
-        int result = 1;
-        while (result == 1 && iNext == lines.size()) {
+        int result = ZERLIND_ENTRY;
+        while (result == ZERLIND_ENTRY && iNext == lines.size()) {
             std::vector<std::uint8_t> packet;
             switch (frames.next(packet)) {
                 case Outcome::EndOfFile:
                     out.messages += "Zerlind: " + lettiOf(frames.readed()) + "\n";
-                    result = -3;
+                    result = ZERLIND_END_OF_FILE;
                     break;
                 case Outcome::TooLarge:
                     out.messages += kTooLarge;
-                    result = 0;
+                    result = ZERLIND_NO_ENTRY;
                     break;
                 case Outcome::Undecodable:
-                    result = 0;
+                    result = ZERLIND_NO_ENTRY;
                     break;
                 case Outcome::Ready:
                     lines = linesOf(packet);
@@ -202,12 +202,12 @@ Enumeration enumerateModel(const std::uint8_t* pData, std::size_t n) {
                     break;
             }
         }
-        if (result == 1) {
+        if (result == ZERLIND_ENTRY) {
             for (const std::string& tok : tokensOf(lines[iNext])) {
                 const std::string key = keyOf(tok);
                 const std::size_t eq = tok.find('=');
                 if (key == "LEV") {
-                    result = 0;
+                    result = ZERLIND_NO_ENTRY;
                     break;
                 }
                 if (eq == std::string::npos) continue;
@@ -225,10 +225,10 @@ Enumeration enumerateModel(const std::uint8_t* pData, std::size_t n) {
                 else if (key == "FNA")
                     fname = val.substr(0, ZERLIND_FNAME_LEN - 1);
             }
-            if (result == 1) ++iNext;
+            if (result == ZERLIND_ENTRY) ++iNext;
         }
         out.steps += std::to_string(result) + " " + entryText(guid, pkg, flags, size, gen, fname);
-        if (result != 1) return out;
+        if (result != ZERLIND_ENTRY) return out;
     }
 }
 
@@ -269,7 +269,7 @@ void checkDecode(const std::uint8_t* pData, std::size_t n) {
     std::vector<std::uint8_t> ref(pData, pData + len);
     const int r = kv_DecodeSinglePacket(buf.data(), static_cast<std::int32_t>(len));
     const bool ok = len > 0 && carryLoop(ref);
-    if (r != (ok ? 0 : -2)) fail("kv_DecodeSinglePacket result");
+    if (r != (ok ? ZERLIND_DONE : ZERLIND_NOT_A_PACKET)) fail("kv_DecodeSinglePacket result");
     if (buf.back() != 0x5A) fail("kv_DecodeSinglePacket wrote past the packet");
     buf.pop_back();
     if (ok ? buf != ref : std::memcmp(buf.data(), pData, len) != 0) fail("kv_DecodeSinglePacket bytes");
@@ -313,20 +313,20 @@ void drive(const std::uint8_t* pData, std::size_t n, const std::string& sFolder,
     int r = FindFirstPack("in.dem", sFolder.c_str(), &g.e);
     g.check();
     steps += std::to_string(r) + " " + entryText(g.guid, g.pkg, g.e.flags, g.e.size, g.e.gen, g.fname);
-    // Each result of 1 consumes a line, so the file bounds the enumeration.
-    while (r == 1) {
+    // Each ZERLIND_ENTRY consumes a line, so the file bounds the enumeration.
+    while (r == ZERLIND_ENTRY) {
         r = FindNextPack(&g.e);
         g.check();
         steps += std::to_string(r) + " " + entryText(g.guid, g.pkg, g.e.flags, g.e.size, g.e.gen, g.fname);
     }
-    if (r != 0 && r != -3) fail("FindNextPack result");
-    if (FindClosePack() != 1 || FindClosePack() != 1) fail("FindClosePack result");
+    if (r != ZERLIND_NO_ENTRY && r != ZERLIND_END_OF_FILE) fail("FindNextPack result");
+    if (FindClosePack() != ZERLIND_CLOSED || FindClosePack() != ZERLIND_CLOSED) fail("FindClosePack result");
     const Enumeration want = enumerateModel(pData, n);
     expectSame(steps, want.steps, "the enumeration differs from the model's");
     expectSame(log.take(), want.messages, "the enumeration's messages differ from the model's");
 
     log.begin();
-    if (kv_GetFileInfo("in.dem", sFolder.c_str()) != 0) fail("kv_GetFileInfo result");
+    if (kv_GetFileInfo("in.dem", sFolder.c_str()) != ZERLIND_DONE) fail("kv_GetFileInfo result");
     const Dump wantDump = dumpModel(pData, n);
     expectSame(log.take(), wantDump.messages, "the dump's messages differ from the model's");
     std::ifstream in(path + "packs.txt", std::ios::binary);

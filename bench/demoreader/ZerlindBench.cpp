@@ -110,12 +110,12 @@ void BM_Enumerate(benchmark::State& state) {
     for (auto _ : state) {
         int r = FindFirstPack(name.c_str(), folder.c_str(), &e);
         entries = 0;
-        while (r == 1) {
+        while (r == ZERLIND_ENTRY) {
             ++entries;
             r = FindNextPack(&e);
         }
         FindClosePack();
-        if (r != 0) state.SkipWithError("the enumeration did not end at the level line");
+        if (r != ZERLIND_NO_ENTRY) state.SkipWithError("the enumeration did not end at the level line");
     }
     state.SetLabel(name);
     state.counters["entries"] = static_cast<double>(entries);
@@ -126,7 +126,7 @@ void BM_Dump(benchmark::State& state) {
     const std::string name = kDemos[static_cast<std::size_t>(state.range(0))];
     const std::string& folder = fixture().folder;
     for (auto _ : state) {
-        if (kv_GetFileInfo(name.c_str(), folder.c_str()) != 0) state.SkipWithError("the dump failed");
+        if (kv_GetFileInfo(name.c_str(), folder.c_str()) != ZERLIND_DONE) state.SkipWithError("the dump failed");
     }
     state.SetLabel(name);
     state.counters["dump_MiB"] =

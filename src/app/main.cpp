@@ -11,7 +11,7 @@
 #include "ProgramStart.h"
 #include "QtDialogs.h"
 #include "SingleInstance.h"
-#include "WindowWiring.h"
+#include "ModuleActions.h"
 #include "vln_version.h"
 
 namespace {

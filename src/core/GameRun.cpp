@@ -15,12 +15,12 @@ constexpr int16_t kShellFileNotFound = 2;
 // "VLN.cfg" applies to the next start; the paths are passed as they come.
 // Without a game folder there is no program to start: the answer is the
 // shell's "file not found".
-int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string& sUserIniPath, int16_t iEditor,
+int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string& sUserIniPath, GameProgram eProgram,
                 const std::string& sExtra) {
     const std::string sUPath = gameFolderGet(ctx);
     if (sUPath.empty()) return kShellFileNotFound;
-    const std::string sExec =
-        ctx.gCfg.valueGet(cfgnames::kPaths, iEditor != 0 ? cfgnames::kEditorExec : cfgnames::kGameExec);
+    const std::string sExec = ctx.gCfg.valueGet(
+        cfgnames::kPaths, eProgram == GameProgram::Editor ? cfgnames::kEditorExec : cfgnames::kGameExec);
     const std::string sParms = ctx.gCfg.valueGet(cfgnames::kPaths, cfgnames::kGameParms) + " -ini=\"" + sIniPath +
                                "\" -userini=\"" + sUserIniPath + "\" " + sExtra;
     return ctx.platform.shellOpen(sUPath + sExec, sParms);

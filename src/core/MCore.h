@@ -31,10 +31,14 @@ std::string gameFolderGet(AppContext& ctx);
 // separator. When the setting is empty or a lone separator, the program folder.
 std::string dataFolderBaseGet(AppContext& ctx);
 
-// Starts the game (bEditor == 0) or its level editor with a configuration file,
-// a user profile and an extra parameter text; returns the shell's answer.
-// Without a game folder nothing is started and the answer is 2 (file not found).
-int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string& sUserIniPath, int16_t iEditor,
+// Which of the game's programs gameRun starts: the game itself ("UExec") or
+// its level editor ("UEdExec").
+enum class GameProgram : uint8_t { Game, Editor };
+
+// Starts the game or its level editor with a configuration file, a user
+// profile and an extra parameter text; returns the shell's answer. Without a
+// game folder nothing is started and the answer is 2 (file not found).
+int16_t gameRun(AppContext& ctx, const std::string& sIniPath, const std::string& sUserIniPath, GameProgram eProgram,
                 const std::string& sExtra);
 
 }  // namespace vln

@@ -27,10 +27,6 @@ bool validDemoName(const std::string& s) {
     return pathTextUsable(s);
 }
 
-}  // namespace
-
-namespace {
-
 void demoDelete(AppContext& ctx, IList& lstDemos, const std::string& sDemo, const fs::path& file) {
     if (ctx.dialogs.msgBox("Are you sure to delete:\r\n" + sDemo + "\r\n", "", MsgButtons::OkCancel, MsgIcon::None) !=
         MsgAnswer::Ok)
@@ -77,14 +73,13 @@ void demoRename(AppContext& ctx, IList& lstDemos, const std::string& sDemo, cons
 
 }  // namespace
 
-void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx) {
-    if (iIdx != 1 && iIdx != 3) return;
+void demoCommand(AppContext& ctx, IList& lstDemos, DemoCommand eCmd) {
     const int32_t iSel = lstDemos.currentIndex();
     if (iSel < 0 || iSel >= lstDemos.count()) return;
     const std::string sDemo = lstDemos.text(iSel);
     // Such a name (possible on Linux) is never handed to the system as a path.
     if (!pathTextUsable(sDemo)) {
-        warn(ctx, "The demo \"" + sDemo + "\" cannot be " + (iIdx == 1 ? "deleted" : "renamed") +
+        warn(ctx, "The demo \"" + sDemo + "\" cannot be " + (eCmd == DemoCommand::Delete ? "deleted" : "renamed") +
                       " here: its name holds a line break or another control character.");
         return;
     }
@@ -96,9 +91,13 @@ void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx) {
         demosFill(ctx, lstDemos);  // the row is not one of the folder's: show the folder as it is
         return;
     }
-    if (iIdx == 1)
-        demoDelete(ctx, lstDemos, sDemo, file);
-    else
-        demoRename(ctx, lstDemos, sDemo, file);
+    switch (eCmd) {
+        case DemoCommand::Delete:
+            demoDelete(ctx, lstDemos, sDemo, file);
+            break;
+        case DemoCommand::Rename:
+            demoRename(ctx, lstDemos, sDemo, file);
+            break;
+    }
 }
 }  // namespace vln

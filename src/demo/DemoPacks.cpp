@@ -115,11 +115,12 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
     };
 
     const int32_t iFirst = pLib->findFirstPack(sFile.c_str(), sFolder.c_str(), &entry);
+    // A failure (ZERLIND_FILE_ERROR, ZERLIND_END_OF_FILE) is shown with its number.
     if (iFirst < 0) {
         ctx.dialogs.msgBox("Error '" + std::to_string(iFirst) + "'", "", MsgButtons::Ok, MsgIcon::None);
-    } else if (iFirst == 1) {
+    } else if (iFirst == ZERLIND_ENTRY) {
         take();
-        while (pLib->findNextPack(&entry) == 1) take();
+        while (pLib->findNextPack(&entry) == ZERLIND_ENTRY) take();
     }
     pLib->findClosePack();
 

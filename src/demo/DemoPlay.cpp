@@ -99,7 +99,7 @@ bool demoRun(AppContext& ctx, const std::string& sDemo, const IList& lstProfiles
     const std::string sExtra =
         " -exec=\"" + sShort + (endsWithSeparator(sShort) ? "" : "\\") + cfgnames::kTempExecFile + "\"";
 
-    gameRun(ctx, sIni, sUserIni, 0, sExtra);
+    gameRun(ctx, sIni, sUserIni, GameProgram::Game, sExtra);
     return true;
 }
 }  // namespace vln

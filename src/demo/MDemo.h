@@ -61,9 +61,12 @@ void demoOptionClick(AppContext& ctx, int16_t iIdx, int iValue);
 void demoPlayClick(AppContext& ctx, const IList& lstDemos, const IList& lstProfiles, const IList& lstConfig,
                    const std::array<int, 4>& aOptions);
 
-// Click of btnDemos element iIdx (1 delete, 3 rename): acts on the folder
-// entry that the selected row was listed from.
-void demoCommand(AppContext& ctx, IList& lstDemos, int16_t iIdx);
+// What the command buttons under lstDemos do to the chosen demo.
+enum class DemoCommand : uint8_t { Delete, Rename };
+
+// The command buttons under lstDemos: runs eCmd on the folder entry that the
+// selected row was listed from.
+void demoCommand(AppContext& ctx, IList& lstDemos, DemoCommand eCmd);
 
 // Writes the exec file for the demo sDemo (its file's extension sExt) with the
 // options ticked in aOptions and starts the game with it. False, after a

@@ -39,20 +39,33 @@ typedef struct PackEntry {
 #define ZERLIND_PKG_LEN 255
 #define ZERLIND_FNAME_LEN 255
 
-/* 1 an entry was filled; 0 no entry (LEV met, packet too large or undecodable);
- * -2 the file could not be opened (or folder + file name exceed 259 characters);
- * -3 the end of the file was reached. An enumeration still open is closed first. */
+/* What the five functions return (an int32_t of one of these values). */
+enum ZerlindResult {
+    ZERLIND_ENTRY = 1,        /* FindFirstPack, FindNextPack: an entry was filled */
+    ZERLIND_NO_ENTRY = 0,     /* FindFirstPack, FindNextPack: no entry (LEV met, packet too large or undecodable) */
+    ZERLIND_FILE_ERROR = -2,  /* FindFirstPack, kv_GetFileInfo: a file could not be opened, created or written */
+    ZERLIND_END_OF_FILE = -3, /* FindFirstPack, FindNextPack: the end of the file was reached */
+    ZERLIND_CLOSED = 1,       /* FindClosePack, always */
+    ZERLIND_DONE = 0,         /* kv_GetFileInfo, kv_DecodeSinglePacket: done */
+    ZERLIND_NOT_A_PACKET = -2 /* kv_DecodeSinglePacket: no end marker, or a length below 1 */
+};
+
+/* ZERLIND_ENTRY, ZERLIND_NO_ENTRY, ZERLIND_FILE_ERROR (the demo could not be
+ * opened, or folder + file name exceed 259 characters) or ZERLIND_END_OF_FILE.
+ * An enumeration still open is closed first. */
 ZERLIND_API int32_t ZERLIND_CALL FindFirstPack(const char* szFileName, const char* szFolder, PackEntry* pEntry);
-/* 1, 0 or -3, as FindFirstPack. */
+/* ZERLIND_ENTRY, ZERLIND_NO_ENTRY or ZERLIND_END_OF_FILE, as FindFirstPack. */
 ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry);
-/* Ends the enumeration; always 1. */
+/* Ends the enumeration; always ZERLIND_CLOSED. */
 ZERLIND_API int32_t ZERLIND_CALL FindClosePack(void);
 /* Writes every token of every line of the demo to <folder><file>packs.txt.
- * 0 done (also when a packet of 512 bytes or more ends the dump early); -2 the
- * demo could not be opened, or the output file not created or written. */
+ * ZERLIND_DONE when done (also when a packet of 512 bytes or more ends the dump
+ * early); ZERLIND_FILE_ERROR when the demo could not be opened, or the output
+ * file not created or written. */
 ZERLIND_API int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const char* szFolder);
-/* Realigns one packet in place: 0 done; -2 its last byte is no end marker or
- * iLength is below 1 (the buffer is then left unchanged). */
+/* Realigns one packet in place: ZERLIND_DONE; ZERLIND_NOT_A_PACKET when its
+ * last byte is no end marker or iLength is below 1 (the buffer is then left
+ * unchanged). */
 ZERLIND_API int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, int32_t iLength);
 
 typedef int32_t(ZERLIND_CALL* PFN_FindFirstPack)(const char*, const char*, PackEntry*);

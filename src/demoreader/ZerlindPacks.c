@@ -166,7 +166,7 @@ ZERLIND_API int32_t ZERLIND_CALL FindFirstPack(const char* szFileName, const cha
     /* An enumeration that was never closed would leak its file. */
     FindClosePack();
     f = zlOpenDemo(szFullPath, szFileName, szFolder);
-    if (f == ZL_NO_FILE) return -2;
+    if (f == ZL_NO_FILE) return ZERLIND_FILE_ERROR;
     zlReaderStart(&gDemo, f);
     zlNoLinePending();
     return FindNextPack(pEntry);
@@ -185,13 +185,13 @@ ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry) {
         gCursor = ZL_LINE_OFFSET;
         if (o == ZL_END_OF_FILE) {
             zlMessageCount(kCaption, dwReaded);
-            return -3;
+            return ZERLIND_END_OF_FILE;
         }
         if (o == ZL_TOO_LARGE) {
             zlMessage(kTooLarge, kCaption, ZL_MB_ICONINFORMATION);
-            return 0;
+            return ZERLIND_NO_ENTRY;
         }
-        if (o == ZL_UNDECODABLE) return 0;
+        if (o == ZL_UNDECODABLE) return ZERLIND_NO_ENTRY;
     }
 
     gCursor += 2;
@@ -201,7 +201,7 @@ ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry) {
         const char* pEq = memchr(pTok, '=', n);
         const char* pVal = pEq ? pEq + 1 : NULL;
         size_t nVal = pEq ? n - (size_t)(pVal - pTok) : 0;
-        if (zlKeyIs(pTok, n, "LEV")) return 0; /* the line stays unconsumed */
+        if (zlKeyIs(pTok, n, "LEV")) return ZERLIND_NO_ENTRY; /* the line stays unconsumed */
         if (pVal == NULL) continue;
         if (zlKeyIs(pTok, n, "GUI"))
             zlCopyValue(pEntry->guid, ZERLIND_GUID_LEN, pVal, nVal);
@@ -217,14 +217,14 @@ ZERLIND_API int32_t ZERLIND_CALL FindNextPack(PackEntry* pEntry) {
             zlCopyValue(pEntry->fname, ZERLIND_FNAME_LEN, pVal, nVal);
     }
     gCursor += (uint32_t)iLen + 1;
-    return 1;
+    return ZERLIND_ENTRY;
 }
 
 ZERLIND_API int32_t ZERLIND_CALL FindClosePack(void) {
     zlClose(gDemo.hFile);
     zlReaderStart(&gDemo, ZL_NO_FILE);
     zlNoLinePending();
-    return 1;
+    return ZERLIND_CLOSED;
 }
 
 /* ---- the dump ---- */
@@ -262,18 +262,18 @@ ZERLIND_API int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const ch
     uint32_t L = 0;
 
     hDemo = zlOpenDemo(szFullPath, szFileName, szFolder);
-    if (hDemo == ZL_NO_FILE) return -2;
+    if (hDemo == ZL_NO_FILE) return ZERLIND_FILE_ERROR;
     /* The dump of a.dem lies beside it as a.dempacks.txt. */
     if (!zlPathJoin(szOutPath, szFullPath, "packs.txt", "")) {
         zlClose(hDemo);
         zlMessagePathTooLong("Unable to create output file", szFullPath, "packs.txt", "");
-        return -2;
+        return ZERLIND_FILE_ERROR;
     }
     gDumpOut.hFile = zlCreateWrite(szOutPath);
     if (gDumpOut.hFile == ZL_NO_FILE) {
         zlClose(hDemo);
         zlMessagePath("Unable to create output file", szOutPath, ZL_MB_ICONWARNING);
-        return -2;
+        return ZERLIND_FILE_ERROR;
     }
     gDumpOut.iUsed = 0;
     gDumpOut.bFailed = 0;
@@ -298,11 +298,11 @@ ZERLIND_API int32_t ZERLIND_CALL kv_GetFileInfo(const char* szFileName, const ch
         /* A dump cut short by a full disk would pass for a whole one. */
         zlRemove(szOutPath);
         zlMessagePath("Unable to write output file", szOutPath, ZL_MB_ICONWARNING);
-        return -2;
+        return ZERLIND_FILE_ERROR;
     }
     if (o == ZL_END_OF_FILE)
         zlMessageCount("FINE...", dwReaded);
     else if (o == ZL_TOO_LARGE)
         zlMessage(kTooLarge, kCaption, ZL_MB_ICONINFORMATION);
-    return 0;
+    return ZERLIND_DONE;
 }

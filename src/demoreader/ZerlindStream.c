@@ -242,13 +242,13 @@ static void zlShiftUp(unsigned char* p, size_t n, unsigned iUp) {
 
 ZERLIND_API int32_t ZERLIND_CALL kv_DecodeSinglePacket(unsigned char* pBuffer, int32_t iLength) {
     unsigned iUp;
-    if (iLength < 1) return -2;
+    if (iLength < 1) return ZERLIND_NOT_A_PACKET;
     /* The byte-wise carry loop t = ((b << s) + carry) >> 8, with s = 9..14 for
      * the markers 128..4, equals a shift of the whole packet by s - 8. */
     iUp = kMarkerShift[pBuffer[iLength - 1]];
-    if (iUp == 0) return -2;
+    if (iUp == 0) return ZERLIND_NOT_A_PACKET;
     zlShiftUp(pBuffer, (size_t)iLength, iUp);
-    return 0;
+    return ZERLIND_DONE;
 }
 
 #endif

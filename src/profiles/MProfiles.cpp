@@ -267,8 +267,7 @@ void profileListClick(AppContext& ctx, const IList& list, ProfileSet eSet) {
     ctx.gCfg.valueSet(cfgnames::kDefault, traits(eSet).szKey, std::to_string(list.currentIndex()));
 }
 
-void profileCommand(AppContext& ctx, IList& list, ProfileSet eSet, int16_t iIdx) {
-    if (iIdx < 0 || iIdx > 3) return;
+void profileCommand(AppContext& ctx, IList& list, ProfileSet eSet, ProfileCommand eCmd) {
     const int32_t iCur = list.currentIndex();
     if (iCur < 0) {
         warn(ctx, traits(eSet).szChooseFirst);
@@ -276,30 +275,28 @@ void profileCommand(AppContext& ctx, IList& list, ProfileSet eSet, int16_t iIdx)
     }
     const std::string sEntry = list.text(iCur);
     const std::string sSrc = profilePathGet(ctx, list, eSet);
-    if (sSrc.empty() && (iIdx == 0 || iIdx == 2)) {
+    // Copy and Edit read the file, so the game's own one needs the game folder.
+    if (sSrc.empty() && (eCmd == ProfileCommand::Copy || eCmd == ProfileCommand::Edit)) {
         warn(ctx, kNoGameFolder);
         return;
     }
-    switch (iIdx) {
-        case 0:
+    switch (eCmd) {
+        case ProfileCommand::Copy:
             commandCopy(ctx, list, eSet, sSrc);
             break;
-        case 1:
+        case ProfileCommand::Delete:
             commandDelete(ctx, list, eSet, sEntry, sSrc);
             break;
-        case 2:
+        case ProfileCommand::Edit:
             ctx.platform.shellOpen("notepad", sSrc);
             break;  // whether it starts is not examined
-        case 3:
+        case ProfileCommand::Rename:
             commandRename(ctx, list, eSet, sEntry, sSrc);
-            break;
-        default:
             break;
     }
 }
 
-void gameLaunch(AppContext& ctx, const IList& lstProfiles, const IList& lstConfig, int16_t iIdx) {
-    if (iIdx != 0 && iIdx != 1) return;
+void gameLaunch(AppContext& ctx, const IList& lstProfiles, const IList& lstConfig, GameProgram eProgram) {
     if (lstConfig.currentIndex() < 0) {
         warn(ctx, kConfig.szChooseFirst);
         return;
@@ -311,7 +308,7 @@ void gameLaunch(AppContext& ctx, const IList& lstProfiles, const IList& lstConfi
     const std::string sIni = profilePathGet(ctx, lstConfig, ProfileSet::Config);
     const std::string sUserIni = profilePathGet(ctx, lstProfiles, ProfileSet::User);
     // The outcome is not examined: a game that cannot start shows nothing.
-    gameRun(ctx, sIni, sUserIni, iIdx == 1 ? int16_t{-1} : int16_t{0}, "");
+    gameRun(ctx, sIni, sUserIni, eProgram, "");
 }
 
 }  // namespace vln

@@ -8,6 +8,7 @@
 
 #include "AppContext.h"
 #include "IList.h"
+#include "MCore.h"
 #include "ProfilePaths.h"
 
 namespace vln {
@@ -18,11 +19,15 @@ void dataFolderCreate(AppContext& ctx);
 // Click of lstProfiles / lstConfig: remembers the list's current position.
 void profileListClick(AppContext& ctx, const IList& list, ProfileSet eSet);
 
-// Click of btnProfile / btnConfig element iIdx (0 copy, 1 delete, 2 edit, 3 rename).
-void profileCommand(AppContext& ctx, IList& list, ProfileSet eSet, int16_t iIdx);
+// What the command buttons under a profile list do to its chosen entry.
+enum class ProfileCommand : uint8_t { Copy, Delete, Edit, Rename };
 
-// Click of btnGo element 0 (Play) or 1 (UnrealEd). Element 2 (Close) is the
-// window's shutdown.
-void gameLaunch(AppContext& ctx, const IList& lstProfiles, const IList& lstConfig, int16_t iIdx);
+// The command buttons of lstProfiles / lstConfig: runs eCmd on the list's
+// chosen entry.
+void profileCommand(AppContext& ctx, IList& list, ProfileSet eSet, ProfileCommand eCmd);
+
+// Play and UnrealEd: starts the game or its editor with the configuration and
+// the profile chosen in the two lists.
+void gameLaunch(AppContext& ctx, const IList& lstProfiles, const IList& lstConfig, GameProgram eProgram);
 
 }  // namespace vln

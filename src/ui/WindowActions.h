@@ -4,6 +4,5 @@
 #include "WindowWiring.h"
 
 namespace vln::ui {
-using window::moduleActions;
 using window::WindowActions;
 }  // namespace vln::ui

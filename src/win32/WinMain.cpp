@@ -13,7 +13,6 @@
 #include "ProgramStart.h"
 #include "SingleInstance.h"
 #include "Win32Dialogs.h"
-#include "WindowWiring.h"
 #include "WineFonts.h"
 
 namespace {

@@ -92,7 +92,7 @@ std::vector<Control> makeControls() {
     auto add = [&v](Control c) -> Control& { return v.emplace_back(std::move(c)); };
 
     // The banner and the tab buttons.
-    add({.name = "shpBack",
+    add({.name = kShpBack,
          .index = 0,
          .kind = Kind::Shape,
          .rect = {-480, -120, 10335, 1095},
@@ -111,7 +111,7 @@ std::vector<Control> makeControls() {
     };
     for (int i = 0; i < 4; ++i) {
         const Banner& b = banner[i];
-        add({.name = "lblTxt",
+        add({.name = kLblTxt,
              .index = i,
              .kind = Kind::Label,
              .rect = b.rect,
@@ -124,7 +124,7 @@ std::vector<Control> makeControls() {
     const char* const tabCaptions[] = {"Profiles", "Cache", "Demo", "About"};
     const int tabLefts[] = {120, 1440, 2760, 4320};
     for (int i = 0; i < kTabCount; ++i) {
-        add({.name = "optTab",
+        add({.name = kOptTab,
              .index = i,
              .kind = Kind::TabButton,
              .rect = {tabLefts[i], 1080, 1335, 255},
@@ -133,7 +133,7 @@ std::vector<Control> makeControls() {
     }
     // The pages, stacked in one rectangle that spans the window's width.
     for (int i = 0; i < kTabCount; ++i) {
-        add({.name = "frmMain",
+        add({.name = kFrmMain,
              .index = i,
              .kind = Kind::Page,
              .rect = {-120, 1440, 6615, 4335},
@@ -141,21 +141,21 @@ std::vector<Control> makeControls() {
     }
 
     // The bottom of the window.
-    add({.name = "btnGo",
+    add({.name = kBtnGo,
          .index = 2,
          .kind = Kind::Button,
          .rect = {120, 5925, 1215, 375},
          .text = "Close",
          .tabIndex = fBtnGo2,
          .flags = kCancel});
-    add({.name = "lblWIP",
+    add({.name = kLblWIP,
          .kind = Kind::Label,
          .rect = {4200, 6000, 1455, 255},
          .text = "BETA",
          .font = {"MS Sans Serif", 8.25, true},
          .fore = Colour::DarkRed,
          .align = Align::Right});
-    add({.name = "lblVer",
+    add({.name = kLblVer,
          .kind = Kind::Label,
          .rect = {3720, 6240, 1935, 135},
          .text = "vX.X Build X",
@@ -179,12 +179,12 @@ std::vector<Control> makeControls() {
                  .tabIndex = iFocus + i});
         }
     };
-    add({.name = "lstProfiles",
+    add({.name = kLstProfiles,
          .page = 0,
          .kind = Kind::ListSingle,
          .rect = {240, 360, 2535, 1230},
          .tabIndex = fLstProfiles});
-    add({.name = "lblProfiles",
+    add({.name = kLblProfiles,
          .index = 1,
          .page = 0,
          .kind = Kind::Label,
@@ -193,13 +193,13 @@ std::vector<Control> makeControls() {
          .font = kArialBold,
          .fore = Colour::GreyText,
          .valign = VAlign::Centre});
-    commandButtons("btnProfile", 1680, fBtnProfile0);
-    add({.name = "lstConfig",
+    commandButtons(kBtnProfile, 1680, fBtnProfile0);
+    add({.name = kLstConfig,
          .page = 0,
          .kind = Kind::ListSingle,
          .rect = {240, 2400, 2535, 1230},
          .tabIndex = fLstConfig});
-    add({.name = "lblProfiles",
+    add({.name = kLblProfiles,
          .index = 0,
          .page = 0,
          .kind = Kind::Label,
@@ -208,8 +208,8 @@ std::vector<Control> makeControls() {
          .font = kArialBold,
          .fore = Colour::GreyText,
          .valign = VAlign::Centre});
-    commandButtons("btnConfig", 3720, fBtnConfig0);
-    add({.name = "btnGo",
+    commandButtons(kBtnConfig, 3720, fBtnConfig0);
+    add({.name = kBtnGo,
          .index = 1,
          .page = 0,
          .kind = Kind::CaptionButton,
@@ -217,7 +217,7 @@ std::vector<Control> makeControls() {
          .text = "Unreal&Ed",
          .icon = Icon::Editor,
          .tabIndex = fBtnGo1});
-    add({.name = "btnGo",
+    add({.name = kBtnGo,
          .index = 0,
          .page = 0,
          .kind = Kind::CaptionButton,
@@ -227,36 +227,36 @@ std::vector<Control> makeControls() {
          .tabIndex = fBtnGo0});
 
     // Cache page.
-    add({.name = "lstCache",
+    add({.name = kLstCache,
          .page = 1,
          .kind = Kind::ListExtended,
          .rect = {240, 240, 2535, 3765},
          .tabIndex = fLstCache});
-    add({.name = "btnCache",
+    add({.name = kBtnCache,
          .index = 0,
          .page = 1,
          .kind = Kind::Button,
          .rect = {3000, 360, 1215, 375},
          .text = "&Extract",
          .tabIndex = fBtnCache0});
-    add({.name = "chkCache",
+    add({.name = kChkCache,
          .page = 1,
          .kind = Kind::CheckBox,
          .rect = {4320, 360, 1575, 375},
          .text = "Delete cache file after uncaching",
          .tabIndex = fChkCache,
          .flags = kWrapCaption});
-    add({.name = "shpF", .page = 1, .kind = Kind::Line, .rect = {2880, 1560, 2880, 0}});
-    add({.name = "lblCacheFld", .page = 1, .kind = Kind::Label, .rect = {2880, 1680, 2895, 2415}, .text = "..."});
+    add({.name = kShpF, .page = 1, .kind = Kind::Line, .rect = {2880, 1560, 2880, 0}});
+    add({.name = kLblCacheFld, .page = 1, .kind = Kind::Label, .rect = {2880, 1680, 2895, 2415}, .text = "..."});
 
     // Demo page.
-    add({.name = "lstDemos",
+    add({.name = kLstDemos,
          .page = 2,
          .kind = Kind::ListSingle,
          .rect = {240, 240, 2535, 3375},
          .tabIndex = fLstDemos,
          .flags = kAskedTip});
-    add({.name = "btnGoDemo",
+    add({.name = kBtnGoDemo,
          .index = 0,
          .page = 2,
          .kind = Kind::CaptionButton,
@@ -266,7 +266,7 @@ std::vector<Control> makeControls() {
          .tabIndex = fBtnGoDemo0});
     const char* const options[] = {"NoFrameCap", "TimeBased", "3rdPerson", "Loop"};
     for (int i = 0; i < 4; ++i) {
-        add({.name = "chkDemo",
+        add({.name = kChkDemo,
              .index = i,
              .page = 2,
              .kind = Kind::CheckBox,
@@ -274,19 +274,19 @@ std::vector<Control> makeControls() {
              .text = options[i],
              .tabIndex = fChkDemo0 + i});
     }
-    add({.name = "lblDemos",
+    add({.name = kLblDemos,
          .page = 2,
          .kind = Kind::Label,
          .rect = {3240, 2640, 2175, 255},
          .text = "Missing Packages",
          .valign = VAlign::Centre});
-    add({.name = "lstPacks",
+    add({.name = kLstPacks,
          .page = 2,
          .kind = Kind::ListSingle,
          .rect = {3240, 2880, 2535, 1230},
          .tabIndex = fLstPacks,
          .flags = kSmallerFont});
-    add({.name = "lblDemo",
+    add({.name = kLblDemo,
          .page = 2,
          .kind = Kind::Label,
          .rect = {240, 3675, 1455, 135},
@@ -294,7 +294,7 @@ std::vector<Control> makeControls() {
          .font = kSmallFonts,
          .fore = Colour::GreyText,
          .valign = VAlign::Centre});
-    add({.name = "txtDemoDate",
+    add({.name = kTxtDemoDate,
          .page = 2,
          .kind = Kind::DisplayBox,
          .rect = {240, 3840, 1695, 285},
@@ -302,7 +302,7 @@ std::vector<Control> makeControls() {
          .back = Colour::ButtonFace,
          .tabIndex = fTxtDemoDate,
          .flags = kSmallerFont | kAskedTip});
-    add({.name = "btnDemos",
+    add({.name = kBtnDemos,
          .index = 3,
          .page = 2,
          .kind = Kind::PictureButton,
@@ -310,7 +310,7 @@ std::vector<Control> makeControls() {
          .icon = Icon::Rename,
          .tip = "Rename",
          .tabIndex = fBtnDemos3});
-    add({.name = "btnDemos",
+    add({.name = kBtnDemos,
          .index = 1,
          .page = 2,
          .kind = Kind::PictureButton,
@@ -343,7 +343,7 @@ std::vector<Control> makeControls() {
     };
     for (const AboutLabel& l : labels) {
         const int iWidth = (l.index == 8 || l.index == 14) ? 2415 : 2055;
-        add({.name = "lblAbout",
+        add({.name = kLblAbout,
              .index = l.index,
              .page = 3,
              .kind = Kind::Label,
@@ -365,7 +365,7 @@ std::vector<Control> makeControls() {
     };
     const int boxFocus[] = {fTxtAbout0, fTxtAbout1, fTxtAbout2, fTxtAbout3};
     for (int i = 0; i < 4; ++i) {
-        Control& c = add({.name = "txtAbout",
+        Control& c = add({.name = kTxtAbout,
                           .index = i,
                           .page = 3,
                           .kind = Kind::DisplayBox,
@@ -409,7 +409,7 @@ std::vector<const Control*> focusOrder() {
 
 const std::vector<ListMenu>& listMenus() {
     static const std::vector<ListMenu> v = {
-        {"lstPacks", {"Extract from cache", "Extract all cached packages"}},
+        {kLstPacks, {"Extract from cache", "Extract all cached packages"}},
     };
     return v;
 }

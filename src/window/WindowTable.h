@@ -13,6 +13,43 @@
 
 namespace vln::window {
 
+// The controls' names, spelled only here: the table of controls, the wiring
+// and the state file know each control by one of these, with its index for an
+// element of an array.
+
+// The banner, the tab buttons, the pages and the bottom of the window.
+inline constexpr std::string_view kShpBack = "shpBack";
+inline constexpr std::string_view kLblTxt = "lblTxt";
+inline constexpr std::string_view kOptTab = "optTab";
+inline constexpr std::string_view kFrmMain = "frmMain";
+inline constexpr std::string_view kBtnGo = "btnGo";
+inline constexpr std::string_view kLblWIP = "lblWIP";
+inline constexpr std::string_view kLblVer = "lblVer";
+// Profiles page.
+inline constexpr std::string_view kLstProfiles = "lstProfiles";
+inline constexpr std::string_view kLblProfiles = "lblProfiles";
+inline constexpr std::string_view kBtnProfile = "btnProfile";
+inline constexpr std::string_view kLstConfig = "lstConfig";
+inline constexpr std::string_view kBtnConfig = "btnConfig";
+// Cache page.
+inline constexpr std::string_view kLstCache = "lstCache";
+inline constexpr std::string_view kBtnCache = "btnCache";
+inline constexpr std::string_view kChkCache = "chkCache";
+inline constexpr std::string_view kShpF = "shpF";
+inline constexpr std::string_view kLblCacheFld = "lblCacheFld";
+// Demo page.
+inline constexpr std::string_view kLstDemos = "lstDemos";
+inline constexpr std::string_view kBtnGoDemo = "btnGoDemo";
+inline constexpr std::string_view kChkDemo = "chkDemo";
+inline constexpr std::string_view kLblDemos = "lblDemos";
+inline constexpr std::string_view kLstPacks = "lstPacks";
+inline constexpr std::string_view kLblDemo = "lblDemo";
+inline constexpr std::string_view kTxtDemoDate = "txtDemoDate";
+inline constexpr std::string_view kBtnDemos = "btnDemos";
+// About page.
+inline constexpr std::string_view kLblAbout = "lblAbout";
+inline constexpr std::string_view kTxtAbout = "txtAbout";
+
 // The window's caption and its client area in twips.
 inline constexpr const char* kWindowCaption = "Vorlane";
 inline constexpr int kClientWidth = 5775;

@@ -2,38 +2,12 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 
-#include "MCache.h"
-#include "MDemo.h"
 #include "WindowAbout.h"
 #include "WindowTable.h"
 
 namespace vln::window {
-
-WindowActions moduleActions(AppContext& ctx) {
-    WindowActions a;
-    AppContext* c = &ctx;
-    a.profileListFill = [c](IList& list, ProfileSet eSet) { profileListFill(*c, list, eSet); };
-    a.profileListClick = [c](const IList& list, ProfileSet eSet) { profileListClick(*c, list, eSet); };
-    a.profileCommand = [c](IList& list, ProfileSet eSet, int16_t i) { profileCommand(*c, list, eSet, i); };
-    a.gameLaunch = [c](const IList& p, const IList& cfg, int16_t i) { gameLaunch(*c, p, cfg, i); };
-    a.cacheListFill = [c](IList& list) { cacheListFill(*c, list); };
-    a.convTableGet = [c] { return convTableGet(*c); };
-    a.cacheExtract = [c](IList& list, bool bDelete) { cacheExtract(*c, list, bDelete); };
-    a.demosFill = [c](IList& list) { demosFill(*c, list); };
-    a.demoListClick = [c](const IList& demos, IList& packs, const std::function<void(const std::string&)>& fnDate) {
-        demoListClick(*c, demos, packs, fnDate);
-    };
-    a.demoOptionClick = [c](int16_t i, int v) { demoOptionClick(*c, i, v); };
-    a.demoPlayClick = [c](const IList& d, const IList& p, const IList& cfg, const std::array<int, 4>& o) {
-        demoPlayClick(*c, d, p, cfg, o);
-    };
-    a.demoCommand = [c](IList& list, int16_t i) { demoCommand(*c, list, i); };
-    a.packsExtract = [c](IList& list, bool bAll) { packsExtract(*c, list, bAll); };
-    a.demoRowTip = [c](const IList& list, int32_t iRow) { return demoRowTip(*c, list, iRow); };
-    a.shellOpen = [c](const std::string& t, const std::string& p) { return c->platform.shellOpen(t, p); };
-    return a;
-}
 
 void logToStderr(const std::string& sLine) { std::cerr << "Vorlane: " << sLine << '\n'; }
 
@@ -44,6 +18,52 @@ template <class F>
 const F& need(const F& fn, const char* szName) {
     if (!fn) throw ActionMissing(szName);
     return fn;
+}
+
+// The list a profile command acts on.
+std::string_view profileList(ProfileSet eSet) { return eSet == ProfileSet::User ? kLstProfiles : kLstConfig; }
+
+// What the elements of the window's command button arrays stand for; nothing
+// for an element that runs no module command.
+
+// btnProfile and btnConfig: 0 copy, 1 delete, 2 edit, 3 rename.
+std::optional<ProfileCommand> profileCommandAt(int iIndex) {
+    switch (iIndex) {
+        case 0:
+            return ProfileCommand::Copy;
+        case 1:
+            return ProfileCommand::Delete;
+        case 2:
+            return ProfileCommand::Edit;
+        case 3:
+            return ProfileCommand::Rename;
+        default:
+            return std::nullopt;
+    }
+}
+
+// btnGo: 0 Play, 1 UnrealEd (2 is Close, the window's own).
+std::optional<GameProgram> gameProgramAt(int iIndex) {
+    switch (iIndex) {
+        case 0:
+            return GameProgram::Game;
+        case 1:
+            return GameProgram::Editor;
+        default:
+            return std::nullopt;
+    }
+}
+
+// btnDemos: 1 delete, 3 rename.
+std::optional<DemoCommand> demoCommandAt(int iIndex) {
+    switch (iIndex) {
+        case 1:
+            return DemoCommand::Delete;
+        case 3:
+            return DemoCommand::Rename;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -68,25 +88,25 @@ void Wiring::swapTabs(int16_t iIdx) {
     switch (iIdx) {
         case 0:
             runStep("profileListFill User", [&] {
-                need(m_actions.profileListFill, "profileListFill")(m_view.list("lstProfiles"), ProfileSet::User);
+                need(m_actions.profileListFill, "profileListFill")(m_view.list(kLstProfiles), ProfileSet::User);
             });
             runStep("profileListFill Config", [&] {
-                need(m_actions.profileListFill, "profileListFill")(m_view.list("lstConfig"), ProfileSet::Config);
+                need(m_actions.profileListFill, "profileListFill")(m_view.list(kLstConfig), ProfileSet::Config);
             });
-            runStep("focus lstProfiles", [&] { m_view.setFocus("lstProfiles", -1); });
+            runStep("focus lstProfiles", [&] { m_view.setFocus(kLstProfiles, -1); });
             break;
         case 1:
-            runStep("cacheListFill", [&] { need(m_actions.cacheListFill, "cacheListFill")(m_view.list("lstCache")); });
+            runStep("cacheListFill", [&] { need(m_actions.cacheListFill, "cacheListFill")(m_view.list(kLstCache)); });
             runStep("convTableGet",
-                    [&] { m_view.setText("lblCacheFld", -1, need(m_actions.convTableGet, "convTableGet")()); });
-            runStep("focus lstCache", [&] { m_view.setFocus("lstCache", -1); });
+                    [&] { m_view.setText(kLblCacheFld, -1, need(m_actions.convTableGet, "convTableGet")()); });
+            runStep("focus lstCache", [&] { m_view.setFocus(kLstCache, -1); });
             break;
         case 2:
-            runStep("demosFill", [&] { need(m_actions.demosFill, "demosFill")(m_view.list("lstDemos")); });
-            runStep("focus lstDemos", [&] { m_view.setFocus("lstDemos", -1); });
+            runStep("demosFill", [&] { need(m_actions.demosFill, "demosFill")(m_view.list(kLstDemos)); });
+            runStep("focus lstDemos", [&] { m_view.setFocus(kLstDemos, -1); });
             break;
         default:
-            runStep("focus txtAbout_0", [&] { m_view.setFocus("txtAbout", 0); });
+            runStep("focus txtAbout_0", [&] { m_view.setFocus(kTxtAbout, 0); });
             break;
     }
     if (onTabSwapped) runStep("tab switch report", onTabSwapped);
@@ -100,32 +120,37 @@ void Wiring::optTabClick(int16_t iIdx) {
 
 std::array<int, 4> Wiring::demoOptions() const {
     std::array<int, 4> a{};
-    for (size_t i = 0; i < a.size(); ++i) a[i] = m_view.checked("chkDemo", static_cast<int>(i)) ? 1 : 0;
+    for (size_t i = 0; i < a.size(); ++i) a[i] = m_view.checked(kChkDemo, static_cast<int>(i)) ? 1 : 0;
     return a;
 }
 
 void Wiring::click(std::string_view sName, int iIndex) {
     const auto i16 = static_cast<int16_t>(iIndex);
-    if (sName == "optTab") {
+    if (sName == kOptTab) {
         swapTabs(i16);
-    } else if (sName == "btnProfile" && iIndex >= 0 && iIndex < 4) {
-        need(m_actions.profileCommand, "profileCommand")(m_view.list("lstProfiles"), ProfileSet::User, i16);
-    } else if (sName == "btnConfig" && iIndex >= 0 && iIndex < 4) {
-        need(m_actions.profileCommand, "profileCommand")(m_view.list("lstConfig"), ProfileSet::Config, i16);
-    } else if (sName == "btnGo" && (iIndex == 0 || iIndex == 1)) {
-        need(m_actions.gameLaunch, "gameLaunch")(m_view.list("lstProfiles"), m_view.list("lstConfig"), i16);
-    } else if (sName == "btnGo" && iIndex == 2) {
+    } else if (sName == kBtnProfile || sName == kBtnConfig) {
+        const auto eCmd = profileCommandAt(iIndex);
+        if (!eCmd) return;
+        const ProfileSet eSet = sName == kBtnProfile ? ProfileSet::User : ProfileSet::Config;
+        need(m_actions.profileCommand, "profileCommand")(m_view.list(profileList(eSet)), eSet, *eCmd);
+    } else if (sName == kBtnGo && iIndex == 2) {
         unload();
-    } else if (sName == "btnCache" && iIndex == 0) {
-        need(m_actions.cacheExtract, "cacheExtract")(m_view.list("lstCache"), m_view.checked("chkCache", -1));
-    } else if (sName == "btnGoDemo" && iIndex == 0) {
-        need(m_actions.demoPlayClick, "demoPlayClick")(m_view.list("lstDemos"), m_view.list("lstProfiles"),
-                                                       m_view.list("lstConfig"), demoOptions());
-    } else if (sName == "btnDemos" && (iIndex == 1 || iIndex == 3)) {
-        need(m_actions.demoCommand, "demoCommand")(m_view.list("lstDemos"), i16);
-    } else if (sName == "txtAbout") {
+    } else if (sName == kBtnGo) {
+        const auto eProgram = gameProgramAt(iIndex);
+        if (!eProgram) return;
+        need(m_actions.gameLaunch, "gameLaunch")(m_view.list(kLstProfiles), m_view.list(kLstConfig), *eProgram);
+    } else if (sName == kBtnCache && iIndex == 0) {
+        need(m_actions.cacheExtract, "cacheExtract")(m_view.list(kLstCache), m_view.checked(kChkCache, -1));
+    } else if (sName == kBtnGoDemo && iIndex == 0) {
+        need(m_actions.demoPlayClick, "demoPlayClick")(m_view.list(kLstDemos), m_view.list(kLstProfiles),
+                                                       m_view.list(kLstConfig), demoOptions());
+    } else if (sName == kBtnDemos) {
+        const auto eCmd = demoCommandAt(iIndex);
+        if (!eCmd) return;
+        need(m_actions.demoCommand, "demoCommand")(m_view.list(kLstDemos), *eCmd);
+    } else if (sName == kTxtAbout) {
         aboutLinkClick(i16);
-    } else if (sName == "chkDemo" || sName == "chkCache") {
+    } else if (sName == kChkDemo || sName == kChkCache) {
         checkClick(sName, iIndex);
     }
 }
@@ -133,32 +158,30 @@ void Wiring::click(std::string_view sName, int iIndex) {
 void Wiring::mouseUp(std::string_view sName, int iIndex) {
     // After a click with the mouse the list above the command buttons keeps
     // the focus, so that the keys keep moving through its entries.
-    if (sName == "btnProfile" && iIndex >= 0 && iIndex < 4) {
-        m_view.setFocus("lstProfiles", -1);
-    } else if (sName == "btnConfig" && iIndex >= 0 && iIndex < 4) {
-        m_view.setFocus("lstConfig", -1);
-    } else if (sName == "btnDemos" && (iIndex == 1 || iIndex == 3)) {
-        m_view.setFocus("lstDemos", -1);
+    if ((sName == kBtnProfile || sName == kBtnConfig) && profileCommandAt(iIndex)) {
+        m_view.setFocus(profileList(sName == kBtnProfile ? ProfileSet::User : ProfileSet::Config), -1);
+    } else if (sName == kBtnDemos && demoCommandAt(iIndex)) {
+        m_view.setFocus(kLstDemos, -1);
     }
 }
 
 void Wiring::listClick(std::string_view sName) {
-    if (sName == "lstProfiles") {
-        need(m_actions.profileListClick, "profileListClick")(m_view.list("lstProfiles"), ProfileSet::User);
-    } else if (sName == "lstConfig") {
-        need(m_actions.profileListClick, "profileListClick")(m_view.list("lstConfig"), ProfileSet::Config);
-    } else if (sName == "lstDemos") {
+    if (sName == kLstProfiles) {
+        need(m_actions.profileListClick, "profileListClick")(m_view.list(kLstProfiles), ProfileSet::User);
+    } else if (sName == kLstConfig) {
+        need(m_actions.profileListClick, "profileListClick")(m_view.list(kLstConfig), ProfileSet::Config);
+    } else if (sName == kLstDemos) {
         need(m_actions.demoListClick, "demoListClick")(
-            m_view.list("lstDemos"), m_view.list("lstPacks"),
-            [this](const std::string& sDate) { m_view.setText("txtDemoDate", -1, sDate); });
+            m_view.list(kLstDemos), m_view.list(kLstPacks),
+            [this](const std::string& sDate) { m_view.setText(kTxtDemoDate, -1, sDate); });
     }
 }
 
 void Wiring::checkClick(std::string_view sName, int iIndex) {
     // chkCache's state is read when Extract is clicked; it is never stored.
-    if (sName == "chkDemo" && iIndex >= 0 && iIndex < 4) {
+    if (sName == kChkDemo && iIndex >= 0 && iIndex < 4) {
         need(m_actions.demoOptionClick, "demoOptionClick")(static_cast<int16_t>(iIndex),
-                                                           m_view.checked("chkDemo", iIndex) ? 1 : 0);
+                                                           m_view.checked(kChkDemo, iIndex) ? 1 : 0);
     }
 }
 
@@ -173,17 +196,17 @@ void Wiring::aboutLinkClick(int16_t iIdx) {
 void Wiring::menuItem(std::string_view sList, int iItem) {
     // The Cache tab's delete option is not in view on the Demo tab, so it has
     // no say here: the Demo tab only ever copies out of the cache.
-    if (sList == "lstPacks" && (iItem == kPacksExtractOne || iItem == kPacksExtractAll)) {
-        need(m_actions.packsExtract, "packsExtract")(m_view.list("lstPacks"), iItem == kPacksExtractAll);
+    if (sList == kLstPacks && (iItem == kPacksExtractOne || iItem == kPacksExtractAll)) {
+        need(m_actions.packsExtract, "packsExtract")(m_view.list(kLstPacks), iItem == kPacksExtractAll);
     }
 }
 
 bool Wiring::menuItemEnabled(std::string_view sList, int iItem) const {
-    if (sList != "lstPacks" || (iItem != kPacksExtractOne && iItem != kPacksExtractAll) || !m_actions.packsExtract)
+    if (sList != kLstPacks || (iItem != kPacksExtractOne && iItem != kPacksExtractAll) || !m_actions.packsExtract)
         return false;
     // Only a line of a package in the download cache is marked; the others
     // have nothing to extract.
-    const IList& lst = m_view.list("lstPacks");
+    const IList& lst = m_view.list(kLstPacks);
     if (iItem == kPacksExtractOne) {
         const int32_t iCur = lst.currentIndex();
         return iCur >= 0 && !lst.markGet(iCur).empty();
@@ -200,11 +223,11 @@ std::string Wiring::tipText(std::string_view sName, int iRow) {
     // A tip that cannot be made is no reason to stop the window: it stays
     // away, and the failure is logged.
     runStep("tool tip", [&] {
-        if (sName == "lstDemos" || sName == "txtDemoDate") {
-            const IList& lst = m_view.list("lstDemos");
-            const int32_t iDemo = sName == "lstDemos" ? iRow : lst.currentIndex();
+        if (sName == kLstDemos || sName == kTxtDemoDate) {
+            const IList& lst = m_view.list(kLstDemos);
+            const int32_t iDemo = sName == kLstDemos ? iRow : lst.currentIndex();
             if (iDemo >= 0 && iDemo < lst.count()) sTip = need(m_actions.demoRowTip, "demoRowTip")(lst, iDemo);
-        } else if (sName == "lstProfiles" || sName == "lstConfig" || sName == "lstCache" || sName == "lstPacks") {
+        } else if (sName == kLstProfiles || sName == kLstConfig || sName == kLstCache || sName == kLstPacks) {
             sTip = m_view.list(sName).markGet(iRow);
         }
     });

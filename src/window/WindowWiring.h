@@ -12,18 +12,19 @@
 
 #include "AppContext.h"
 #include "IList.h"
+#include "MDemo.h"
 #include "MProfiles.h"
 
 namespace vln::window {
 
-// What the window's handlers call. By default these are the modules' own
-// procedures; tests replace single entries to watch or fail them.
+// What the window's handlers call. A program binds them to the modules' own
+// procedures (moduleActions); tests set single entries to watch or fail them.
 struct WindowActions {
     // Profiles page
     std::function<void(IList&, ProfileSet)> profileListFill;
     std::function<void(const IList&, ProfileSet)> profileListClick;
-    std::function<void(IList&, ProfileSet, int16_t)> profileCommand;
-    std::function<void(const IList&, const IList&, int16_t)> gameLaunch;  // btnGo 0 and 1
+    std::function<void(IList&, ProfileSet, ProfileCommand)> profileCommand;
+    std::function<void(const IList&, const IList&, GameProgram)> gameLaunch;
     // Cache page
     std::function<void(IList&)> cacheListFill;
     std::function<std::string()> convTableGet;
@@ -35,7 +36,7 @@ struct WindowActions {
     std::function<void(const IList&, IList&, const std::function<void(const std::string&)>&)> demoListClick;
     std::function<void(int16_t, int)> demoOptionClick;
     std::function<void(const IList&, const IList&, const IList&, const std::array<int, 4>&)> demoPlayClick;
-    std::function<void(IList&, int16_t)> demoCommand;
+    std::function<void(IList&, DemoCommand)> demoCommand;
     // The context menu of lstPacks: copies the chosen package (bAll false)
     // or every listed package (bAll true) out of the cache, which keeps its
     // files and entries.
@@ -48,9 +49,6 @@ struct WindowActions {
     // window's shutdown.
     std::function<void()> appExit;
 };
-
-// The modules' procedures, acting on ctx. appExit is left empty.
-WindowActions moduleActions(AppContext& ctx);
 
 // Thrown when an event needs an action that was never set: a wiring fault,
 // never a user's error, so it is not swallowed.

@@ -16,7 +16,7 @@ struct Launch {
     // Settings; nullptr leaves the first-run default in place.
     const char* szUParms;
     const char* szUExec;
-    int16_t iEditor;
+    GameProgram eProgram;
     const char* szIni;
     const char* szUserIni;
     const char* szExtra;
@@ -25,23 +25,22 @@ struct Launch {
 };
 
 const Launch kLaunches[] = {
-    {"game with defaults", nullptr, nullptr, 0, "C:\\UT2003\\System\\UT2003.ini", "C:\\UT2003\\System\\User.ini", "",
-     "C:\\UT2003\\System\\UT2003.exe",
+    {"game with defaults", nullptr, nullptr, GameProgram::Game, "C:\\UT2003\\System\\UT2003.ini",
+     "C:\\UT2003\\System\\User.ini", "", "C:\\UT2003\\System\\UT2003.exe",
      "-log -ini=\"C:\\UT2003\\System\\UT2003.ini\" -userini=\"C:\\UT2003\\System\\User.ini\" "},
-    {"editor flag 1", nullptr, nullptr, 1, "a.ini", "b.ini", "", "C:\\UT2003\\System\\UnrealEd.exe",
+    {"editor", nullptr, nullptr, GameProgram::Editor, "a.ini", "b.ini", "", "C:\\UT2003\\System\\UnrealEd.exe",
      "-log -ini=\"a.ini\" -userini=\"b.ini\" "},
-    {"editor flag -1 (true)", nullptr, nullptr, -1, "a.ini", "b.ini", "", "C:\\UT2003\\System\\UnrealEd.exe",
-     "-log -ini=\"a.ini\" -userini=\"b.ini\" "},
-    {"extra text of demo playback", nullptr, nullptr, 0, "a.ini", "b.ini", " -exec=\"C:\\VLN\\VORLAN~1.EXE\"",
-     "C:\\UT2003\\System\\UT2003.exe", "-log -ini=\"a.ini\" -userini=\"b.ini\"  -exec=\"C:\\VLN\\VORLAN~1.EXE\""},
-    {"UParms empty", "", nullptr, 0, "a.ini", "b.ini", "", "C:\\UT2003\\System\\UT2003.exe",
+    {"extra text of demo playback", nullptr, nullptr, GameProgram::Game, "a.ini", "b.ini",
+     " -exec=\"C:\\VLN\\VORLAN~1.EXE\"", "C:\\UT2003\\System\\UT2003.exe",
+     "-log -ini=\"a.ini\" -userini=\"b.ini\"  -exec=\"C:\\VLN\\VORLAN~1.EXE\""},
+    {"UParms empty", "", nullptr, GameProgram::Game, "a.ini", "b.ini", "", "C:\\UT2003\\System\\UT2003.exe",
      " -ini=\"a.ini\" -userini=\"b.ini\" "},
-    {"UParms changed, kept unchanged", "-windowed  -nosound", nullptr, 0, "a.ini", "b.ini", "",
+    {"UParms changed, kept unchanged", "-windowed  -nosound", nullptr, GameProgram::Game, "a.ini", "b.ini", "",
      "C:\\UT2003\\System\\UT2003.exe", "-windowed  -nosound -ini=\"a.ini\" -userini=\"b.ini\" "},
-    {"paths with spaces", nullptr, nullptr, 0, "C:\\My Tools\\Data\\ut2003.big clan.ini",
+    {"paths with spaces", nullptr, nullptr, GameProgram::Game, "C:\\My Tools\\Data\\ut2003.big clan.ini",
      "C:\\My Tools\\Data\\user.big clan.ini", "", "C:\\UT2003\\System\\UT2003.exe",
      "-log -ini=\"C:\\My Tools\\Data\\ut2003.big clan.ini\" -userini=\"C:\\My Tools\\Data\\user.big clan.ini\" "},
-    {"UExec empty starts the game folder", nullptr, "", 0, "a.ini", "b.ini", "", "C:\\UT2003\\",
+    {"UExec empty starts the game folder", nullptr, "", GameProgram::Game, "a.ini", "b.ini", "", "C:\\UT2003\\",
      "-log -ini=\"a.ini\" -userini=\"b.ini\" "},
 };
 
@@ -58,7 +57,7 @@ TEST_P(GameRunTest, BuildsProgramAndParameterText) {
     test::ScriptedDialogs dialogs;
     AppContext ctx{cfg, platform, dialogs, {}, {}};
 
-    gameRun(ctx, c.szIni, c.szUserIni, c.iEditor, c.szExtra);
+    gameRun(ctx, c.szIni, c.szUserIni, c.eProgram, c.szExtra);
 
     ASSERT_EQ(platform.shellCalls.size(), 1u);
     EXPECT_EQ(platform.shellCalls[0].sTarget, c.szTarget);
@@ -84,10 +83,10 @@ TEST(GameRun, ReturnsShellAnswerAndReadsSettingsEachCall) {
     AppContext ctx{cfg, platform, dialogs, {}, {}};
 
     platform.iShellAnswer = 2;  // file not found
-    EXPECT_EQ(gameRun(ctx, "a", "b", 0, ""), 2);
+    EXPECT_EQ(gameRun(ctx, "a", "b", GameProgram::Game, ""), 2);
     cfg.valueSet("VLN.Paths", "UExec", "System\\Other.exe");
     platform.iShellAnswer = 33;
-    EXPECT_EQ(gameRun(ctx, "a", "b", 0, ""), 33);
+    EXPECT_EQ(gameRun(ctx, "a", "b", GameProgram::Game, ""), 33);
 
     ASSERT_EQ(platform.shellCalls.size(), 2u);
     EXPECT_EQ(platform.shellCalls[0].sTarget, "D:\\Games\\UT\\System\\UT2003.exe");
@@ -107,7 +106,7 @@ TEST(GameRun, NoGameFolderStartsNothing) {
         test::ScriptedDialogs dialogs;
         AppContext ctx{cfg, platform, dialogs, {}, {}};
 
-        EXPECT_EQ(gameRun(ctx, "a", "b", 0, ""), 2);
+        EXPECT_EQ(gameRun(ctx, "a", "b", GameProgram::Game, ""), 2);
         EXPECT_TRUE(platform.shellCalls.empty());
     }
 }

@@ -8,8 +8,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int16_t kDelete = 1;
-constexpr int16_t kRename = 3;
+constexpr vln::DemoCommand kDelete = vln::DemoCommand::Delete;
+constexpr vln::DemoCommand kRename = vln::DemoCommand::Rename;
 
 class DemoCommand : public DemoTest {
 protected:
@@ -170,10 +170,10 @@ TEST_F(DemoCommand, NameWithAControlCharacterIsNeitherDeletedNorRenamed) {
     touchDemo("a\nb.dem");
     if (!fs::exists(system() / "a\nb.dem")) GTEST_SKIP() << "no such file names here";
     fillAndSelect({"c.dem"}, "a\nb");
-    for (int16_t iCmd : {kDelete, kRename}) {
+    for (vln::DemoCommand eCmd : {kDelete, kRename}) {
         dialogs.msgs.clear();
         dialogs.inputAnswers = {"fine"};
-        demoCommand(ctx, lstDemos, iCmd);
+        demoCommand(ctx, lstDemos, eCmd);
         ASSERT_EQ(dialogs.msgs.size(), 1u);
         EXPECT_NE(dialogs.msgs[0].sText.find("control character"), std::string::npos) << dialogs.msgs[0].sText;
         EXPECT_TRUE(dialogs.inputs.empty());
@@ -194,12 +194,10 @@ TEST_F(DemoCommand, RenameOfAVanishedDemoNamesTheFile) {
     EXPECT_EQ(lstDemos.items(), (std::vector<std::string>{"b"}));
 }
 
-TEST_F(DemoCommand, NothingSelectedOrAnotherButtonDoesNothing) {
+TEST_F(DemoCommand, NothingSelectedDoesNothing) {
     touchDemo("a.dem");
     lstDemos.add("a");  // listed, not selected
-    for (int16_t iIdx : {kDelete, kRename, int16_t{0}, int16_t{2}}) demoCommand(ctx, lstDemos, iIdx);
-    fillAndSelect({}, "a");
-    demoCommand(ctx, lstDemos, 2);
+    for (vln::DemoCommand eCmd : {kDelete, kRename}) demoCommand(ctx, lstDemos, eCmd);
 
     EXPECT_TRUE(dialogs.msgs.empty());
     EXPECT_TRUE(dialogs.inputs.empty());

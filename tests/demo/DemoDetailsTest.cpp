@@ -289,7 +289,7 @@ TEST_F(DemoDetailsTest, TheDumpShowsTheWelcomeLinesTokens) {
     ASSERT_TRUE(demowriter::writeDemo((system() / "duel.dem").string(), packs(1),
                                       Recording{"DM-Antalus", demowriter::kNetClientDemo, 20, 1}));
     ASSERT_EQ(pfnDump("duel.dem", game.withSlash().append("System").append(1, fs::path::preferred_separator).c_str()),
-              0);
+              ZERLIND_DONE);
     const std::string sDump = TempDir::read(system() / "duel.dempacks.txt");
     EXPECT_NE(sDump.find("WELCOME\r\nLEVEL=DM-Antalus\r\nLONE=0\r\nNETCLIENTDEMO\r\nTICKRATE=20\r\n---"),
               std::string::npos)

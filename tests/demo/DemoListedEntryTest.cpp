@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 using demowriter::Package;
 using Items = std::vector<std::string>;
 
-constexpr int16_t kDelete = 1;
-constexpr int16_t kRename = 3;
+constexpr DemoCommand kDelete = DemoCommand::Delete;
+constexpr DemoCommand kRename = DemoCommand::Rename;
 constexpr int64_t kListedTime = 1042000000;
 constexpr const char* kListedDate = "T1042000000";  // kListedTime as the test platform shows it
 constexpr int64_t kOtherTime = 1100000000;

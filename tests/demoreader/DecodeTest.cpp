@@ -36,29 +36,33 @@ TEST_P(DecodeTable, RealignsOrRefusesAndLeavesTheNextByte) {
     EXPECT_EQ(buf.back(), 0xA5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zerlind, DecodeTable,
-    testing::Values(
-        // Each marker: FF then the marker moves up by 8 - k bits.
-        DecodeCase{"marker128", {0xFF, 0x80}, 2, 0, {0xFE, 0x01}},
-        DecodeCase{"marker64", {0xFF, 0x40}, 2, 0, {0xFC, 0x03}},
-        DecodeCase{"marker32", {0xFF, 0x20}, 2, 0, {0xF8, 0x07}},
-        DecodeCase{"marker16", {0xFF, 0x10}, 2, 0, {0xF0, 0x0F}},
-        DecodeCase{"marker8", {0xFF, 0x08}, 2, 0, {0xE0, 0x1F}},
-        DecodeCase{"marker4", {0xFF, 0x04}, 2, 0, {0xC0, 0x3F}},
-        // Worked examples.
-        DecodeCase{"text", {0x41, 0x42, 0x43, 0x80}, 4, 0, {0x82, 0x84, 0x86, 0x00}},
-        DecodeCase{"sixBits", {0x01, 0x80}, 2, 0, {0x02, 0x00}}, DecodeCase{"oneByte80", {0x80}, 1, 0, {0x00}},
-        DecodeCase{"oneByte04", {0x04}, 1, 0, {0x00}},
-        // Refused: no marker, the marker at bit 0 or 1, more than one bit.
-        DecodeCase{"last0", {0x41, 0x00}, 2, -2, {0x41, 0x00}}, DecodeCase{"last1", {0x41, 0x01}, 2, -2, {0x41, 0x01}},
-        DecodeCase{"last2", {0x41, 0x02}, 2, -2, {0x41, 0x02}},
-        DecodeCase{"last132", {0x41, 0x84}, 2, -2, {0x41, 0x84}}, DecodeCase{"oneByte01", {0x01}, 1, -2, {0x01}},
-        // No last byte: a length of 0 (or below) is refused, nothing touched.
-        DecodeCase{"length0", {0x80}, 0, -2, {0x80}}, DecodeCase{"lengthNegative", {0x80}, -1, -2, {0x80}},
-        // Only `length` bytes count: the marker must be at length - 1.
-        DecodeCase{"shorterLength", {0x41, 0x80, 0x80}, 1, -2, {0x41, 0x80, 0x80}}),
-    [](const testing::TestParamInfo<DecodeCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Zerlind, DecodeTable,
+                         testing::Values(
+                             // Each marker: FF then the marker moves up by 8 - k bits.
+                             DecodeCase{"marker128", {0xFF, 0x80}, 2, ZERLIND_DONE, {0xFE, 0x01}},
+                             DecodeCase{"marker64", {0xFF, 0x40}, 2, ZERLIND_DONE, {0xFC, 0x03}},
+                             DecodeCase{"marker32", {0xFF, 0x20}, 2, ZERLIND_DONE, {0xF8, 0x07}},
+                             DecodeCase{"marker16", {0xFF, 0x10}, 2, ZERLIND_DONE, {0xF0, 0x0F}},
+                             DecodeCase{"marker8", {0xFF, 0x08}, 2, ZERLIND_DONE, {0xE0, 0x1F}},
+                             DecodeCase{"marker4", {0xFF, 0x04}, 2, ZERLIND_DONE, {0xC0, 0x3F}},
+                             // Worked examples.
+                             DecodeCase{"text", {0x41, 0x42, 0x43, 0x80}, 4, ZERLIND_DONE, {0x82, 0x84, 0x86, 0x00}},
+                             DecodeCase{"sixBits", {0x01, 0x80}, 2, ZERLIND_DONE, {0x02, 0x00}},
+                             DecodeCase{"oneByte80", {0x80}, 1, ZERLIND_DONE, {0x00}},
+                             DecodeCase{"oneByte04", {0x04}, 1, ZERLIND_DONE, {0x00}},
+                             // Refused: no marker, the marker at bit 0 or 1, more than one bit.
+                             DecodeCase{"last0", {0x41, 0x00}, 2, ZERLIND_NOT_A_PACKET, {0x41, 0x00}},
+                             DecodeCase{"last1", {0x41, 0x01}, 2, ZERLIND_NOT_A_PACKET, {0x41, 0x01}},
+                             DecodeCase{"last2", {0x41, 0x02}, 2, ZERLIND_NOT_A_PACKET, {0x41, 0x02}},
+                             DecodeCase{"last132", {0x41, 0x84}, 2, ZERLIND_NOT_A_PACKET, {0x41, 0x84}},
+                             DecodeCase{"oneByte01", {0x01}, 1, ZERLIND_NOT_A_PACKET, {0x01}},
+                             // No last byte: a length of 0 (or below) is refused, nothing touched.
+                             DecodeCase{"length0", {0x80}, 0, ZERLIND_NOT_A_PACKET, {0x80}},
+                             DecodeCase{"lengthNegative", {0x80}, -1, ZERLIND_NOT_A_PACKET, {0x80}},
+                             // Only `length` bytes count: the marker must be at length - 1.
+                             DecodeCase{
+                                 "shorterLength", {0x41, 0x80, 0x80}, 1, ZERLIND_NOT_A_PACKET, {0x41, 0x80, 0x80}}),
+                         [](const testing::TestParamInfo<DecodeCase>& i) { return std::string(i.param.name); });
 
 TEST(ZerlindDecode, AgreesWithTheCarryLoopForEveryLengthAndMarker) {
     std::mt19937 rng(20020927);
@@ -69,7 +73,7 @@ TEST(ZerlindDecode, AgreesWithTheCarryLoopForEveryLengthAndMarker) {
             in.back() = static_cast<std::uint8_t>(1u << k);
             Bytes buf = in;
             buf.push_back(0);
-            ASSERT_EQ(kv_DecodeSinglePacket(buf.data(), len), 0);
+            ASSERT_EQ(kv_DecodeSinglePacket(buf.data(), len), ZERLIND_DONE);
             buf.pop_back();
             ASSERT_TRUE(zerlind_drive::carryLoop(in));
             ASSERT_EQ(buf, in) << "length " << len << " marker bit " << k;
@@ -81,7 +85,7 @@ TEST(ZerlindDecode, GivesBackWhatTheDemoWriterEncoded) {
     const Bytes plain = vln::demowriter::plainPacket({"USES PKG=Alpha", "WELCOME LEVEL=DM-1"});
     for (int k = 2; k <= 7; ++k) {
         Bytes w = vln::demowriter::encodePacket(plain, k);
-        ASSERT_EQ(kv_DecodeSinglePacket(w.data(), static_cast<std::int32_t>(w.size())), 0);
+        ASSERT_EQ(kv_DecodeSinglePacket(w.data(), static_cast<std::int32_t>(w.size())), ZERLIND_DONE);
         EXPECT_EQ(w, plain) << "marker bit " << k;
     }
 }

@@ -40,7 +40,7 @@ TEST_F(ZerlindDump, WritesEveryTokenOfEveryLineAndEndsWithFine) {
     DemoWriter w;
     w.emptyFrames(2).packet(plainPacket({"USES  GUID=g PKG=Alpha", "   ", "gui=x\ty"})).emptyFrames(1);
     w.packet(plainPacket({"WELCOME LEVEL=DM-1 LONE=0", "after the level"})).packet(Bytes(20, 0));
-    EXPECT_EQ(dump(w), 0);
+    EXPECT_EQ(dump(w), ZERLIND_DONE);
     EXPECT_EQ(m_sDump, "USES\r\nGUID=g\r\nPKG=Alpha\r\n" + kSep +  //
                            kSep +                                  // a line without tokens
                            "gui=x\ty\r\n" + kSep +                 //
@@ -51,7 +51,7 @@ TEST_F(ZerlindDump, WritesEveryTokenOfEveryLineAndEndsWithFine) {
 TEST_F(ZerlindDump, ShowsTheCountOfACutFrame) {
     DemoWriter w;
     w.lines({"A"}).frameWords(0, 0, 30, Bytes(5, 0x80));
-    EXPECT_EQ(dump(w), 0);
+    EXPECT_EQ(dump(w), ZERLIND_DONE);
     EXPECT_EQ(m_sDump, "A\r\n" + kSep);
     EXPECT_EQ(m_sMessages, msg("Letti: 5", "FINE..."));
 }
@@ -59,7 +59,7 @@ TEST_F(ZerlindDump, ShowsTheCountOfACutFrame) {
 TEST_F(ZerlindDump, ATooLargeFrameEndsTheDumpWithItsMessage) {
     DemoWriter w;
     w.lines({"A B"}).oversizeFrame(512).lines({"C"});
-    EXPECT_EQ(dump(w), 0);
+    EXPECT_EQ(dump(w), ZERLIND_DONE);
     EXPECT_EQ(m_sDump, "A\r\nB\r\n" + kSep);
     EXPECT_EQ(m_sMessages, msg("Dimensione pacchetto troppo grande."));
 }
@@ -67,7 +67,7 @@ TEST_F(ZerlindDump, ATooLargeFrameEndsTheDumpWithItsMessage) {
 TEST_F(ZerlindDump, AnUndecodablePacketEndsTheDumpSilently) {
     DemoWriter w;
     w.lines({"A"}).badMarkerFrame(0x00).lines({"C"});
-    EXPECT_EQ(dump(w), 0);
+    EXPECT_EQ(dump(w), ZERLIND_DONE);
     EXPECT_EQ(m_sDump, "A\r\n" + kSep);
     EXPECT_EQ(m_sMessages, "");
 }
@@ -76,12 +76,12 @@ TEST_F(ZerlindDump, ReplacesAnEarlierDump) {
     m_dir.write("a.dempacks.txt", std::string(5000, 'x'));
     DemoWriter w;
     w.lines({"A"});
-    EXPECT_EQ(dump(w), 0);
+    EXPECT_EQ(dump(w), ZERLIND_DONE);
     EXPECT_EQ(m_sDump, "A\r\n" + kSep);
 }
 
 TEST_F(ZerlindDump, AnEmptyDemoGivesAnEmptyDump) {
-    EXPECT_EQ(dump(DemoWriter{}), 0);
+    EXPECT_EQ(dump(DemoWriter{}), ZERLIND_DONE);
     EXPECT_EQ(m_sDump, "");
     EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "a.dempacks.txt"));
     EXPECT_EQ(m_sMessages, msg("Letti: 0", "FINE..."));
@@ -90,7 +90,7 @@ TEST_F(ZerlindDump, AnEmptyDemoGivesAnEmptyDump) {
 TEST_F(ZerlindDump, MissingDemoGivesMinusTwoAndNoDump) {
     const std::string folder = zt::folderOf(m_dir);
     zt::Messages m;
-    EXPECT_EQ(kv_GetFileInfo("none.dem", folder.c_str()), -2);
+    EXPECT_EQ(kv_GetFileInfo("none.dem", folder.c_str()), ZERLIND_FILE_ERROR);
     EXPECT_EQ(m.take(), msg("Unable to open specified file.\n\nFullPath: " + folder + "none.dem"));
     EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "none.dempacks.txt"));
 }
@@ -100,7 +100,7 @@ TEST_F(ZerlindDump, OutputThatCannotBeCreatedGivesMinusTwo) {
     std::filesystem::create_directories(m_dir.path() / "a.dempacks.txt");
     DemoWriter w;
     w.lines({"A"});
-    EXPECT_EQ(dump(w), -2);
+    EXPECT_EQ(dump(w), ZERLIND_FILE_ERROR);
     EXPECT_EQ(m_sMessages, msg("Unable to create output file.\n\nFullPath: " + zt::folderOf(m_dir) + "a.dempacks.txt"));
     // The demo was closed: it can be removed and written again at once.
     std::filesystem::remove(m_dir.path() / "a.dem");
@@ -115,7 +115,7 @@ TEST_F(ZerlindDump, OverLongOutputPathGivesMinusTwo) {
     w.lines({"A"});
     if (!w.save(folder + name)) GTEST_SKIP() << "the file system refuses a name of " << name.size() << " characters";
     zt::Messages m;
-    EXPECT_EQ(kv_GetFileInfo(name.c_str(), folder.c_str()), -2);
+    EXPECT_EQ(kv_GetFileInfo(name.c_str(), folder.c_str()), ZERLIND_FILE_ERROR);
     EXPECT_EQ(m.take(), msg("Unable to create output file: the path is longer than 259 characters.\n\n"
                             "FullPath: " +
                             folder + name + "packs.txt"));
@@ -125,7 +125,7 @@ TEST_F(ZerlindDump, OverLongDemoPathGivesMinusTwo) {
     const std::string folder = zt::folderOf(m_dir);
     const std::string name(300, 'n');
     zt::Messages m;
-    EXPECT_EQ(kv_GetFileInfo(name.c_str(), folder.c_str()), -2);
+    EXPECT_EQ(kv_GetFileInfo(name.c_str(), folder.c_str()), ZERLIND_FILE_ERROR);
     EXPECT_EQ(m.take(), msg("Unable to open specified file: the path is longer than 259 characters.\n\n"
                             "FullPath: " +
                             folder + name));
@@ -138,12 +138,12 @@ TEST_F(ZerlindDump, RunsBesideAnOpenEnumerationWithoutDisturbingIt) {
     const std::string folder = zt::folderOf(m_dir);
     zt::Messages m;
     zt::Entry e;
-    ASSERT_EQ(FindFirstPack("a.dem", folder.c_str(), e.get()), 1);
-    EXPECT_EQ(kv_GetFileInfo("a.dem", folder.c_str()), 0);
-    EXPECT_EQ(FindNextPack(e.get()), 1);
+    ASSERT_EQ(FindFirstPack("a.dem", folder.c_str(), e.get()), ZERLIND_ENTRY);
+    EXPECT_EQ(kv_GetFileInfo("a.dem", folder.c_str()), ZERLIND_DONE);
+    EXPECT_EQ(FindNextPack(e.get()), ZERLIND_ENTRY);
     EXPECT_EQ(e.pkg(), "b");
-    EXPECT_EQ(FindNextPack(e.get()), 0);
-    EXPECT_EQ(FindClosePack(), 1);
+    EXPECT_EQ(FindNextPack(e.get()), ZERLIND_NO_ENTRY);
+    EXPECT_EQ(FindClosePack(), ZERLIND_CLOSED);
     EXPECT_EQ(TempDir::read(m_dir.path() / "a.dempacks.txt"),
               "PKG=a\r\n" + kSep + "PKG=b\r\n" + kSep + "LEVEL=c\r\n" + kSep);
 }

@@ -56,14 +56,14 @@ TEST(ZerlindPosix, NoFileIsLeftOpen) {
     zt::Entry e;
     const int before = openFiles();
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(FindFirstPack("a.dem", folder.c_str(), e.get()), 1);  // never closed in between
+        ASSERT_EQ(FindFirstPack("a.dem", folder.c_str(), e.get()), ZERLIND_ENTRY);  // never closed in between
     EXPECT_EQ(openFiles(), before + 1);
     FindClosePack();
     EXPECT_EQ(openFiles(), before);
-    EXPECT_EQ(kv_GetFileInfo("a.dem", folder.c_str()), 0);
+    EXPECT_EQ(kv_GetFileInfo("a.dem", folder.c_str()), ZERLIND_DONE);
     std::filesystem::create_directories(dir.path() / "x.dempacks.txt");
     zt::save(dir, "x.dem", w);
-    EXPECT_EQ(kv_GetFileInfo("x.dem", folder.c_str()), -2);
+    EXPECT_EQ(kv_GetFileInfo("x.dem", folder.c_str()), ZERLIND_FILE_ERROR);
     EXPECT_EQ(openFiles(), before);
 }
 
@@ -76,7 +76,7 @@ TEST(ZerlindPosix, AFailedWriteIsNoSuccess) {
     zt::save(dir, "a.dem", w);
     std::filesystem::create_symlink("/dev/full", dir.path() / "a.dempacks.txt");
     zt::Messages m;
-    EXPECT_EQ(kv_GetFileInfo("a.dem", zt::folderOf(dir).c_str()), -2);
+    EXPECT_EQ(kv_GetFileInfo("a.dem", zt::folderOf(dir).c_str()), ZERLIND_FILE_ERROR);
     EXPECT_EQ(m.take(), msg("Unable to write output file.\n\nFullPath: " + zt::folderOf(dir) + "a.dempacks.txt"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.path() / "a.dempacks.txt")));
 }

@@ -5,5 +5,5 @@
 int main() {
     // A folder that does not exist: the open fails and the library says so.
     const int r = kv_GetFileInfo("none.dem", "/nonexistent-zerlind-folder/");
-    return r == -2 ? 0 : 1;
+    return r == ZERLIND_FILE_ERROR ? 0 : 1;
 }

@@ -57,9 +57,9 @@ struct GameSetup {
         profileListFill(ctx, lstConfig, ProfileSet::Config);
     }
     AppContext context() { return AppContext{cfg, *platform, dialogs, {}, {}}; }
-    void launch(int16_t iBtn) {
+    void launch(GameProgram eProgram) {
         AppContext ctx = context();
-        gameLaunch(ctx, lstProfiles, lstConfig, iBtn);
+        gameLaunch(ctx, lstProfiles, lstConfig, eProgram);
     }
 };
 
@@ -74,11 +74,11 @@ TEST(LaunchPosix, PlayAndEditorStartTheirProgramWithTheChosenFiles) {
     const fs::path logEditor = logs.path() / "editor.log";
     {
         EnvSet log("VLN_STUB_LOG", logGame.c_str());
-        s.launch(0);
+        s.launch(GameProgram::Game);
     }
     {
         EnvSet log("VLN_STUB_LOG", logEditor.c_str());
-        s.launch(1);
+        s.launch(GameProgram::Editor);
     }
     // A native game gets the paths in native form.
     const Args expected{"-log", "-ini=" + s.game.withSlash() + "System/UT2003.ini",
@@ -115,7 +115,7 @@ TEST(LaunchPosix, WindowsGameStartsUnderWineWithWindowsPaths) {
         EnvSet debug("WINEDEBUG", "-all");
         EnvSet dlls("WINEDLLOVERRIDES", "mscoree,mshtml=");
         EnvSet display("DISPLAY", nullptr);
-        s.launch(0);
+        s.launch(GameProgram::Game);
     }
     const auto records = test::waitForStubRecords(log, 1, std::chrono::seconds(100));
     ASSERT_EQ(records.size(), 1u) << "the stub did not record its start under wine";

@@ -58,7 +58,7 @@ TEST(LaunchWin, PlayHandsTheShellTheGameAndItsParameters) {
     const std::string sLog = fsString(logs.path() / "stub.log");
     {
         test::EnvSet log("VLN_STUB_LOG", sLog);
-        gameLaunch(ctx, lstProfiles, lstConfig, 0);
+        gameLaunch(ctx, lstProfiles, lstConfig, GameProgram::Game);
     }
 
     const std::string sIni = prog.withSlash() + "Data\\ut2003.clan.ini";

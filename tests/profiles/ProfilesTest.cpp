@@ -141,8 +141,8 @@ TEST_F(Profiles, FolderSettingsThatAreNotSet) {
         lstProfiles.select(0);
         EXPECT_EQ(profilePathGet(ctx, lstProfiles, ProfileSet::User), "");
         // Copy and Edit of the game's own file say why they cannot act.
-        for (int16_t iCmd : {int16_t{0}, int16_t{2}}) {
-            profileCommand(ctx, lstProfiles, ProfileSet::User, iCmd);
+        for (ProfileCommand eCmd : {ProfileCommand::Copy, ProfileCommand::Edit}) {
+            profileCommand(ctx, lstProfiles, ProfileSet::User, eCmd);
             ASSERT_FALSE(dialogs.msgs.empty());
             EXPECT_NE(dialogs.msgs.back().sText.find("game folder"), std::string::npos) << dialogs.msgs.back().sText;
         }
@@ -150,7 +150,7 @@ TEST_F(Profiles, FolderSettingsThatAreNotSet) {
         EXPECT_TRUE(platform.shellCalls.empty());
         // Play starts nothing.
         fill(ProfileSet::Config);
-        gameLaunch(ctx, lstProfiles, lstConfig, 0);
+        gameLaunch(ctx, lstProfiles, lstConfig, GameProgram::Game);
         EXPECT_TRUE(platform.shellCalls.empty());
     }
 }
@@ -280,7 +280,7 @@ TEST_F(Profiles, CopyOfDefaultMakesNamedCopy) {
         fill(t.e);
         dialogs.inputs.clear();
         dialogs.inputAnswers = {"clan"};
-        profileCommand(ctx, list(t.e), t.e, 0);
+        profileCommand(ctx, list(t.e), t.e, ProfileCommand::Copy);
 
         ASSERT_EQ(dialogs.inputs.size(), 1u);
         EXPECT_EQ(dialogs.inputs[0].sPrompt, t.szPrompt);
@@ -298,7 +298,7 @@ TEST_F(Profiles, CopyOfDefaultMakesNamedCopy) {
 
 TEST_F(Profiles, CopyCancelledOrEmptyCopiesNothingButRebuilds) {
     fillMarked(ProfileSet::User);
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 0);  // no scripted answer: Cancel
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Copy);  // no scripted answer: Cancel
     EXPECT_TRUE(rebuilt(ProfileSet::User));
     EXPECT_TRUE(dataFiles().empty());
     EXPECT_TRUE(dialogs.msgs.empty());
@@ -310,7 +310,7 @@ TEST_F(Profiles, CopyReplacesExistingCopyWithoutAsking) {
     fill(ProfileSet::User);
     lstProfiles.select(2);  // match
     dialogs.inputAnswers = {"clan"};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 0);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Copy);
 
     EXPECT_TRUE(dialogs.msgs.empty());
     EXPECT_EQ(copyRead("user.clan.ini"), "from match");
@@ -329,7 +329,7 @@ TEST_F(Profiles, CopyNeverWritesThroughAPlantedLink) {
     fill(ProfileSet::User);
     lstProfiles.select(1);  // match
     dialogs.inputAnswers = {"clan"};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 0);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Copy);
 
     EXPECT_TRUE(dialogs.msgs.empty());
     EXPECT_EQ(copyRead("user.clan.ini"), "from match");
@@ -342,7 +342,7 @@ TEST_F(Profiles, CopyOntoItselfKeepsTheFile) {
     fill(ProfileSet::User);
     lstProfiles.select(1);
     dialogs.inputAnswers = {"clan"};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 0);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Copy);
     EXPECT_TRUE(dialogs.msgs.empty());
     EXPECT_EQ(copyRead("user.clan.ini"), "keep me");
 }
@@ -378,12 +378,12 @@ TEST_F(Profiles, RefusesBadNamesOnCopyAndRename) {
     copyWrite("user.clan.ini", "clan");
     fill(ProfileSet::User);
     const auto before = dataFiles();
-    for (int16_t iCmd : {int16_t{0}, int16_t{3}}) {
+    for (ProfileCommand eCmd : {ProfileCommand::Copy, ProfileCommand::Rename}) {
         for (const auto& c : cases) {
             lstProfiles.select(1);
             dialogs.msgs.clear();
             dialogs.inputAnswers = {c.sName};
-            profileCommand(ctx, lstProfiles, ProfileSet::User, iCmd);
+            profileCommand(ctx, lstProfiles, ProfileSet::User, eCmd);
             ASSERT_EQ(dialogs.msgs.size(), 1u) << c.sName;
             EXPECT_NE(dialogs.msgs[0].sText.find(c.szWhy), std::string::npos) << dialogs.msgs[0].sText;
             EXPECT_EQ(dialogs.msgs[0].sCaption, "");
@@ -403,7 +403,7 @@ TEST_F(Profiles, CopyOfMissingFileNamesFileAndReason) {
     fs::remove(game.path() / "System" / "User.ini");
     fillMarked(ProfileSet::User);
     dialogs.inputAnswers = {"clan"};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 0);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Copy);
 
     ASSERT_EQ(dialogs.msgs.size(), 1u);
     const std::string& s = dialogs.msgs[0].sText;
@@ -420,13 +420,13 @@ TEST_F(Profiles, CopyOfMissingFileNamesFileAndReason) {
 
 TEST_F(Profiles, DeleteAndRenameRefuseDefault) {
     for (const Twin& t : kTwins) {
-        for (int16_t iCmd : {int16_t{1}, int16_t{3}}) {
+        for (ProfileCommand eCmd : {ProfileCommand::Delete, ProfileCommand::Rename}) {
             fillMarked(t.e);
             dialogs.msgs.clear();
             dialogs.inputs.clear();
-            profileCommand(ctx, list(t.e), t.e, iCmd);
+            profileCommand(ctx, list(t.e), t.e, eCmd);
             ASSERT_EQ(dialogs.msgs.size(), 1u);
-            EXPECT_EQ(dialogs.msgs[0].sText, iCmd == 1 ? t.szDeleteWarning : t.szRenameWarning);
+            EXPECT_EQ(dialogs.msgs[0].sText, eCmd == ProfileCommand::Delete ? t.szDeleteWarning : t.szRenameWarning);
             EXPECT_EQ(dialogs.msgs[0].sCaption, "");
             EXPECT_EQ(dialogs.msgs[0].eButtons, MsgButtons::Ok);
             EXPECT_EQ(dialogs.msgs[0].eIcon, MsgIcon::Exclamation);
@@ -444,7 +444,7 @@ TEST_F(Profiles, DeleteAsksWithTwinTextsAndHonoursCancel) {
         list(t.e).select(1);
         dialogs.msgs.clear();
         dialogs.msgAnswers = {MsgAnswer::Cancel};
-        profileCommand(ctx, list(t.e), t.e, 1);
+        profileCommand(ctx, list(t.e), t.e, ProfileCommand::Delete);
 
         ASSERT_EQ(dialogs.msgs.size(), 1u);
         EXPECT_EQ(dialogs.msgs[0].sText, t.szConfirmClan);
@@ -461,14 +461,14 @@ TEST_F(Profiles, DeleteRemovesFileAndKeepsPosition) {
     fill(ProfileSet::User);
     lstProfiles.select(2);  // clan
     dialogs.msgAnswers = {MsgAnswer::Ok};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 1);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Delete);
 
     EXPECT_EQ(dataFiles(), (std::set<std::string>{"user.a.ini", "user.z.ini"}));
     EXPECT_EQ(lstProfiles.items(), (Items{"<default>", "a", "z"}));
     EXPECT_EQ(lstProfiles.currentIndex(), 2);  // the entry that followed moved up
 
     dialogs.msgAnswers = {MsgAnswer::Ok};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 1);  // the last entry
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Delete);  // the last entry
     EXPECT_EQ(lstProfiles.items(), (Items{"<default>", "a"}));
     EXPECT_EQ(lstProfiles.currentIndex(), -1);
     EXPECT_EQ(dialogs.msgs.size(), 2u);  // the two confirmations only
@@ -481,7 +481,7 @@ TEST_F(Profiles, DeleteOfVanishedFileNamesFile) {
     lstProfiles.select(1);
     fs::remove(data() / "user.clan.ini");  // gone behind the program's back
     dialogs.msgAnswers = {MsgAnswer::Ok};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 1);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Delete);
 
     ASSERT_EQ(dialogs.msgs.size(), 2u);
     EXPECT_EQ(dialogs.msgs[1].sText.rfind("The file \"" + copyPath(kTwins[0], "clan") + "\" could not be deleted: ", 0),
@@ -496,11 +496,11 @@ TEST_F(Profiles, EditOpensEntryInNotepad) {
     copyWrite("ut2003.clan.ini", "x");
     for (const Twin& t : kTwins) {
         fillMarked(t.e);
-        profileCommand(ctx, list(t.e), t.e, 2);
+        profileCommand(ctx, list(t.e), t.e, ProfileCommand::Edit);
         EXPECT_FALSE(rebuilt(t.e));
     }
     lstConfig.select(1);
-    profileCommand(ctx, lstConfig, ProfileSet::Config, 2);
+    profileCommand(ctx, lstConfig, ProfileSet::Config, ProfileCommand::Edit);
 
     ASSERT_EQ(platform.shellCalls.size(), 3u);
     for (const auto& call : platform.shellCalls) EXPECT_EQ(call.sTarget, "notepad");
@@ -517,7 +517,7 @@ TEST_F(Profiles, RenameGivesCopyNewName) {
         list(t.e).select(1);
         dialogs.inputs.clear();
         dialogs.inputAnswers = {"match"};
-        profileCommand(ctx, list(t.e), t.e, 3);
+        profileCommand(ctx, list(t.e), t.e, ProfileCommand::Rename);
 
         ASSERT_EQ(dialogs.inputs.size(), 1u);
         EXPECT_EQ(dialogs.inputs[0].sPrompt, t.szPrompt);
@@ -535,7 +535,7 @@ TEST_F(Profiles, RenameCancelledChangesNothingButRebuilds) {
     fill(ProfileSet::User);
     lstProfiles.select(1);
     lstProfiles.add("(not rebuilt)");
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 3);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Rename);
     EXPECT_TRUE(rebuilt(ProfileSet::User));
     EXPECT_EQ(dataFiles(), std::set<std::string>{"user.clan.ini"});
     EXPECT_TRUE(dialogs.msgs.empty());
@@ -547,7 +547,7 @@ TEST_F(Profiles, RenameNeverReplacesAnotherCopy) {
     fill(ProfileSet::User);
     lstProfiles.select(1);  // clan
     dialogs.inputAnswers = {"MATCH"};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 3);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Rename);
 
     ASSERT_EQ(dialogs.msgs.size(), 1u);
     EXPECT_NE(dialogs.msgs[0].sText.find("\"MATCH\" is taken already"), std::string::npos) << dialogs.msgs[0].sText;
@@ -562,7 +562,7 @@ TEST_F(Profiles, RenameMayChangeLetterCaseOnly) {
     fill(ProfileSet::User);
     lstProfiles.select(1);
     dialogs.inputAnswers = {"Clan"};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 3);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Rename);
 
     EXPECT_TRUE(dialogs.msgs.empty());
     EXPECT_EQ(dataFiles(), std::set<std::string>{"user.Clan.ini"});
@@ -576,7 +576,7 @@ TEST_F(Profiles, RenameOfVanishedFileNamesFile) {
     lstProfiles.select(1);
     fs::remove(data() / "user.clan.ini");
     dialogs.inputAnswers = {"match"};
-    profileCommand(ctx, lstProfiles, ProfileSet::User, 3);
+    profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Rename);
 
     ASSERT_EQ(dialogs.msgs.size(), 1u);
     EXPECT_EQ(dialogs.msgs[0].sText.rfind("The file \"" + copyPath(kTwins[0], "clan") + "\" could not be renamed", 0),
@@ -602,15 +602,15 @@ TEST_F(Profiles, NothingSelectedAsksForChoice) {
         std::function<void()> run;
         const char* szText;
     } cases[] = {
-        {"copy", [&] { profileCommand(ctx, lstProfiles, ProfileSet::User, 0); },
+        {"copy", [&] { profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Copy); },
          "Please choose a profile in the User list first."},
-        {"delete", [&] { profileCommand(ctx, lstConfig, ProfileSet::Config, 1); },
+        {"delete", [&] { profileCommand(ctx, lstConfig, ProfileSet::Config, ProfileCommand::Delete); },
          "Please choose a configuration in the UT2003 list first."},
-        {"edit", [&] { profileCommand(ctx, lstProfiles, ProfileSet::User, 2); },
+        {"edit", [&] { profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Edit); },
          "Please choose a profile in the User list first."},
-        {"rename", [&] { profileCommand(ctx, lstProfiles, ProfileSet::User, 3); },
+        {"rename", [&] { profileCommand(ctx, lstProfiles, ProfileSet::User, ProfileCommand::Rename); },
          "Please choose a profile in the User list first."},
-        {"play", [&] { gameLaunch(ctx, lstProfiles, lstConfig, 0); },
+        {"play", [&] { gameLaunch(ctx, lstProfiles, lstConfig, GameProgram::Game); },
          "Please choose a configuration in the UT2003 list first."},
     };
     dialogs.inputAnswers = {"new", "new"};
@@ -625,7 +625,7 @@ TEST_F(Profiles, NothingSelectedAsksForChoice) {
     // Configuration chosen, profile not.
     lstConfig.select(0);
     dialogs.msgs.clear();
-    gameLaunch(ctx, lstProfiles, lstConfig, 1);
+    gameLaunch(ctx, lstProfiles, lstConfig, GameProgram::Editor);
     ASSERT_EQ(dialogs.msgs.size(), 1u);
     EXPECT_EQ(dialogs.msgs[0].sText, "Please choose a profile in the User list first.");
 
@@ -647,21 +647,21 @@ TEST_F(Profiles, LaunchPassesChosenFilesInOrder) {
     struct Case {
         const char* szWhat;
         int32_t iConfig, iProfile;
-        int16_t iBtn;
+        GameProgram eProgram;
         std::string sTarget, sParams;
     } cases[] = {
-        {"play, both default", 0, 0, 0, sG + "System\\UT2003.exe",
+        {"play, both default", 0, 0, GameProgram::Game, sG + "System\\UT2003.exe",
          "-log -ini=\"" + sG + "System\\UT2003.ini\" -userini=\"" + sG + "System\\User.ini\" "},
-        {"play, named configuration", 1, 0, 0, sG + "System\\UT2003.exe",
+        {"play, named configuration", 1, 0, GameProgram::Game, sG + "System\\UT2003.exe",
          "-log -ini=\"" + sD + "ut2003.clan.ini\" -userini=\"" + sG + "System\\User.ini\" "},
-        {"editor, named profile", 0, 1, 1, sG + "System\\UnrealEd.exe",
+        {"editor, named profile", 0, 1, GameProgram::Editor, sG + "System\\UnrealEd.exe",
          "-log -ini=\"" + sG + "System\\UT2003.ini\" -userini=\"" + sD + "user.me.ini\" "},
     };
     for (const auto& c : cases) {
         lstConfig.select(c.iConfig);
         lstProfiles.select(c.iProfile);
         platform.shellCalls.clear();
-        gameLaunch(ctx, lstProfiles, lstConfig, c.iBtn);
+        gameLaunch(ctx, lstProfiles, lstConfig, c.eProgram);
         ASSERT_EQ(platform.shellCalls.size(), 1u) << c.szWhat;
         EXPECT_EQ(platform.shellCalls[0].sTarget, c.sTarget) << c.szWhat;
         EXPECT_EQ(platform.shellCalls[0].sParams, c.sParams) << c.szWhat;
@@ -670,9 +670,7 @@ TEST_F(Profiles, LaunchPassesChosenFilesInOrder) {
     }
     // A failed start says nothing.
     platform.iShellAnswer = 2;
-    gameLaunch(ctx, lstProfiles, lstConfig, 0);
-    // Close is the window's business: nothing is launched.
-    gameLaunch(ctx, lstProfiles, lstConfig, 2);
+    gameLaunch(ctx, lstProfiles, lstConfig, GameProgram::Game);
     EXPECT_EQ(platform.shellCalls.size(), 2u);
     EXPECT_TRUE(dialogs.msgs.empty());
 }

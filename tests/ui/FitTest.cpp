@@ -23,6 +23,7 @@
 #include "EnvSet.h"
 #include "Fonts.h"
 #include "MainWindowHost.h"
+#include "ModuleActions.h"
 #include "Platform.h"
 #include "Sample.h"
 #include "Widgets.h"
@@ -176,7 +177,7 @@ struct SampleWindow : ::testing::Test {
         platform = makeSystemPlatform(layout.sHome);
         cfg = std::make_unique<CCfgIO>(platform->programFolder());
         ctx = std::make_unique<AppContext>(AppContext{*cfg, *platform, dialogs, nullptr, nullptr});
-        host = std::make_unique<MainWindowHost>(*ctx, dialogs, moduleActions(*ctx));
+        host = std::make_unique<MainWindowHost>(*ctx, dialogs, window::moduleActions(*ctx));
         Main(*ctx, *host);
         ASSERT_NE(host->window(), nullptr);
     }

@@ -11,6 +11,7 @@
 #include "DemoWriter.h"
 #include "FakePlatform.h"
 #include "MainWindowHost.h"
+#include "ModuleActions.h"
 #include "TempDir.h"
 #include "UiTestSupport.h"
 
@@ -32,7 +33,7 @@ TEST(MainWindowHostTest, StartsOnProfilesAndSavesOnClose) {
     CCfgIO cfg(dir.str());
     QtDialogs dialogs;
     AppContext ctx{cfg, platform, dialogs, nullptr, nullptr};
-    MainWindowHost host(ctx, dialogs, moduleActions(ctx), QString::fromStdString(dir.str() + "/state"));
+    MainWindowHost host(ctx, dialogs, window::moduleActions(ctx), QString::fromStdString(dir.str() + "/state"));
 
     Main(ctx, host);
 
@@ -86,7 +87,7 @@ struct RealWindow : ::testing::Test {
     void start(const std::string& sDefaults) {
         dir.write("VLN.cfg", "[VLN.Paths]\r\nUPath=" + game.str() + "\r\nVLNPath=" + dir.str() +
                                  "\r\n\r\n[VLN.Default]\r\n" + sDefaults);
-        host = std::make_unique<MainWindowHost>(ctx, dialogs, moduleActions(ctx));
+        host = std::make_unique<MainWindowHost>(ctx, dialogs, window::moduleActions(ctx));
         Main(ctx, *host);
         frm = host->window();
         ASSERT_NE(frm, nullptr);

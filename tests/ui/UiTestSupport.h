@@ -13,11 +13,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "CommandNames.h"
 #include "WindowActions.h"
 
 namespace vln::test {
 
-// Records each call as one line ("cacheListFill", "profileCommand Config 2").
+// Records each call as one line ("cacheListFill", "profileCommand Config Edit").
 // A call whose first word is in failing throws after it is recorded.
 struct ActionRecorder {
     std::vector<std::string> calls;
@@ -44,10 +45,12 @@ struct ActionRecorder {
         a.profileListClick = [this](const IList& l, ProfileSet e) {
             record(std::string("profileListClick ") + setName(e) + " " + std::to_string(l.currentIndex()));
         };
-        a.profileCommand = [this](IList&, ProfileSet e, int16_t i) {
-            record(std::string("profileCommand ") + setName(e) + " " + std::to_string(i));
+        a.profileCommand = [this](IList&, ProfileSet e, ProfileCommand eCmd) {
+            record(std::string("profileCommand ") + setName(e) + " " + commandName(eCmd));
         };
-        a.gameLaunch = [this](const IList&, const IList&, int16_t i) { record("gameLaunch " + std::to_string(i)); };
+        a.gameLaunch = [this](const IList&, const IList&, GameProgram e) {
+            record(std::string("gameLaunch ") + commandName(e));
+        };
         a.cacheListFill = [this](IList&) { record("cacheListFill"); };
         a.convTableGet = [this] {
             record("convTableGet");
@@ -71,7 +74,7 @@ struct ActionRecorder {
             record("demoPlayClick " + std::to_string(o[0]) + std::to_string(o[1]) + std::to_string(o[2]) +
                    std::to_string(o[3]));
         };
-        a.demoCommand = [this](IList&, int16_t i) { record("demoCommand " + std::to_string(i)); };
+        a.demoCommand = [this](IList&, DemoCommand e) { record(std::string("demoCommand ") + commandName(e)); };
         a.shellOpen = [this](const std::string& t, const std::string& p) {
             record("shellOpen " + t + " [" + p + "]");
             return iShellAnswer;

@@ -4,10 +4,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "CCfgIO.h"
-#include "FakePlatform.h"
+#include "CommandNames.h"
 #include "MemoryList.h"
-#include "ScriptedDialogs.h"
 #include "WindowAbout.h"
 #include "WindowTable.h"
 #include "WindowWiring.h"
@@ -89,11 +87,11 @@ struct WiringTest : ::testing::Test {
         a.profileListClick = [this](const IList& l, ProfileSet e) {
             record("profileListClick " + nameOf(l) + " " + setName(e));
         };
-        a.profileCommand = [this](IList& l, ProfileSet e, int16_t i) {
-            record("profileCommand " + nameOf(l) + " " + setName(e) + " " + std::to_string(i));
+        a.profileCommand = [this](IList& l, ProfileSet e, ProfileCommand eCmd) {
+            record("profileCommand " + nameOf(l) + " " + setName(e) + " " + test::commandName(eCmd));
         };
-        a.gameLaunch = [this](const IList& p, const IList& c, int16_t i) {
-            record("gameLaunch " + nameOf(p) + " " + nameOf(c) + " " + std::to_string(i));
+        a.gameLaunch = [this](const IList& p, const IList& c, GameProgram e) {
+            record("gameLaunch " + nameOf(p) + " " + nameOf(c) + " " + test::commandName(e));
         };
         a.cacheListFill = [this](IList& l) { record("cacheListFill " + nameOf(l)); };
         a.convTableGet = [this] {
@@ -113,7 +111,9 @@ struct WiringTest : ::testing::Test {
             record("demoPlayClick " + nameOf(d) + " " + nameOf(p) + " " + nameOf(c) + " " + std::to_string(o[0]) +
                    std::to_string(o[1]) + std::to_string(o[2]) + std::to_string(o[3]));
         };
-        a.demoCommand = [this](IList& l, int16_t i) { record("demoCommand " + nameOf(l) + " " + std::to_string(i)); };
+        a.demoCommand = [this](IList& l, DemoCommand e) {
+            record("demoCommand " + nameOf(l) + " " + test::commandName(e));
+        };
         a.packsExtract = [this](IList& l, bool bAll) {
             record("packsExtract " + nameOf(l) + (bAll ? " all" : " one"));
         };
@@ -222,15 +222,20 @@ TEST_F(WiringTest, ControlsCallTheirActionsWithTheirLists) {
         int iIndex;
         Calls calls;
     } cases[] = {
-        {"btnProfile", 0, {"profileCommand lstProfiles User 0"}},
-        {"btnProfile", 3, {"profileCommand lstProfiles User 3"}},
-        {"btnConfig", 1, {"profileCommand lstConfig Config 1"}},
-        {"btnGo", 0, {"gameLaunch lstProfiles lstConfig 0"}},
-        {"btnGo", 1, {"gameLaunch lstProfiles lstConfig 1"}},
+        {"btnProfile", 0, {"profileCommand lstProfiles User Copy"}},
+        {"btnProfile", 1, {"profileCommand lstProfiles User Delete"}},
+        {"btnProfile", 2, {"profileCommand lstProfiles User Edit"}},
+        {"btnProfile", 3, {"profileCommand lstProfiles User Rename"}},
+        {"btnConfig", 0, {"profileCommand lstConfig Config Copy"}},
+        {"btnConfig", 1, {"profileCommand lstConfig Config Delete"}},
+        {"btnConfig", 2, {"profileCommand lstConfig Config Edit"}},
+        {"btnConfig", 3, {"profileCommand lstConfig Config Rename"}},
+        {"btnGo", 0, {"gameLaunch lstProfiles lstConfig Game"}},
+        {"btnGo", 1, {"gameLaunch lstProfiles lstConfig Editor"}},
         {"btnCache", 0, {"cacheExtract lstCache keep"}},
         {"btnGoDemo", 0, {"demoPlayClick lstDemos lstProfiles lstConfig 0011"}},
-        {"btnDemos", 1, {"demoCommand lstDemos 1"}},
-        {"btnDemos", 3, {"demoCommand lstDemos 3"}},
+        {"btnDemos", 1, {"demoCommand lstDemos Delete"}},
+        {"btnDemos", 3, {"demoCommand lstDemos Rename"}},
         {"chkDemo", 2, {"demoOptionClick 2 1"}},
         {"chkDemo", 0, {"demoOptionClick 0 0"}},
         {"optTab", 3, {"showPage 3", "focus txtAbout_0"}},
@@ -238,7 +243,10 @@ TEST_F(WiringTest, ControlsCallTheirActionsWithTheirLists) {
         {"chkCache", -1, {}},
         {"lblVer", -1, {}},
         {"btnDemos", 0, {}},
+        {"btnDemos", 2, {}},
         {"btnProfile", 4, {}},
+        {"btnConfig", -1, {}},
+        {"btnGo", 3, {}},
         {"nothing", 0, {}},
     };
     for (const Case& c : cases) {
@@ -251,6 +259,23 @@ TEST_F(WiringTest, ControlsCallTheirActionsWithTheirLists) {
     view.checks["chkCache"] = true;
     wiring.click("btnCache", 0);
     EXPECT_EQ(calls, Calls{"cacheExtract lstCache delete"});
+}
+
+// Each command button of the table runs the command its tool tip names, so
+// the table and the wiring cannot drift apart.
+TEST_F(WiringTest, CommandButtonsRunWhatTheirTipSays) {
+    int iButtons = 0;
+    for (const Control& c : controls()) {
+        if (c.name != kBtnProfile && c.name != kBtnConfig && c.name != kBtnDemos) continue;
+        SCOPED_TRACE(c.key());
+        ++iButtons;
+        calls.clear();
+        wiring.click(c.name, c.index);
+        ASSERT_EQ(calls.size(), 1u);
+        const std::string& sCall = calls[0];
+        EXPECT_EQ(sCall.substr(sCall.rfind(' ') + 1), c.tip);
+    }
+    EXPECT_EQ(iButtons, 10);
 }
 
 TEST_F(WiringTest, ListClicksAndMouseReleases) {
@@ -445,32 +470,6 @@ TEST(WiringWithoutActions, MissingActionsFailLoudly) {
     EXPECT_EQ(calls, (Calls{"showPage 1", "focus lstCache"}));
     EXPECT_EQ(log, (Calls{"cacheListFill failed: window action not set: cacheListFill",
                           "convTableGet failed: window action not set: convTableGet"}));
-}
-
-// The modules' procedures stand behind every action but appExit, which the
-// window's shutdown provides.
-TEST(ModuleActions, EveryActionButAppExitIsSet) {
-    CCfgIO cfg;
-    test::FakePlatform platform;
-    test::ScriptedDialogs dialogs;
-    AppContext ctx{cfg, platform, dialogs, nullptr, nullptr};
-    const WindowActions a = moduleActions(ctx);
-    const std::pair<const char*, bool> set[] = {
-        {"profileListFill", bool(a.profileListFill)}, {"profileListClick", bool(a.profileListClick)},
-        {"profileCommand", bool(a.profileCommand)},   {"gameLaunch", bool(a.gameLaunch)},
-        {"cacheListFill", bool(a.cacheListFill)},     {"convTableGet", bool(a.convTableGet)},
-        {"cacheExtract", bool(a.cacheExtract)},       {"demosFill", bool(a.demosFill)},
-        {"demoListClick", bool(a.demoListClick)},     {"demoOptionClick", bool(a.demoOptionClick)},
-        {"demoPlayClick", bool(a.demoPlayClick)},     {"demoCommand", bool(a.demoCommand)},
-        {"packsExtract", bool(a.packsExtract)},       {"shellOpen", bool(a.shellOpen)},
-        {"demoRowTip", bool(a.demoRowTip)},
-    };
-    for (const auto& [szName, bSet] : set) EXPECT_TRUE(bSet) << szName;
-    EXPECT_FALSE(a.appExit);
-
-    platform.iShellAnswer = 33;
-    EXPECT_EQ(a.shellOpen("mailto:x", ""), 33);
-    ASSERT_EQ(platform.shellCalls.size(), 1u);
 }
 
 }  // namespace
