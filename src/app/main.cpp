@@ -64,6 +64,10 @@ public:
         if (m_pFrm) m_pFrm->bringToFront();
     }
 
+    void install(const std::vector<std::string>& vFiles) override {
+        if (m_pFrm && m_pFrm->window()) m_pFrm->window()->filesInstallLater(vFiles);
+    }
+
     int loop() override { return QApplication::exec(); }
 
 private:

@@ -1,8 +1,10 @@
 #include "ModuleActions.h"
 
+#include "Install.h"
 #include "MCache.h"
 #include "MDemo.h"
 #include "MProfiles.h"
+#include "NativePath.h"
 
 namespace vln::window {
 
@@ -28,6 +30,11 @@ WindowActions moduleActions(AppContext& ctx) {
     a.packsExtract = [c](IList& list, bool bAll) { packsExtract(*c, list, bAll); };
     a.demoRowTip = [c](const IList& list, int32_t iRow) { return demoRowTip(*c, list, iRow); };
     a.shellOpen = [c](const std::string& t, const std::string& p) { return c->platform.shellOpen(t, p); };
+    a.filesInstall = [c](const std::vector<std::string>& vFiles) {
+        std::vector<std::filesystem::path> vPaths;
+        for (const std::string& s : vFiles) vPaths.push_back(fsPathAsIs(s));
+        downloadsInstallShow(*c, vPaths);
+    };
     return a;
 }
 

@@ -3,6 +3,12 @@
 #include <stdexcept>
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -26,6 +32,7 @@ FVorlane::FVorlane(WindowActions actions, QWidget* pParent)
     setWindowTitle(QString::fromLatin1(window::kWindowCaption));
     setWindowIcon(appIcon());
     setFixedSize(tw(window::kClientWidth), tw(window::kClientHeight));
+    setAcceptDrops(true);
 
     tabGroup = new QButtonGroup(this);
     tabGroup->setExclusive(true);
@@ -163,6 +170,35 @@ void FVorlane::closeEvent(QCloseEvent* e) {
     // Closing is never refused; the shutdown runs on every way out.
     if (onUnload) onUnload();
     e->accept();
+}
+
+namespace {
+
+// The local files that a drag carries, as 8-bit paths.
+std::vector<std::string> droppedFiles(const QMimeData* pData) {
+    std::vector<std::string> v;
+    if (!pData || !pData->hasUrls()) return v;
+    for (const QUrl& url : pData->urls()) {
+        if (url.isLocalFile()) v.emplace_back(QFile::encodeName(url.toLocalFile()).constData());
+    }
+    return v;
+}
+
+}  // namespace
+
+void FVorlane::dragEnterEvent(QDragEnterEvent* e) {
+    if (!droppedFiles(e->mimeData()).empty()) e->acceptProposedAction();
+}
+
+void FVorlane::dropEvent(QDropEvent* e) {
+    const std::vector<std::string> vFiles = droppedFiles(e->mimeData());
+    if (vFiles.empty()) return;
+    e->acceptProposedAction();
+    filesInstallLater(vFiles);
+}
+
+void FVorlane::filesInstallLater(const std::vector<std::string>& vFiles) {
+    QTimer::singleShot(0, this, [this, vFiles] { m_wiring.filesInstall(vFiles); });
 }
 
 }  // namespace vln::ui

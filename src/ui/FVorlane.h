@@ -5,6 +5,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -43,6 +45,11 @@ public:
     // Puts the window in the centre of the screen it is on.
     void centreOnScreen();
 
+    // Installs the files once the event being handled now is done (a drop,
+    // or a later start's hand-over, is never kept waiting for the install's
+    // questions).
+    void filesInstallLater(const std::vector<std::string>& vFiles);
+
     // The window's Unload event; runs however the window is closed. By
     // default the wiring's unload.
     std::function<void()> onUnload;
@@ -69,6 +76,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Files dropped anywhere on the window are installed.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void makePage(const window::Control& frame);

@@ -41,11 +41,12 @@ int programRun(int argc, char** argv, IProgramFront& front, const ClaimClock& cl
     auto platform = makeSystemPlatform(opt.sHome);
     const std::string sFolder = platform->programFolder();
 
-    // One window per program folder: a later start hands its arguments to the
-    // running one, which comes to the front, and ends, so that two windows
-    // never save over each other's settings. None of the options is meant for
-    // the running window: the list handed over is empty.
-    const std::vector<std::string> vHandOver;
+    // One window per program folder: a later start hands the files it was
+    // given to install to the running one, which comes to the front and
+    // installs them, and ends, so that two windows never save over each
+    // other's settings. When it cannot reach that window, nothing is
+    // installed.
+    const std::vector<std::string>& vHandOver = opt.vInstallFiles;
     std::unique_ptr<FolderLock> pLock;
     const StartClaim eClaim = claimOrWake(
         sFolder, pLock,
@@ -64,11 +65,14 @@ int programRun(int argc, char** argv, IProgramFront& front, const ClaimClock& cl
                                    MsgIcon::Critical);
             return kExitNoClaim;
     }
-    // The window comes to the front for a later start; the arguments it hands
-    // over ask for nothing more.
+    // The window comes to the front for a later start, and installs the files
+    // it hands over.
     std::unique_ptr<IInstanceListener> pListener;
     if (pLock->state() == FolderLock::State::Held) {
-        pListener = front.listen(pLock->key(), [&front](const std::vector<std::string>&) { front.raise(); });
+        pListener = front.listen(pLock->key(), [&front](const std::vector<std::string>& vFiles) {
+            front.raise();
+            if (!vFiles.empty()) front.install(vFiles);
+        });
         if (!pListener || !pListener->isListening())
             front.note(std::string(style.szName) + ": later starts on this program folder cannot reach this one\n");
     }
@@ -77,6 +81,7 @@ int programRun(int argc, char** argv, IProgramFront& front, const ClaimClock& cl
     AppContext ctx{gCfg, *platform, front.dialogs(), nullptr, nullptr};
     const std::unique_ptr<IMainWindow> pFrm = front.makeWindow(ctx);
     Main(ctx, *pFrm, opt.sGame);
+    if (!opt.vInstallFiles.empty()) front.install(opt.vInstallFiles);
     const int iStatus = front.loop();
     // No later start reaches a window on its way out.
     pListener.reset();

@@ -54,6 +54,11 @@ public:
     virtual std::unique_ptr<IMainWindow> makeWindow(AppContext& ctx) = 0;
     // Brings the window built by makeWindow to the front; nothing before.
     virtual void raise() = 0;
+    // Has the window built by makeWindow install the files (its wiring's
+    // filesInstall) once the message being handled now is done: a later
+    // start that handed them over is never kept waiting for the install's
+    // questions. Nothing before the window is built.
+    virtual void install(const std::vector<std::string>& vFiles) = 0;
     // Runs the message loop until the window is gone: the exit status.
     virtual int loop() = 0;
 };

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "WindowAbout.h"
 #include "WindowTable.h"
@@ -237,6 +238,21 @@ std::string Wiring::tipText(std::string_view sName, int iRow) {
             if (ch == '\r' || ch == '\n') ch = ' ';
     }
     return sTip;
+}
+
+void Wiring::filesInstall(const std::vector<std::string>& vFiles) {
+    const auto& install = need(m_actions.filesInstall, "filesInstall");
+    m_vInstallQueue.insert(m_vInstallQueue.end(), vFiles.begin(), vFiles.end());
+    // Files handed over while an install waits for an answer are installed
+    // after it, by the call that runs it, never inside it.
+    if (m_bInstalling) return;
+    m_bInstalling = true;
+    while (!m_vInstallQueue.empty()) {
+        const std::vector<std::string> vNow = std::exchange(m_vInstallQueue, {});
+        runStep("filesInstall", [&] { install(vNow); });
+        swapTabs(m_view.pressedTab());
+    }
+    m_bInstalling = false;
 }
 
 void Wiring::unload() {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AppContext.h"
 #include "IList.h"
@@ -43,6 +44,10 @@ struct WindowActions {
     std::function<void(IList&, bool)> packsExtract;
     // The tool tip of a row of lstDemos: the demo's details.
     std::function<std::string(const IList&, int32_t)> demoRowTip;
+    // Downloaded files dropped on the window or handed over by a later
+    // start: installs them into the game's folders and shows what became of
+    // each.
+    std::function<void(const std::vector<std::string>&)> filesInstall;
     // About page
     std::function<int16_t(const std::string&, const std::string&)> shellOpen;
     // btnGo 2 (Close) and the window's Unload; set by whoever runs the
@@ -127,6 +132,12 @@ public:
     // tests' state file).
     const std::string& lastTip() const { return m_sLastTip; }
 
+    // Files dropped on the window (any page) or handed over by a later start:
+    // installs them, then refreshes the page in front from the disk, whose
+    // lists may show what was installed. Files that come while an install
+    // runs (it waits for an answer) are installed next, in turn.
+    void filesInstall(const std::vector<std::string>& vFiles);
+
     // The window's Unload (any way of closing it) and the Close button: runs
     // appExit once, however many of them come.
     void unload();
@@ -149,6 +160,8 @@ private:
     LogFn m_log;
     std::string m_sLastTip;
     bool m_bExited = false;
+    bool m_bInstalling = false;
+    std::vector<std::string> m_vInstallQueue;
 };
 
 }  // namespace vln::window

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -317,6 +318,11 @@ public:
         return std::make_unique<FakeWindow>(log);
     }
     void raise() override { log.push_back("raise"); }
+    void install(const std::vector<std::string>& vFiles) override {
+        std::string s = "install";
+        for (const std::string& f : vFiles) s += " " + std::filesystem::path(f).filename().string();
+        log.push_back(s);
+    }
     int loop() override {
         if (onWake) onWake({"x"});
         log.push_back("loop");
@@ -362,14 +368,29 @@ TEST(ProgramRun, StartsTheSameWayInEveryFrontEnd) {
         {.szName = "the first start",
          .vArgs = {sFolderGiven},
          .iStatus = 7,
-         .vLog = {"toolkit", "listen " + sKey, "window", "load", "show", "raise", "loop"}},
+         .vLog = {"toolkit", "listen " + sKey, "window", "load", "show", "raise", "install x", "loop"}},
+        {.szName = "files for the running program",
+         .vArgs = {sFolderGiven, "DM-Foo.ut2.uz2", "Skins.utx"},
+         .eHolder = Running::Answers,
+         .iStatus = 0,
+         .vLog = {"toolkit", "wake " + sKey + " with 2"}},
+        {.szName = "files for a running program that never answers: nothing installed",
+         .vArgs = {sFolderGiven, "DM-Foo.ut2.uz2"},
+         .eHolder = Running::Silent,
+         .iStatus = kExitNoClaim,
+         .vLog = {"toolkit", "wake " + sKey + " with 1", "*"}},
+        {.szName = "files at the first start",
+         .vArgs = {sFolderGiven, "--install", "DM-Foo.ut2.uz2"},
+         .iStatus = 7,
+         .vLog = {"toolkit", "listen " + sKey, "window", "load", "show", "install DM-Foo.ut2.uz2", "raise", "install x",
+                  "loop"}},
         {.szName = "the first start, unreachable",
          .vArgs = {sFolderGiven},
          .bListens = false,
          .iStatus = 7,
          .vLog = {"toolkit", "listen " + sKey,
                   "note Vorlane: later starts on this program folder cannot reach this one\n", "window", "load", "show",
-                  "raise", "loop"}},
+                  "raise", "install x", "loop"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szName);

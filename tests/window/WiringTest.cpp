@@ -63,6 +63,9 @@ struct WiringTest : ::testing::Test {
     Calls log;
     FakeView view{calls};
     std::set<std::string> failing;
+    // Runs once inside the next install, as a later start's files would
+    // arrive while its question is open.
+    std::function<void()> onInstall;
     Wiring wiring{view, recordingActions(), [this](const std::string& s) { log.push_back(s); }};
 
     void record(const std::string& s) {
@@ -124,6 +127,12 @@ struct WiringTest : ::testing::Test {
         a.demoRowTip = [this](const IList& l, int32_t iRow) {
             record("demoRowTip " + nameOf(l) + " " + std::to_string(iRow));
             return "details of " + l.text(iRow) + "\r\n";
+        };
+        a.filesInstall = [this](const std::vector<std::string>& vFiles) {
+            std::string s = "filesInstall";
+            for (const std::string& f : vFiles) s += " " + f;
+            record(s);
+            if (onInstall) std::exchange(onInstall, nullptr)();
         };
         a.appExit = [this] { record("appExit"); };
         return a;
@@ -440,6 +449,33 @@ TEST_F(WiringTest, TipsAreAskedForWhenTheyShow) {
     EXPECT_EQ(wiring.lastTip(), "In the download cache");
 }
 
+TEST_F(WiringTest, FilesAreInstalledThenThePageInFrontIsRefreshed) {
+    const Calls cacheRefresh = {"showPage 1", "cacheListFill lstCache", "convTableGet", "setText lblCacheFld",
+                                "focus lstCache"};
+    view.iPressed = 1;
+    wiring.filesInstall({"a.uz2", "b.utx"});
+    Calls expected = {"filesInstall a.uz2 b.utx"};
+    expected.insert(expected.end(), cacheRefresh.begin(), cacheRefresh.end());
+    EXPECT_EQ(calls, expected);
+
+    // Files that arrive while an install waits for an answer come next.
+    calls.clear();
+    onInstall = [this] { wiring.filesInstall({"c.ut2"}); };
+    wiring.filesInstall({"a.uz2"});
+    expected = {"filesInstall a.uz2"};
+    expected.insert(expected.end(), cacheRefresh.begin(), cacheRefresh.end());
+    expected.push_back("filesInstall c.ut2");
+    expected.insert(expected.end(), cacheRefresh.begin(), cacheRefresh.end());
+    EXPECT_EQ(calls, expected);
+
+    // A failing install is logged; the page is refreshed all the same.
+    calls.clear();
+    failing.insert("filesInstall");
+    wiring.filesInstall({"d.ut2"});
+    EXPECT_EQ(calls.size(), 1 + cacheRefresh.size());
+    EXPECT_EQ(log, Calls{"filesInstall failed: filesInstall failed"});
+}
+
 // An action that was never set is a wiring fault: events fail loudly, and a
 // tab switch logs the step that could not run.
 TEST(WiringWithoutActions, MissingActionsFailLoudly) {
@@ -458,6 +494,7 @@ TEST(WiringWithoutActions, MissingActionsFailLoudly) {
     EXPECT_THROW(wiring.menuItem("lstPacks", kPacksExtractAll), ActionMissing);
     EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", kPacksExtractOne)) << "a front end greys the item";
     EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", kPacksExtractAll)) << "a front end greys the item";
+    EXPECT_THROW(wiring.filesInstall({"a.uz2"}), ActionMissing);
     EXPECT_THROW(wiring.unload(), ActionMissing);
     try {
         wiring.click("btnGo", 0);
