@@ -62,6 +62,9 @@ add_custom_target(vorlane_package_files ALL DEPENDS ${vln_pkg_dir}/vorlane.1.gz 
 
 install(FILES ${vln_pkg_dir}/org.example.vorlane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${vln_pkg_dir}/vorlane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The type of downloaded .uz2 files, so that file managers offer Vorlane for them.
+install(FILES ${PROJECT_SOURCE_DIR}/data/vorlane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+  RENAME vorlane.xml)
 foreach(size 16 32 48)
   install(FILES ${PROJECT_SOURCE_DIR}/data/icons/vorlane-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME vorlane.png)

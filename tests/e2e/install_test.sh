@@ -13,11 +13,16 @@ cmake --install "$VLN_BUILD_DIR" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1
     { cat "$E2E_DIR/install.log" >&2; fail "cmake --install failed"; }
 for f in bin/vorlane lib/vorlane/libzerlind.so share/applications/vorlane.desktop \
     share/icons/hicolor/scalable/apps/vorlane.svg share/icons/hicolor/{16x16,32x32,48x48}/apps/vorlane.png \
-    share/metainfo/org.example.vorlane.metainfo.xml share/man/man1/vorlane.1.gz share/doc/vorlane/copyright; do
+    share/metainfo/org.example.vorlane.metainfo.xml share/man/man1/vorlane.1.gz share/doc/vorlane/copyright \
+    share/mime/packages/vorlane.xml; do
     [ -f "$prefix/$f" ] || fail "the install did not put $f under the prefix"
 done
-grep -qx 'Exec=vorlane' "$prefix/share/applications/vorlane.desktop" || fail "the desktop entry does not start vorlane"
-pass "program, demo reader, desktop entry, icons, AppStream data and manual page installed"
+grep -qx 'Exec=vorlane %F' "$prefix/share/applications/vorlane.desktop" ||
+    fail "the desktop entry does not start vorlane with the files it is given"
+grep -qx 'MimeType=application/x-uz2;' "$prefix/share/applications/vorlane.desktop" ||
+    fail "the desktop entry does not open .uz2 files"
+grep -q '<glob pattern="\*.uz2"/>' "$prefix/share/mime/packages/vorlane.xml" || fail "no type for .uz2 files"
+pass "program, demo reader, desktop entry, .uz2 type, icons, AppStream data and manual page installed"
 
 # The installed program finds the demo reader in lib/vorlane/ by its run path.
 readelf -d "$prefix/bin/vorlane" | grep -q 'R.*PATH.*\$ORIGIN/../lib/vorlane' ||
