@@ -42,8 +42,9 @@ endfunction()
 # a broken demo and playback; cache extraction with the delete option, and of
 # 300 entries with the state file's timer running; every
 # tab of the sample installation and the About page's mail link; a second
-# start that brings the running window to the front.
-foreach(t detect profiles demo cache manyrows sample instance)
+# start that brings the running window to the front; installing downloads
+# handed over by a later start and named at the first.
+foreach(t detect profiles demo cache manyrows sample instance downloads)
   vln_add_wine_e2e(e2e_win_${t} ${t}_test.sh)
 endforeach()
 # The window at 150 % scale.

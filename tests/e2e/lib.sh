@@ -122,6 +122,25 @@ prog_exec_file() {
     fi
 }
 
+# VALUE for KEY in the settings file FILE, whose lines end in CR LF.
+cfg_set() {
+    local text line
+    text=$(while IFS= read -r line; do
+        if [[ $line == "$2="* ]]; then printf '%s\r\n' "$2=$3"; else printf '%s\n' "$line"; fi
+    done <"$1"; echo x)
+    printf '%s' "${text%x}" >"$1"
+}
+
+# The sample's settings in HOME name its folders and programs as Linux does:
+# for the Windows program they name GAME and HOME as it spells them, and the
+# Windows game stand-ins.
+sample_settings_for_windows() {
+    cfg_set "$1/VLN.cfg" UPath "$(prog_folder "$2")"
+    cfg_set "$1/VLN.cfg" VLNPath "$(prog_folder "$1")"
+    cfg_set "$1/VLN.cfg" UExec "System\\$GAME_EXE"
+    cfg_set "$1/VLN.cfg" UEdExec "System\\$EDITOR_EXE"
+}
+
 install_stub() {
     cp "$1" "$2/$GAME_EXE" && cp "$1" "$2/$EDITOR_EXE" || fail "cannot copy the game stand-in into $2"
 }

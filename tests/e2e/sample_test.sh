@@ -16,21 +16,7 @@ root="$E2E_DIR/sample"
 game="$root/wine/drive_c/UT2003"
 home="$root/home"
 install_stub "$VLN_GAMESTUB" "$game/System"
-# VALUE for KEY in the settings file FILE, whose lines end in CR LF.
-cfg_set() {
-    local text line
-    text=$(while IFS= read -r line; do
-        if [[ $line == "$2="* ]]; then printf '%s\r\n' "$2=$3"; else printf '%s\n' "$line"; fi
-    done <"$1"; echo x)
-    printf '%s' "${text%x}" >"$1"
-}
-if e2e_windows; then
-    # The sample's settings name its folders and programs as Linux does.
-    cfg_set "$home/VLN.cfg" UPath "$(prog_folder "$game")"
-    cfg_set "$home/VLN.cfg" VLNPath "$(prog_folder "$home")"
-    cfg_set "$home/VLN.cfg" UExec "System\\$GAME_EXE"
-    cfg_set "$home/VLN.cfg" UEdExec "System\\$EDITOR_EXE"
-fi
+e2e_windows && sample_settings_for_windows "$home" "$game"
 stub_log="$E2E_DIR/stub.log"
 VLN_STUB_LOG=$(prog_path "$stub_log")
 export VLN_STUB_LOG
