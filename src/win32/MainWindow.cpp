@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include <shellapi.h>
+
 #include <stdexcept>
 
 #include "Dpi.h"
@@ -86,6 +88,8 @@ void MainWindow::load() {
     m_hWnd = CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, window::kWindowCaption, style, CW_USEDEFAULT,
                              CW_USEDEFAULT, 400, 450, nullptr, nullptr, hInst, this);
     if (!m_hWnd) throw std::runtime_error("the main window cannot be created");
+    // Files dropped anywhere on the window are installed.
+    DragAcceptFiles(m_hWnd, TRUE);
     m_uDpi = dpiOf(m_hWnd);
     createControls();
     orderForFocus();

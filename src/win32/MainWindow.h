@@ -63,6 +63,11 @@ public:
     // box that waits for an answer; asked for by a second start.
     void bringToFront();
 
+    // Installs the files once the message being handled now is done (a drop,
+    // or a later start's hand-over, is never kept waiting for the install's
+    // questions).
+    void filesInstallLater(const std::vector<std::string>& vFiles);
+
     // The window as the state file reports it.
     window::WindowState state() const;
 
@@ -166,6 +171,8 @@ private:
     std::string m_sTipText;  // the tip text a tool tip last asked for
     int m_iRaised = 0;
     bool m_bClosing = false;
+    // Files given to install, waiting for kInstallMessage.
+    std::vector<std::string> m_vInstallLater;
 };
 
 }  // namespace vln::win32

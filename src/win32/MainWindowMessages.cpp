@@ -1,13 +1,18 @@
 #include "MainWindow.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <uxtheme.h>
 #include <vsstyle.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "MainWindowParts.h"
+#include "NativePath.h"
 #include "WinText.h"
 
 namespace vln::win32 {
@@ -404,6 +409,31 @@ LRESULT CALLBACK MainWindow::wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
     return self->handle(hWnd, uMsg, wParam, lParam);
 }
 
+namespace {
+
+// The files of a drop, as 8-bit paths; the drop's memory is given back.
+std::vector<std::string> droppedFiles(HDROP hDrop) {
+    std::vector<std::string> v;
+    const UINT n = DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < n; ++i) {
+        const UINT iLen = DragQueryFileW(hDrop, i, nullptr, 0);
+        std::wstring w(iLen + 1, L'\0');
+        if (DragQueryFileW(hDrop, i, w.data(), iLen + 1) == 0) continue;
+        w.resize(iLen);
+        v.push_back(fsString(std::filesystem::path(w)));
+    }
+    DragFinish(hDrop);
+    return v;
+}
+
+}  // namespace
+
+void MainWindow::filesInstallLater(const std::vector<std::string>& vFiles) {
+    if (vFiles.empty() || !m_hWnd) return;
+    m_vInstallLater.insert(m_vInstallLater.end(), vFiles.begin(), vFiles.end());
+    PostMessageA(m_hWnd, kInstallMessage, 0, 0);
+}
+
 LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     LRESULT lr = 0;
     if (handleFromControl(uMsg, wParam, lParam, lr)) return lr;
@@ -453,6 +483,12 @@ LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOLORCHANGE:
             InvalidateRect(hWnd, nullptr, TRUE);
             break;
+        case WM_DROPFILES:
+            filesInstallLater(droppedFiles(reinterpret_cast<HDROP>(wParam)));
+            return 0;
+        case kInstallMessage:
+            m_wiring.filesInstall(std::exchange(m_vInstallLater, {}));
+            return 0;
         case WM_CLOSE:
             // Closing is never refused; the shutdown runs once, on every way out.
             if (m_bClosing) return 0;

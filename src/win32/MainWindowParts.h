@@ -14,6 +14,9 @@ namespace vln::win32 {
 // The timer that keeps the state file up to date, and its period.
 inline constexpr UINT_PTR kStateTimer = 1;
 inline constexpr UINT kStateMs = 100;
+// Posted to the window to install the files it was given, once the message
+// that gave them is done.
+inline constexpr UINT kInstallMessage = WM_APP + 1;
 // The id under which the window watches a control's own messages.
 inline constexpr UINT_PTR kSubclassId = 1;
 // The icon of a caption button at 96 dots per inch, as the Qt window draws it.

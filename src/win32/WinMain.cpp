@@ -10,6 +10,7 @@
 
 #include "Dpi.h"
 #include "MainWindow.h"
+#include "ModuleActions.h"
 #include "ProgramStart.h"
 #include "SingleInstance.h"
 #include "Win32Dialogs.h"
@@ -92,6 +93,10 @@ public:
 
     void raise() override {
         if (m_pFrm) m_pFrm->bringToFront();
+    }
+
+    void install(const std::vector<std::string>& vFiles) override {
+        if (m_pFrm) m_pFrm->filesInstallLater(vFiles);
     }
 
     int loop() override {

@@ -320,7 +320,10 @@ public:
     void raise() override { log.push_back("raise"); }
     void install(const std::vector<std::string>& vFiles) override {
         std::string s = "install";
-        for (const std::string& f : vFiles) s += " " + std::filesystem::path(f).filename().string();
+        for (const std::string& f : vFiles) {
+            s += ' ';
+            s += std::filesystem::path(f).filename().string();
+        }
         log.push_back(s);
     }
     int loop() override {
