@@ -152,8 +152,10 @@ void plainLoop(benchmark::State& state, bool bFlush) {
             while (at + 8 <= s.size()) {
                 std::uint32_t iPacked = 0;
                 std::uint32_t iSize = 0;
-                for (int b = 3; b >= 0; --b) iPacked = (iPacked << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(b)]);
-                for (int b = 3; b >= 0; --b) iSize = (iSize << 8) | static_cast<unsigned char>(s[at + 4 + static_cast<std::size_t>(b)]);
+                for (int b = 3; b >= 0; --b)
+                    iPacked = (iPacked << 8) | static_cast<unsigned char>(s[at + static_cast<std::size_t>(b)]);
+                for (int b = 3; b >= 0; --b)
+                    iSize = (iSize << 8) | static_cast<unsigned char>(s[at + 4 + static_cast<std::size_t>(b)]);
                 uLongf iLen = iSize;
                 if (uncompress(out.data() + iOut, &iLen, reinterpret_cast<const Bytef*>(s.data() + at + 8), iPacked) !=
                     Z_OK) {
