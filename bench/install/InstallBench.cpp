@@ -1,10 +1,11 @@
 // Installing downloaded .uz2 files, against the plain work underneath: each
 // file read whole, its chunks inflated with zlib's uncompress, and the result
-// written with one write.
+// written with one write; and the memory that installing a 500 MiB one takes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "Install.h"
 #include "NativePath.h"
 #include "PackageWriter.h"
+#include "Uz2.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr int kFiles = 50;
 constexpr std::size_t kPackageBytes = std::size_t{2} << 20;
+constexpr std::size_t kLargeBytes = std::size_t{500} << 20;
 
 class BenchPlatform : public vln::IPlatform {
 public:
@@ -182,6 +185,70 @@ BENCHMARK(BM_PlainUncompressWrite50)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_PlainUncompressWriteFlush50(benchmark::State& state) { plainLoop(state, true); }
 BENCHMARK(BM_PlainUncompressWriteFlush50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A value of /proc/self/status in KiB ("VmHWM", the peak resident size).
+long statusKiB(const std::string& sKey) {
+    std::ifstream f("/proc/self/status");
+    std::string sLine;
+    while (std::getline(f, sLine)) {
+        if (sLine.compare(0, sKey.size() + 1, sKey + ":") == 0) return std::stol(sLine.substr(sKey.size() + 1));
+    }
+    return -1;
+}
+
+// The peak resident size starts again from the present one.
+void peakReset() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A .uz2 of a 500 MiB package, written chunk by chunk so that making it never
+// holds more than a chunk either.
+fs::path largeUz2(const Downloads& d) {
+    const fs::path p = d.root / "Downloads" / "DM-Large.ut2.uz2";
+    if (fs::exists(p)) return p;
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    std::minstd_rand rng(7);
+    vln::demowriter::PackageHeader h;
+    std::string sChunk = vln::demowriter::packageHeaderBytes(h);
+    for (std::size_t iDone = 0; iDone < kLargeBytes;) {
+        while (sChunk.size() < vln::kUz2MaxChunk) sChunk.append(1 + rng() % 3, static_cast<char>('A' + rng() % 23));
+        sChunk.resize(vln::kUz2MaxChunk);
+        const std::string sPacked = vln::demowriter::zlibBytes(sChunk);
+        const std::string sOut = vln::demowriter::uz2Chunk(static_cast<std::uint32_t>(sPacked.size()),
+                                                           static_cast<std::uint32_t>(sChunk.size()), sPacked);
+        f.write(sOut.data(), static_cast<std::streamsize>(sOut.size()));
+        iDone += sChunk.size();
+        sChunk.clear();
+    }
+    return p;
+}
+
+// How much the peak resident size grows while a 500 MiB .uz2 is installed:
+// it is streamed a chunk at a time, so the growth stays at a few chunks and
+// the buffers around them.
+void BM_InstallLargeUz2Memory(benchmark::State& state) {
+    Downloads& d = downloads();
+    const fs::path p = largeUz2(d);
+    long iGrowth = 0;
+    long iPeak = 0;
+    bool bInstalled = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.clearInstalled();
+        peakReset();
+        const long iBase = statusKiB("VmHWM");
+        state.ResumeTiming();
+        const std::vector<vln::InstallLine> v = vln::downloadsInstall(d.ctx, {p});
+        state.PauseTiming();
+        iPeak = std::max(iPeak, statusKiB("VmHWM"));
+        iGrowth = std::max(iGrowth, iPeak - iBase);
+        bInstalled = v.size() == 1 && v[0].e == vln::InstallOutcome::Installed;
+        state.ResumeTiming();
+    }
+    if (!bInstalled) state.SkipWithError("the install failed");
+    state.counters["peak_KiB"] = static_cast<double>(iPeak);
+    state.counters["peak_growth_KiB"] = static_cast<double>(iGrowth);
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kLargeBytes));
+}
+BENCHMARK(BM_InstallLargeUz2Memory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
