@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "AsciiText.h"
+#include "CacheFolder.h"
 #include "CacheShared.h"
 #include "FileNames.h"
 #include "FileProbe.h"
+#include "FolderIndex.h"
 #include "MCache.h"
 #include "MCore.h"
 #include "NativePath.h"
@@ -55,67 +57,6 @@ bool cacheKeyUsable(const std::string& sKey) { return plainFileName(sKey) && !is
 
 bool actualNameUsable(const std::string& sName) {
     return plainFileName(sName) && !endsInDotOrBlank(sName) && !isDeviceName(sName);
-}
-
-namespace {
-
-// The text that a name follows in the paths of the folder's entries.
-std::string entryPrefix(const fs::path& folder) {
-    std::string s = fsString(folder / fs::path("x"));
-    s.pop_back();
-    return s;
-}
-
-}  // namespace
-
-FolderNames::FolderNames(const std::string& sFolderText) {
-    if (sFolderText.empty()) return;
-    m_folder = fsPath(sFolderText);
-    m_sPrefix = entryPrefix(m_folder);
-    std::error_code ec;
-    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string sName = fsString(it->path().filename());
-        auto [itName, bNew] = m_lowered.emplace(asciiLowered(sName), sName);
-        if (!bNew && sName < itName->second) itName->second = sName;
-    }
-}
-
-fs::path FolderNames::find(const std::string& sName) const {
-    const std::string* pName = findName(sName);
-    if (!pName) return {};
-    return m_folder / fsPathAsIs(*pName);
-}
-
-const std::string* FolderNames::findName(const std::string& sName) const {
-    const auto it = m_lowered.find(asciiLowered(sName));
-    return it == m_lowered.end() ? nullptr : &it->second;
-}
-
-fs::path CacheFolder::spelled(const std::string& sFile) {
-    if (!m_folder) m_folder = fsPath(m_sFolder);
-    return *m_folder / fsPathAsIs(sFile);
-}
-
-std::string CacheFolder::spelledText(const std::string& sFile) {
-    if (!m_folder) m_folder = fsPath(m_sFolder);
-    if (!m_sPrefix) m_sPrefix = entryPrefix(*m_folder);
-    return *m_sPrefix + sFile;
-}
-
-fs::path CacheFolder::fileFind(const std::string& sKey, FileStamp& stamp) {
-    stamp = {};
-    if (!cacheKeyUsable(sKey)) return {};
-    for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-        const std::string sFile = sKey + szExt;
-        fs::path p = spelled(sFile);
-        stamp = fileStampOf(p);
-        if (stamp.bFound) return p;
-        if (!m_names) m_names.emplace(m_sFolder);
-        p = m_names->find(sFile);
-        stamp = fileStampOf(p);
-        if (stamp.bFound) return p;
-    }
-    return {};
 }
 
 namespace {
@@ -259,8 +200,8 @@ AppContext::SameBytesNotes::iterator justMadeFind(AppContext::SameBytesNotes& ju
     for (; it != end; ++it) {
         if (fsString(it->second.installed) != sInstalled) continue;
         const std::string sCached = fsString(it->second.cached);
-        for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-            if (sCached == cacheFolder.spelledText(sKey + szExt)) return it;
+        for (const std::string& sFile : cacheFileNames(sKey)) {
+            if (sCached == cacheFolder.spelledText(sFile)) return it;
         }
     }
     return justMade.end();
@@ -274,8 +215,8 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
     if (!pIni || sCacheFolder.empty()) return;
     const std::string sGame = gameFolderGet(ctx);
     CacheFolder cacheFolder(sCacheFolder);
-    std::map<std::string, FolderNames> mFolders;          // destination folder text -> its names
-    std::map<std::string, const FolderNames*> mExtNames;  // extension -> the names of its folder
+    std::map<std::string, FolderIndex> mFolders;          // destination folder text -> its names
+    std::map<std::string, const FolderIndex*> mExtNames;  // extension -> the names of its folder
     const std::string sSeparator = ctx.platform.groupingSeparator();
     // The notes of the rows shown now; those of rows gone are dropped.
     AppContext::SameBytesNotes notesKept;
@@ -289,11 +230,12 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
         if (itExt == mExtNames.end()) {
             const std::string sDstFolder = sGame + cacheDestFolderGet(ctx, sName);
             auto itFolder = mFolders.find(sDstFolder);
-            if (itFolder == mFolders.end()) itFolder = mFolders.emplace(sDstFolder, FolderNames(sDstFolder)).first;
+            if (itFolder == mFolders.end())
+                itFolder = mFolders.emplace(sDstFolder, FolderIndex(fsPath(sDstFolder))).first;
             itExt = mExtNames.emplace(std::move(sExt), &itFolder->second).first;
         }
-        const FolderNames& names = *itExt->second;
-        const std::string* pInstalledName = names.findName(sName);
+        const FolderIndex& names = *itExt->second;
+        const std::string* pInstalledName = names.findNoCase(sName);
         if (!pInstalledName) continue;
         const std::string sInstalled = names.textOf(*pInstalledName);
         const std::string sKey = pIni->fieldGetIdx(kCacheSection, i + 1);
@@ -310,7 +252,7 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
             fInstalled = notedStamp(pMade->iInstalledSize, pMade->iInstalledTime);
             fCached = notedStamp(pMade->iCachedSize, pMade->iCachedTime);
         } else {
-            installedFound = names.folder() / fsPathAsIs(*pInstalledName);
+            installedFound = names.pathOf(*pInstalledName);
             fInstalled = fileStampOf(installedFound);
             if (!fInstalled.bFound) continue;
             cachedFound = cacheFolder.fileFind(sKey, fCached);

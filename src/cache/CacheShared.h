@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "AppContext.h"
 #include "CfgNames.h"
@@ -20,10 +19,6 @@ inline constexpr const char* kCrLf = "\r\n";
 inline constexpr const char* kExtSection = cfgnames::kCacheExtensions;
 inline constexpr const char* kCacheSection = "Cache";
 inline constexpr const char* kIndexFile = "Cache.ini";
-inline constexpr const char* kCacheFileExt = ".uxx";
-// Two of the game's patches store some cached files as the key followed by
-// this suffix, while the index keeps the plain key.
-inline constexpr const char* kCacheFileExtAlt = "-1.uxx";
 
 // The cache folder as the settings spell it ("<game folder>Cache\"); "" when
 // no game folder is set.
@@ -49,49 +44,6 @@ bool cacheKeyUsable(const std::string& sKey);
 // does not end in a period or blank and that Windows does not take for a
 // device (see FileNames.h).
 bool actualNameUsable(const std::string& sName);
-
-// The names in one folder, listed once: each lowered name and the first name
-// in sort order that lowers to it. Looks a name up as Windows would, without
-// regard to ASCII case.
-class FolderNames {
-public:
-    explicit FolderNames(const std::string& sFolderText);
-    // The folder's path for the system.
-    const std::filesystem::path& folder() const { return m_folder; }
-    // The entry of that name in any letter case; an empty path when none.
-    std::filesystem::path find(const std::string& sName) const;
-    // The same entry's name as it is in the folder; nullptr when none.
-    const std::string* findName(const std::string& sName) const;
-    // The text of the path of an entry of the folder: what fsString gives
-    // for folder() / the name.
-    std::string textOf(const std::string& sEntry) const { return m_sPrefix + sEntry; }
-
-private:
-    std::filesystem::path m_folder;
-    std::string m_sPrefix;  // the folder's text with the separator that a name follows
-    std::unordered_map<std::string, std::string> m_lowered;
-};
-
-// The cache folder, as the extraction finds its files: "<key>.uxx", else
-// "<key>-1.uxx", each first as spelled, then in any letter case. The folder
-// is listed only when a name is not found as spelled.
-class CacheFolder {
-public:
-    explicit CacheFolder(std::string sFolderText) : m_sFolder(std::move(sFolderText)) {}
-    // The regular file of a key, with its stamp; an empty path when there is
-    // none.
-    std::filesystem::path fileFind(const std::string& sKey, FileStamp& stamp);
-    // The path of a file of that name in the folder, spelled as given.
-    std::filesystem::path spelled(const std::string& sFile);
-    // The text of that path, as fsString gives it.
-    std::string spelledText(const std::string& sFile);
-
-private:
-    std::string m_sFolder;
-    std::optional<std::filesystem::path> m_folder;
-    std::optional<std::string> m_sPrefix;
-    std::optional<FolderNames> m_names;
-};
 
 // Notes whether the cache file and the installed copy hold the same bytes
 // while they keep the stamps given.
