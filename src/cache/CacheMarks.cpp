@@ -28,21 +28,22 @@ std::string cacheFolderGet(AppContext& ctx) {
 }
 
 bool indexRead(AppContext& ctx) {
+    CacheState& state = cacheState(ctx);
     const std::string sFolder = cacheFolderGet(ctx);
     auto ini = std::make_unique<CCfgIO>(ctx.platform.programFolder());
     std::string sText;
     if (sFolder.empty() || !ini->readCfgText(kIndexFile, sFolder, sText)) {
-        ctx.gCacheIni = std::move(ini);
-        ctx.cacheIniText.reset();
+        state.gCacheIni = std::move(ini);
+        state.cacheIniText.reset();
         return false;
     }
     // A store read from the same text and not changed since holds what
     // reading it again would give (an extraction without the delete option
     // refills the list from an index it did not change).
-    if (ctx.gCacheIni && ctx.cacheIniText && *ctx.cacheIniText == sText) return true;
+    if (state.gCacheIni && state.cacheIniText && *state.cacheIniText == sText) return true;
     ini->readText(sText);
-    ctx.gCacheIni = std::move(ini);
-    ctx.cacheIniText = std::move(sText);
+    state.gCacheIni = std::move(ini);
+    state.cacheIniText = std::move(sText);
     return true;
 }
 
@@ -75,16 +76,16 @@ auto noteFind(Notes& notes, const std::string& sKey, const fs::path& cached, con
     return notes.end();
 }
 
-void noteSet(AppContext::SameBytesNotes& notes, const std::string& sKey, const fs::path& cached,
-             const FileStamp& stCached, const fs::path& installed, const FileStamp& stInstalled, bool bSame) {
+void noteSet(SameBytesNotes& notes, const std::string& sKey, const fs::path& cached, const FileStamp& stCached,
+             const fs::path& installed, const FileStamp& stInstalled, bool bSame) {
     if (!stCached.bFound || !stInstalled.bFound) return;
-    AppContext::SameBytesNote n{cached,
-                                installed,
-                                stCached.iSize,
-                                stCached.tChanged.time_since_epoch().count(),
-                                stInstalled.iSize,
-                                stInstalled.tChanged.time_since_epoch().count(),
-                                bSame};
+    SameBytesNote n{cached,
+                    installed,
+                    stCached.iSize,
+                    stCached.tChanged.time_since_epoch().count(),
+                    stInstalled.iSize,
+                    stInstalled.tChanged.time_since_epoch().count(),
+                    bSame};
     const auto it = noteFind(notes, sKey, cached, installed);
     if (it != notes.end())
         it->second = std::move(n);
@@ -94,24 +95,26 @@ void noteSet(AppContext::SameBytesNotes& notes, const std::string& sKey, const f
 
 }  // namespace
 
-void sameBytesNote(AppContext::SameBytesNotes& notes, const fs::path& cached, const FileStamp& stCached,
-                   const fs::path& installed, const FileStamp& stInstalled, bool bSame) {
+void sameBytesNote(SameBytesNotes& notes, const fs::path& cached, const FileStamp& stCached, const fs::path& installed,
+                   const FileStamp& stInstalled, bool bSame) {
     noteSet(notes, noteKey(installed), cached, stCached, installed, stInstalled, bSame);
 }
 
-std::optional<bool> sameBytesNoted(const AppContext::SameBytesNotes& notes, const fs::path& cached,
-                                   const FileStamp& stCached, const fs::path& installed, const FileStamp& stInstalled) {
+std::optional<bool> sameBytesNoted(const SameBytesNotes& notes, const fs::path& cached, const FileStamp& stCached,
+                                   const fs::path& installed, const FileStamp& stInstalled) {
     if (!stCached.bFound || !stInstalled.bFound) return std::nullopt;
     const auto it = noteFind(notes, noteKey(installed), cached, installed);
     if (it == notes.end()) return std::nullopt;
-    const AppContext::SameBytesNote& n = it->second;
+    const SameBytesNote& n = it->second;
     if (n.iCachedSize != stCached.iSize || n.iCachedTime != stCached.tChanged.time_since_epoch().count() ||
         n.iInstalledSize != stInstalled.iSize || n.iInstalledTime != stInstalled.tChanged.time_since_epoch().count())
         return std::nullopt;
     return n.bSame;
 }
 
-void sameBytesForget(AppContext& ctx, const fs::path& installed) { ctx.sameBytesNotes.erase(noteKey(installed)); }
+void sameBytesForget(AppContext& ctx, const fs::path& installed) {
+    cacheState(ctx).sameBytesNotes.erase(noteKey(installed));
+}
 
 }  // namespace cache
 
@@ -192,9 +195,9 @@ FileStamp notedStamp(std::uintmax_t iSize, std::int64_t iTicks) {
 // The note of a copy made just now from this key's cache file (as the
 // extraction finds it first: spelled as the key is) to the installed file;
 // justMade's end when there is none.
-AppContext::SameBytesNotes::iterator justMadeFind(AppContext::SameBytesNotes& justMade, const std::string& sNoteKey,
-                                                  const std::string& sInstalled, CacheFolder& cacheFolder,
-                                                  const std::string& sKey) {
+SameBytesNotes::iterator justMadeFind(SameBytesNotes& justMade, const std::string& sNoteKey,
+                                      const std::string& sInstalled, CacheFolder& cacheFolder,
+                                      const std::string& sKey) {
     if (!cacheKeyUsable(sKey)) return justMade.end();
     auto [it, end] = justMade.equal_range(sNoteKey);
     for (; it != end; ++it) {
@@ -209,8 +212,8 @@ AppContext::SameBytesNotes::iterator justMadeFind(AppContext::SameBytesNotes& ju
 
 }  // namespace
 
-void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes* pJustMade) {
-    CCfgIO* pIni = ctx.gCacheIni.get();
+void installedMark(AppContext& ctx, IList& lstCache, SameBytesNotes* pJustMade) {
+    CCfgIO* pIni = cacheState(ctx).gCacheIni.get();
     const std::string sCacheFolder = cacheFolderGet(ctx);
     if (!pIni || sCacheFolder.empty()) return;
     const std::string sGame = gameFolderGet(ctx);
@@ -219,7 +222,7 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
     std::map<std::string, const FolderIndex*> mExtNames;  // extension -> the names of its folder
     const std::string sSeparator = ctx.platform.groupingSeparator();
     // The notes of the rows shown now; those of rows gone are dropped.
-    AppContext::SameBytesNotes notesKept;
+    SameBytesNotes notesKept;
 
     const int32_t n = std::min(lstCache.count(), pIni->sectionLen(kCacheSection));
     for (int32_t i = 0; i < n; ++i) {
@@ -241,9 +244,9 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
         const std::string sKey = pIni->fieldGetIdx(kCacheSection, i + 1);
         const std::string sNoteKey = asciiLowered(sInstalled);  // noteKey of the installed path
 
-        const auto itMade = pJustMade ? justMadeFind(*pJustMade, sNoteKey, sInstalled, cacheFolder, sKey)
-                                      : AppContext::SameBytesNotes::iterator();
-        const AppContext::SameBytesNote* pMade = pJustMade && itMade != pJustMade->end() ? &itMade->second : nullptr;
+        const auto itMade =
+            pJustMade ? justMadeFind(*pJustMade, sNoteKey, sInstalled, cacheFolder, sKey) : SameBytesNotes::iterator();
+        const SameBytesNote* pMade = pJustMade && itMade != pJustMade->end() ? &itMade->second : nullptr;
         FileStamp fInstalled;
         FileStamp fCached;
         fs::path installedFound;
@@ -278,7 +281,7 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
             if (fCached.iSize == fInstalled.iSize) {
                 const std::optional<bool> noted =
                     pMade ? std::optional<bool>(pMade->bSame)
-                          : sameBytesNoted(ctx.sameBytesNotes, cached, fCached, installed, fInstalled);
+                          : sameBytesNoted(cacheState(ctx).sameBytesNotes, cached, fCached, installed, fInstalled);
                 const std::optional<bool> read = noted ? noted : sameBytes(cached, installed);
                 // A file that could not be read is shown as differing, and
                 // read again next time.
@@ -294,7 +297,7 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
         }
         lstCache.markSet(i, sTip);
     }
-    ctx.sameBytesNotes = std::move(notesKept);
+    cacheState(ctx).sameBytesNotes = std::move(notesKept);
 }
 
 }  // namespace cache

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AppContext.h"
+#include "CacheState.h"
 #include "CfgNames.h"
 #include "FileProbe.h"
 #include "IList.h"
@@ -24,7 +25,7 @@ inline constexpr const char* kIndexFile = "Cache.ini";
 // no game folder is set.
 std::string cacheFolderGet(AppContext& ctx);
 
-// Reads the cache index afresh into ctx.gCacheIni: a new store, unless the
+// Reads the cache index afresh into cacheState(ctx).gCacheIni: a new store, unless the
 // store holds what the index's text gives already (read from the same text
 // and unchanged since); false, with an empty store, when there is no game
 // folder or the index cannot be read.
@@ -47,11 +48,11 @@ bool actualNameUsable(const std::string& sName);
 
 // Notes whether the cache file and the installed copy hold the same bytes
 // while they keep the stamps given.
-void sameBytesNote(AppContext::SameBytesNotes& notes, const std::filesystem::path& cached, const FileStamp& stCached,
+void sameBytesNote(SameBytesNotes& notes, const std::filesystem::path& cached, const FileStamp& stCached,
                    const std::filesystem::path& installed, const FileStamp& stInstalled, bool bSame);
 // The noted answer for the two files; none when nothing is noted or when
 // either file's stamp is not the noted one any more.
-std::optional<bool> sameBytesNoted(const AppContext::SameBytesNotes& notes, const std::filesystem::path& cached,
+std::optional<bool> sameBytesNoted(const SameBytesNotes& notes, const std::filesystem::path& cached,
                                    const FileStamp& stCached, const std::filesystem::path& installed,
                                    const FileStamp& stInstalled);
 // Forgets every note of the installed file, in any spelling of its path.
@@ -61,6 +62,6 @@ void sameBytesForget(AppContext& ctx, const std::filesystem::path& installed);
 // pJustMade lists were made just now by an extraction, which noted both
 // files' facts: those are used as noted instead of being asked again, and
 // the notes of the rows shown move from pJustMade to the kept ones.
-void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes* pJustMade);
+void installedMark(AppContext& ctx, IList& lstCache, SameBytesNotes* pJustMade);
 
 }  // namespace vln::cache

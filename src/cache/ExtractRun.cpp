@@ -69,7 +69,7 @@ void ExtractRun::indexCommit() {
     for (const fs::path& p : movedInto) bFlushed = folderFlush(p) && bFlushed;
     if (!movedInto.empty()) bFlushed = folderFlush(fsPath(sCacheFolder)) && bFlushed;
     movedInto.clear();
-    if (!bFlushed || !m_ctx.gCacheIni->writeCfg(kIndexFile, sCacheFolder)) {
+    if (!bFlushed || !cacheState(m_ctx).gCacheIni->writeCfg(kIndexFile, sCacheFolder)) {
         sIndexWriteFailed = fsString(fsPath(sCacheFolder + kIndexFile));
     }
 }

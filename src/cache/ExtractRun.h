@@ -56,7 +56,7 @@ public:
     // Folders whose entries changed by a rename out of the cache.
     std::set<std::filesystem::path> movedInto;
     // The copies made by this run, with both files' facts as the copy left them.
-    AppContext::SameBytesNotes justMade;
+    SameBytesNotes justMade;
 
     void fail(const std::string& sName, const std::string& sReason) { m_failures.push_back({sName, sReason}); }
 

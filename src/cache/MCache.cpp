@@ -78,10 +78,10 @@ std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const 
 // Removes entry iPos + 1 of the section "Cache" from the store; shows the
 // message when that fails.
 bool entryRemove(AppContext& ctx, ExtractRun& run, const std::string& sName, int32_t iPos) {
-    CCfgIO& ini = *ctx.gCacheIni;
+    CCfgIO& ini = *cacheState(ctx).gCacheIni;
     if (ini.valueDel(kCacheSection, ini.fieldGetIdx(kCacheSection, iPos + 1))) {
         run.bIndexChanged = true;
-        ctx.cacheIniText.reset();  // the store no longer holds what the text gives
+        cacheState(ctx).cacheIniText.reset();  // the store no longer holds what the text gives
         return true;
     }
     ctx.dialogs.msgBox("Unable to remove the entry '" + sName + "' from the ini file.", "", MsgButtons::Ok,
@@ -151,7 +151,7 @@ Step destinationsCheck(AppContext& ctx) {
 // from what servers sent: the key must be a plain file name before its cache
 // file is looked for.
 Step keyCheck(AppContext& ctx, ExtractRun& run, Entry& e) {
-    CCfgIO* pIni = ctx.gCacheIni.get();
+    CCfgIO* pIni = cacheState(ctx).gCacheIni.get();
     e.sKey = pIni ? pIni->fieldGetIdx(kCacheSection, e.iPos + 1) : std::string();
     e.sActual = pIni ? pIni->valueGetIdx(kCacheSection, e.iPos + 1) : std::string();
     if (e.sKey.empty()) {
@@ -337,7 +337,7 @@ CacheOutcome entryExtract(AppContext& ctx, ExtractRun& run, const std::string& s
 // Keeps the same-bytes notes of the copies a run made for the Cache tab's
 // next marks. Each copy's destination lost its earlier notes when it was
 // replaced.
-void notesAdopt(AppContext& ctx, AppContext::SameBytesNotes&& justMade) { ctx.sameBytesNotes.merge(justMade); }
+void notesAdopt(AppContext& ctx, SameBytesNotes&& justMade) { cacheState(ctx).sameBytesNotes.merge(justMade); }
 
 }  // namespace
 
@@ -381,12 +381,12 @@ namespace {
 
 // Fills the list from the index; the copies pJustMade lists were made just
 // now, and their facts are used as noted.
-void listFill(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes* pJustMade) {
+void listFill(AppContext& ctx, IList& lstCache, SameBytesNotes* pJustMade) {
     int32_t iPos = std::max(lstCache.currentIndex(), int32_t{0});
     lstCache.clear();
 
     if (indexRead(ctx)) {
-        CCfgIO& ini = *ctx.gCacheIni;
+        CCfgIO& ini = *cacheState(ctx).gCacheIni;
         const int32_t n = ini.sectionLen(kCacheSection);
         for (int32_t i = 1; i <= n; ++i) lstCache.add(ini.valueGetIdx(kCacheSection, i));
         installedMark(ctx, lstCache, pJustMade);
@@ -422,10 +422,10 @@ CacheOutcome cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_
 namespace {
 
 // Extracts the rows vRows (ascending; row r is entry r + 1 of the cache index
-// as ctx.gCacheIni holds it) whose texts are vNames: one run with its
+// as cacheState(ctx).gCacheIni holds it) whose texts are vNames: one run with its
 // progress, one write of the index and one message at the end.
-AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_t>& vRows,
-                                       const std::vector<std::string>& vNames, bool bDelete) {
+SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_t>& vRows, const std::vector<std::string>& vNames,
+                           bool bDelete) {
     ExtractRun run(ctx, bDelete);
 
     // Weigh each entry by its cache file, read before any removal shifts the
@@ -437,9 +437,9 @@ AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_
     std::vector<OpenedFile> vOpened(
         bDelete ? 0 : std::min({vRows.size(), kOpenAheadMax, openFilesLeft() / kOpenAheadShare}));
     std::uintmax_t iBytes = 0;
-    if (ctx.gCacheIni && !vRows.empty()) {
+    if (cacheState(ctx).gCacheIni && !vRows.empty()) {
         for (std::size_t k = 0; k < vRows.size(); ++k) {
-            std::string sKey = ctx.gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
+            std::string sKey = cacheState(ctx).gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
             if (!cacheKeyUsable(sKey)) continue;  // never asked of the system
             std::uintmax_t iSize = 0;
             auto pFile = k < vOpened.size() ? std::make_unique<SourceFile>() : nullptr;
@@ -493,7 +493,7 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
         vRows.push_back(r);
         vNames.push_back(lstCache.text(r));
     }
-    AppContext::SameBytesNotes justMade = rowsExtract(ctx, vRows, vNames, bDelete);
+    SameBytesNotes justMade = rowsExtract(ctx, vRows, vNames, bDelete);
     listFill(ctx, lstCache, &justMade);
 }
 
@@ -505,7 +505,7 @@ void cacheKeysExtract(AppContext& ctx, const std::vector<std::string>& vKeys, bo
     // tab's list shows them.
     std::vector<int32_t> vRows;
     std::vector<std::string> vNames;
-    CCfgIO& ini = *ctx.gCacheIni;
+    CCfgIO& ini = *cacheState(ctx).gCacheIni;
     const int32_t n = ini.sectionLen(kCacheSection);
     for (int32_t i = 1; i <= n && !wanted.empty(); ++i) {
         if (wanted.erase(asciiLowered(ini.fieldGetIdx(kCacheSection, i))) == 0) continue;
