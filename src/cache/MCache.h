@@ -12,7 +12,7 @@
 namespace vln {
 
 // Outcome of one entry of an extraction (cacheEntryExtract). The numbers
-// are the codes that callers and the history of the module know.
+// are fixed result codes that callers may keep or compare.
 enum class CacheOutcome : int32_t {
     Unchanged = 0,      // no destinations, a missing file kept, or a name already extracted
     Copied = 1,         // copied; entry and cache file stay
