@@ -10,6 +10,7 @@
 
 #include "Dpi.h"
 #include "MainWindow.h"
+#include "ModuleActions.h"
 #include "ProgramStart.h"
 #include "SingleInstance.h"
 #include "Win32Dialogs.h"
