@@ -1,5 +1,7 @@
 // What the files of the cache module share: the names of the cache index and
-// its files, and the checks on the names that the index holds.
+// its section, the checks on the names that the index holds, and the notes
+// of which cache files match their installed copies. The names of the cache
+// files themselves are in CacheFolder.h.
 #pragma once
 
 #include <cstdint>
