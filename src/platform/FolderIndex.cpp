@@ -29,6 +29,16 @@ const std::string* FolderIndex::findNoCase(const std::string& sName) const {
     return it == m_lowered.end() ? nullptr : &it->second;
 }
 
+std::string FolderIndex::firstNoCase(const fs::path& folder, const std::string& sName) {
+    std::string sFirst;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string sEntry = fsString(it->path().filename());
+        if (equalsNoCase(sEntry, sName) && (sFirst.empty() || sEntry < sFirst)) sFirst = std::move(sEntry);
+    }
+    return sFirst;
+}
+
 void FolderIndex::add(const std::string& sName) {
     m_exact.insert(sName);
     auto [it, bNew] = m_lowered.emplace(asciiLowered(sName), sName);

@@ -27,7 +27,11 @@ public:
     // regard to ASCII case (an exact one included); nullptr when none.
     const std::string* findNoCase(const std::string& sName) const;
 
-    // Notes an entry that now exists in the folder.
+    // The same as findNoCase for one name, by one pass over the folder without
+    // keeping its names: for a folder that is asked once. "" when none.
+    static std::string firstNoCase(const std::filesystem::path& folder, const std::string& sName);
+
+    // Notes an entry that exists in the folder from now on.
     void add(const std::string& sName);
 
     // The path of an entry: the folder, then the name as it is.

@@ -60,6 +60,11 @@ TEST(FolderIndex, ListsTheFolderOnce) {
     EXPECT_NE(idx.find("sub"), nullptr);        // folders are entries too
     EXPECT_EQ(idx.find("Inner.ut2"), nullptr);  // not below the folder
 
+    // One name asked once: the same answer, without an index.
+    EXPECT_EQ(FolderIndex::firstNoCase(tmp.path() / "Maps", "dm-rankin.UT2"), "DM-Rankin.ut2");
+    EXPECT_EQ(FolderIndex::firstNoCase(tmp.path() / "Maps", "New.ut2"), "");
+    EXPECT_EQ(FolderIndex::firstNoCase(tmp.path() / "None", "New.ut2"), "");
+
     // What comes later is not seen: the folder was listed once.
     tmp.write("Maps/New.ut2", "n");
     EXPECT_EQ(idx.find("New.ut2"), nullptr);
