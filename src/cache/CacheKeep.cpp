@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "AsciiText.h"
+#include "CacheFolder.h"
 #include "CacheShared.h"
 #include "NativePath.h"
 #include "PackageVersion.h"

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "AsciiText.h"
+#include "CacheFolder.h"
 #include "CacheShared.h"
 #include "FileNames.h"
 #include "FileProbe.h"
+#include "FolderIndex.h"
 #include "MCache.h"
 #include "MCore.h"
 #include "NativePath.h"
@@ -26,21 +28,22 @@ std::string cacheFolderGet(AppContext& ctx) {
 }
 
 bool indexRead(AppContext& ctx) {
+    CacheState& state = cacheState(ctx);
     const std::string sFolder = cacheFolderGet(ctx);
     auto ini = std::make_unique<CCfgIO>(ctx.platform.programFolder());
     std::string sText;
     if (sFolder.empty() || !ini->readCfgText(kIndexFile, sFolder, sText)) {
-        ctx.gCacheIni = std::move(ini);
-        ctx.cacheIniText.reset();
+        state.gCacheIni = std::move(ini);
+        state.cacheIniText.reset();
         return false;
     }
     // A store read from the same text and not changed since holds what
     // reading it again would give (an extraction without the delete option
     // refills the list from an index it did not change).
-    if (ctx.gCacheIni && ctx.cacheIniText && *ctx.cacheIniText == sText) return true;
+    if (state.gCacheIni && state.cacheIniText && *state.cacheIniText == sText) return true;
     ini->readText(sText);
-    ctx.gCacheIni = std::move(ini);
-    ctx.cacheIniText = std::move(sText);
+    state.gCacheIni = std::move(ini);
+    state.cacheIniText = std::move(sText);
     return true;
 }
 
@@ -59,67 +62,6 @@ bool actualNameUsable(const std::string& sName) {
 
 namespace {
 
-// The text that a name follows in the paths of the folder's entries.
-std::string entryPrefix(const fs::path& folder) {
-    std::string s = fsString(folder / fs::path("x"));
-    s.pop_back();
-    return s;
-}
-
-}  // namespace
-
-FolderNames::FolderNames(const std::string& sFolderText) {
-    if (sFolderText.empty()) return;
-    m_folder = fsPath(sFolderText);
-    m_sPrefix = entryPrefix(m_folder);
-    std::error_code ec;
-    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string sName = fsString(it->path().filename());
-        auto [itName, bNew] = m_lowered.emplace(asciiLowered(sName), sName);
-        if (!bNew && sName < itName->second) itName->second = sName;
-    }
-}
-
-fs::path FolderNames::find(const std::string& sName) const {
-    const std::string* pName = findName(sName);
-    if (!pName) return {};
-    return m_folder / fsPathAsIs(*pName);
-}
-
-const std::string* FolderNames::findName(const std::string& sName) const {
-    const auto it = m_lowered.find(asciiLowered(sName));
-    return it == m_lowered.end() ? nullptr : &it->second;
-}
-
-fs::path CacheFolder::spelled(const std::string& sFile) {
-    if (!m_folder) m_folder = fsPath(m_sFolder);
-    return *m_folder / fsPathAsIs(sFile);
-}
-
-std::string CacheFolder::spelledText(const std::string& sFile) {
-    if (!m_folder) m_folder = fsPath(m_sFolder);
-    if (!m_sPrefix) m_sPrefix = entryPrefix(*m_folder);
-    return *m_sPrefix + sFile;
-}
-
-fs::path CacheFolder::fileFind(const std::string& sKey, FileStamp& stamp) {
-    stamp = {};
-    if (!cacheKeyUsable(sKey)) return {};
-    for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-        const std::string sFile = sKey + szExt;
-        fs::path p = spelled(sFile);
-        stamp = fileStampOf(p);
-        if (stamp.bFound) return p;
-        if (!m_names) m_names.emplace(m_sFolder);
-        p = m_names->find(sFile);
-        stamp = fileStampOf(p);
-        if (stamp.bFound) return p;
-    }
-    return {};
-}
-
-namespace {
-
 // The key of the notes of an installed file.
 std::string noteKey(const fs::path& installed) { return asciiLowered(fsString(installed)); }
 
@@ -134,16 +76,16 @@ auto noteFind(Notes& notes, const std::string& sKey, const fs::path& cached, con
     return notes.end();
 }
 
-void noteSet(AppContext::SameBytesNotes& notes, const std::string& sKey, const fs::path& cached,
-             const FileStamp& stCached, const fs::path& installed, const FileStamp& stInstalled, bool bSame) {
+void noteSet(SameBytesNotes& notes, const std::string& sKey, const fs::path& cached, const FileStamp& stCached,
+             const fs::path& installed, const FileStamp& stInstalled, bool bSame) {
     if (!stCached.bFound || !stInstalled.bFound) return;
-    AppContext::SameBytesNote n{cached,
-                                installed,
-                                stCached.iSize,
-                                stCached.tChanged.time_since_epoch().count(),
-                                stInstalled.iSize,
-                                stInstalled.tChanged.time_since_epoch().count(),
-                                bSame};
+    SameBytesNote n{cached,
+                    installed,
+                    stCached.iSize,
+                    stCached.tChanged.time_since_epoch().count(),
+                    stInstalled.iSize,
+                    stInstalled.tChanged.time_since_epoch().count(),
+                    bSame};
     const auto it = noteFind(notes, sKey, cached, installed);
     if (it != notes.end())
         it->second = std::move(n);
@@ -153,24 +95,26 @@ void noteSet(AppContext::SameBytesNotes& notes, const std::string& sKey, const f
 
 }  // namespace
 
-void sameBytesNote(AppContext::SameBytesNotes& notes, const fs::path& cached, const FileStamp& stCached,
-                   const fs::path& installed, const FileStamp& stInstalled, bool bSame) {
+void sameBytesNote(SameBytesNotes& notes, const fs::path& cached, const FileStamp& stCached, const fs::path& installed,
+                   const FileStamp& stInstalled, bool bSame) {
     noteSet(notes, noteKey(installed), cached, stCached, installed, stInstalled, bSame);
 }
 
-std::optional<bool> sameBytesNoted(const AppContext::SameBytesNotes& notes, const fs::path& cached,
-                                   const FileStamp& stCached, const fs::path& installed, const FileStamp& stInstalled) {
+std::optional<bool> sameBytesNoted(const SameBytesNotes& notes, const fs::path& cached, const FileStamp& stCached,
+                                   const fs::path& installed, const FileStamp& stInstalled) {
     if (!stCached.bFound || !stInstalled.bFound) return std::nullopt;
     const auto it = noteFind(notes, noteKey(installed), cached, installed);
     if (it == notes.end()) return std::nullopt;
-    const AppContext::SameBytesNote& n = it->second;
+    const SameBytesNote& n = it->second;
     if (n.iCachedSize != stCached.iSize || n.iCachedTime != stCached.tChanged.time_since_epoch().count() ||
         n.iInstalledSize != stInstalled.iSize || n.iInstalledTime != stInstalled.tChanged.time_since_epoch().count())
         return std::nullopt;
     return n.bSame;
 }
 
-void sameBytesForget(AppContext& ctx, const fs::path& installed) { ctx.sameBytesNotes.erase(noteKey(installed)); }
+void sameBytesForget(AppContext& ctx, const fs::path& installed) {
+    cacheState(ctx).sameBytesNotes.erase(noteKey(installed));
+}
 
 }  // namespace cache
 
@@ -251,16 +195,16 @@ FileStamp notedStamp(std::uintmax_t iSize, std::int64_t iTicks) {
 // The note of a copy made just now from this key's cache file (as the
 // extraction finds it first: spelled as the key is) to the installed file;
 // justMade's end when there is none.
-AppContext::SameBytesNotes::iterator justMadeFind(AppContext::SameBytesNotes& justMade, const std::string& sNoteKey,
-                                                  const std::string& sInstalled, CacheFolder& cacheFolder,
-                                                  const std::string& sKey) {
+SameBytesNotes::iterator justMadeFind(SameBytesNotes& justMade, const std::string& sNoteKey,
+                                      const std::string& sInstalled, CacheFolder& cacheFolder,
+                                      const std::string& sKey) {
     if (!cacheKeyUsable(sKey)) return justMade.end();
     auto [it, end] = justMade.equal_range(sNoteKey);
     for (; it != end; ++it) {
         if (fsString(it->second.installed) != sInstalled) continue;
         const std::string sCached = fsString(it->second.cached);
-        for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-            if (sCached == cacheFolder.spelledText(sKey + szExt)) return it;
+        for (const std::string& sFile : cacheFileNames(sKey)) {
+            if (sCached == cacheFolder.spelledText(sFile)) return it;
         }
     }
     return justMade.end();
@@ -268,17 +212,17 @@ AppContext::SameBytesNotes::iterator justMadeFind(AppContext::SameBytesNotes& ju
 
 }  // namespace
 
-void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes* pJustMade) {
-    CCfgIO* pIni = ctx.gCacheIni.get();
+void installedMark(AppContext& ctx, IList& lstCache, SameBytesNotes* pJustMade) {
+    CCfgIO* pIni = cacheState(ctx).gCacheIni.get();
     const std::string sCacheFolder = cacheFolderGet(ctx);
     if (!pIni || sCacheFolder.empty()) return;
     const std::string sGame = gameFolderGet(ctx);
     CacheFolder cacheFolder(sCacheFolder);
-    std::map<std::string, FolderNames> mFolders;          // destination folder text -> its names
-    std::map<std::string, const FolderNames*> mExtNames;  // extension -> the names of its folder
+    std::map<std::string, FolderIndex> mFolders;          // destination folder text -> its names
+    std::map<std::string, const FolderIndex*> mExtNames;  // extension -> the names of its folder
     const std::string sSeparator = ctx.platform.groupingSeparator();
     // The notes of the rows shown now; those of rows gone are dropped.
-    AppContext::SameBytesNotes notesKept;
+    SameBytesNotes notesKept;
 
     const int32_t n = std::min(lstCache.count(), pIni->sectionLen(kCacheSection));
     for (int32_t i = 0; i < n; ++i) {
@@ -289,19 +233,20 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
         if (itExt == mExtNames.end()) {
             const std::string sDstFolder = sGame + cacheDestFolderGet(ctx, sName);
             auto itFolder = mFolders.find(sDstFolder);
-            if (itFolder == mFolders.end()) itFolder = mFolders.emplace(sDstFolder, FolderNames(sDstFolder)).first;
+            if (itFolder == mFolders.end())
+                itFolder = mFolders.emplace(sDstFolder, FolderIndex(fsPath(sDstFolder))).first;
             itExt = mExtNames.emplace(std::move(sExt), &itFolder->second).first;
         }
-        const FolderNames& names = *itExt->second;
-        const std::string* pInstalledName = names.findName(sName);
+        const FolderIndex& names = *itExt->second;
+        const std::string* pInstalledName = names.findNoCase(sName);
         if (!pInstalledName) continue;
         const std::string sInstalled = names.textOf(*pInstalledName);
         const std::string sKey = pIni->fieldGetIdx(kCacheSection, i + 1);
         const std::string sNoteKey = asciiLowered(sInstalled);  // noteKey of the installed path
 
-        const auto itMade = pJustMade ? justMadeFind(*pJustMade, sNoteKey, sInstalled, cacheFolder, sKey)
-                                      : AppContext::SameBytesNotes::iterator();
-        const AppContext::SameBytesNote* pMade = pJustMade && itMade != pJustMade->end() ? &itMade->second : nullptr;
+        const auto itMade =
+            pJustMade ? justMadeFind(*pJustMade, sNoteKey, sInstalled, cacheFolder, sKey) : SameBytesNotes::iterator();
+        const SameBytesNote* pMade = pJustMade && itMade != pJustMade->end() ? &itMade->second : nullptr;
         FileStamp fInstalled;
         FileStamp fCached;
         fs::path installedFound;
@@ -310,7 +255,7 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
             fInstalled = notedStamp(pMade->iInstalledSize, pMade->iInstalledTime);
             fCached = notedStamp(pMade->iCachedSize, pMade->iCachedTime);
         } else {
-            installedFound = names.folder() / fsPathAsIs(*pInstalledName);
+            installedFound = names.pathOf(*pInstalledName);
             fInstalled = fileStampOf(installedFound);
             if (!fInstalled.bFound) continue;
             cachedFound = cacheFolder.fileFind(sKey, fCached);
@@ -336,7 +281,7 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
             if (fCached.iSize == fInstalled.iSize) {
                 const std::optional<bool> noted =
                     pMade ? std::optional<bool>(pMade->bSame)
-                          : sameBytesNoted(ctx.sameBytesNotes, cached, fCached, installed, fInstalled);
+                          : sameBytesNoted(cacheState(ctx).sameBytesNotes, cached, fCached, installed, fInstalled);
                 const std::optional<bool> read = noted ? noted : sameBytes(cached, installed);
                 // A file that could not be read is shown as differing, and
                 // read again next time.
@@ -352,7 +297,7 @@ void installedMark(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes*
         }
         lstCache.markSet(i, sTip);
     }
-    ctx.sameBytesNotes = std::move(notesKept);
+    cacheState(ctx).sameBytesNotes = std::move(notesKept);
 }
 
 }  // namespace cache

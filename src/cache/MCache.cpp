@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,8 +10,10 @@
 #include <vector>
 
 #include "AsciiText.h"
+#include "CacheFolder.h"
 #include "CacheShared.h"
 #include "CfgNames.h"
+#include "ExtractRun.h"
 #include "FileNames.h"
 #include "MCore.h"
 #include "Messages.h"
@@ -26,8 +27,6 @@ using namespace cache;
 
 namespace {
 
-constexpr const char* kProgressTitle = "Extracting cached files";
-
 // An extraction shows progress from this many selected rows, or this many
 // bytes of cache files, on.
 constexpr std::size_t kProgressMinRows = 10;
@@ -38,233 +37,12 @@ constexpr std::uintmax_t kProgressMinBytes = std::uintmax_t{32} << 20;
 constexpr std::size_t kOpenAheadMax = 512;
 constexpr std::size_t kOpenAheadShare = 2;
 
-std::string inQuotes(const std::string& s) { return "'" + s + "'"; }
-
-// A name for the list of failures: control bytes, which a message box would
-// drop or cut the text at, are shown as \xNN.
-std::string shown(const std::string& s) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string sOut;
-    for (char c : s) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            sOut += "\\x";
-            sOut += kHex[u >> 4];
-            sOut += kHex[u & 0xF];
-        } else {
-            sOut += c;
-        }
-    }
-    return sOut;
-}
-
-// Native paths of the files that one extraction touches, by the rules of
-// nativePath: a name that exists as spelled is taken as it is, else the entry
-// of its folder that matches it without regard to ASCII case (the first in
-// sort order), else the name as written. nativePath would list a folder again
-// for every file that is new there; this lists each folder once and notes the
-// files it creates. The names are plain file names.
-class PathResolver {
-public:
-    // The file sName in the folder sFolderText (a text path with Windows rules).
-    fs::path file(const std::string& sFolderText, const std::string& sName) {
-        Folder& f = folder(sFolderText);
-        auto itKnown = f.resolved.find(sName);
-        if (itKnown != f.resolved.end()) return itKnown->second;
-        fs::path p = f.native / fsPathAsIs(sName);
-        // A listed folder answers from its list, without asking the disk.
-        std::error_code ec;
-        if (f.bListed ? f.exact.count(sName) == 0
-                      : fs::symlink_status(p, ec).type() == fs::file_type::not_found || ec) {
-            if (!f.bListed) list(f);
-            auto it = f.lowered.find(asciiLowered(sName));
-            if (it != f.lowered.end()) p = f.native / fsPathAsIs(it->second);
-        }
-        f.resolved.emplace(sName, p);
-        return p;
-    }
-
-    // The file sName in the folder sFolderText as spelled, without asking
-    // the disk: what file() gives whenever that name exists.
-    fs::path spelled(const std::string& sFolderText, const std::string& sName) {
-        return folder(sFolderText).native / fsPathAsIs(sName);
-    }
-
-    // Makes sure that the folder of a file exists; false with the reason when
-    // it cannot be created. The first time, it removes what copies of earlier
-    // runs left there when they were cut off.
-    bool folderMake(const std::string& sFolderText, std::error_code& ec) {
-        Folder& f = folder(sFolderText);
-        if (f.bExists) return true;
-        if (!fs::is_directory(f.native, ec)) fs::create_directories(f.native, ec);
-        f.bExists = !ec;
-        if (f.bExists) partFilesRemove(f.native);
-        return f.bExists;
-    }
-
-    const fs::path& folderPath(const std::string& sFolderText) { return folder(sFolderText).native; }
-
-    // Notes a file that now exists in the folder.
-    void created(const std::string& sFolderText, const std::string& sName) {
-        Folder& f = folder(sFolderText);
-        if (f.bListed) note(f, sName);
-    }
-
-private:
-    struct Folder {
-        fs::path native;
-        bool bListed = false;
-        bool bExists = false;                        // known to exist as a folder
-        std::set<std::string> exact;                 // the names in the folder
-        std::map<std::string, std::string> lowered;  // lowercased name -> first name in sort order
-        std::map<std::string, fs::path> resolved;    // names asked for -> their paths
-    };
-
-    Folder& folder(const std::string& sText) {
-        auto it = m_folders.find(sText);
-        if (it == m_folders.end()) it = m_folders.emplace(sText, Folder{fsPath(sText), false, false, {}, {}, {}}).first;
-        return it->second;
-    }
-    static void note(Folder& f, const std::string& sName) {
-        f.exact.insert(sName);
-        auto [it, bNew] = f.lowered.emplace(asciiLowered(sName), sName);
-        if (!bNew && sName < it->second) it->second = sName;
-    }
-    static void list(Folder& f) {
-        f.bListed = true;
-        std::error_code ec;
-        for (fs::directory_iterator it(f.native, ec), end; !ec && it != end; it.increment(ec)) {
-            note(f, fsString(it->path().filename()));
-        }
-    }
-
-    std::map<std::string, Folder> m_folders;
-};
-
-struct Failure {
-    std::string sName;
-    std::string sReason;
-};
-
-// One press of the button: the failures to report at the end, progress, and
-// what the single write of the index at the end must first put on the disk.
-class Run {
-public:
-    Run(AppContext& ctx, bool bDeleteOption)
-        : bDelete(bDeleteOption), sGameFolder(gameFolderGet(ctx)), sCacheFolder(cacheFolderGet(ctx)), m_ctx(ctx) {}
-
-    const bool bDelete;
-    // The settings' folders, as they stand for the whole run.
-    const std::string sGameFolder;
-    const std::string sCacheFolder;
-    std::vector<Failure> failures;
-    std::string sIndexWriteFailed;  // native path of an index that could not be written
-
-    bool bProgress = false;
-    bool bCancel = false;
-    // Progress in units of one per entry plus one per KiB of its cache file.
-    int64_t iDone = 0;
-    int64_t iTotal = 0;
-    PathResolver paths;
-
-    // Destinations written so far, as lowered texts: two entries of one real
-    // name must not overwrite each other.
-    std::set<std::string> written;
-    // The same by the identity of the files written: names that differ in
-    // their text may still reach one file (letter case beyond ASCII on
-    // Windows, short names, links).
-    std::set<FileId> writtenIds;
-    // Entries removed from the store and not yet from the index on the disk.
-    bool bIndexChanged = false;
-    // Folders whose entries changed by a rename out of the cache.
-    std::set<fs::path> movedInto;
-    // The copies made by this run, with both files' facts as the copy left them.
-    AppContext::SameBytesNotes justMade;
-
-    void fail(const std::string& sName, const std::string& sReason) { failures.push_back({sName, sReason}); }
-
-    // True when a destination folder lies inside the cache folder, where a
-    // copy could replace the cache index or another cache file.
-    bool inCacheFolder(const std::string& sDstFolder) {
-        auto it = m_inCache.find(sDstFolder);
-        if (it == m_inCache.end())
-            it =
-                m_inCache.emplace(sDstFolder, isWithinFolder(paths.folderPath(sDstFolder), fsPath(sCacheFolder))).first;
-        return it->second;
-    }
-
-    // The destination folder of an actual name, by its extension.
-    const std::string& destFolder(const std::string& sActual) {
-        std::string sExt = cacheExtGet(sActual);
-        auto it = m_destFolders.find(sExt);
-        if (it == m_destFolders.end())
-            it = m_destFolders.emplace(std::move(sExt), sGameFolder + cacheDestFolderGet(m_ctx, sActual)).first;
-        return it->second;
-    }
-
-    // Shows that the current entry has iExtra units done; notes a Cancel.
-    void step(const std::string& sName, int64_t iExtra) {
-        if (!bProgress || bCancel) return;
-        if (!m_ctx.dialogs.progressStep(kProgressTitle, scaled(iDone + iExtra), scaled(iTotal), sName)) bCancel = true;
-    }
-
-    // Writes the index once for all removals of the run. Moved files leave
-    // the cache by a rename; their folders are put on the disk first, so that
-    // an index without an entry never outlives, through a power loss, the
-    // move of its file. Copies were on the disk before their cache files
-    // were deleted. An index that keeps an entry whose file went is harmless:
-    // the next extraction of it asks to remove the entry.
-    void indexCommit() {
-        if (!bIndexChanged) return;
-        bIndexChanged = false;
-        // Without those folders on the disk the index keeps its entries; an
-        // entry whose file moved is then asked about next time.
-        bool bFlushed = true;
-        for (const fs::path& p : movedInto) bFlushed = folderFlush(p) && bFlushed;
-        if (!movedInto.empty()) bFlushed = folderFlush(fsPath(sCacheFolder)) && bFlushed;
-        movedInto.clear();
-        if (!bFlushed || !m_ctx.gCacheIni->writeCfg(kIndexFile, sCacheFolder)) {
-            sIndexWriteFailed = fsString(fsPath(sCacheFolder + kIndexFile));
-        }
-    }
-
-    // One message for everything that went wrong; nothing when all went well.
-    void report() {
-        std::string sText;
-        if (!failures.empty()) {
-            sText = "These cached files were not extracted as asked:";
-            sText += kCrLf;
-            for (const Failure& f : failures) sText += kCrLf + inQuotes(shown(f.sName)) + ": " + f.sReason;
-            sText += kCrLf;
-        }
-        if (!sIndexWriteFailed.empty()) {
-            if (!sText.empty()) sText += kCrLf;
-            sText += "The cache index " + inQuotes(sIndexWriteFailed) +
-                     " could not be written. The extracted files stay where they are; the list shows the index "
-                     "as it is on the disk.";
-            sText += kCrLf;
-        }
-        if (!sText.empty()) m_ctx.dialogs.msgBox(sText, "", MsgButtons::Ok, MsgIcon::Exclamation);
-    }
-
-private:
-    int32_t scaled(int64_t i) const {
-        constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-        if (iTotal <= kMax) return static_cast<int32_t>(i);
-        return static_cast<int32_t>(static_cast<double>(i) * static_cast<double>(kMax) / static_cast<double>(iTotal));
-    }
-
-    AppContext& m_ctx;
-    std::map<std::string, std::string> m_destFolders;  // extension -> destination folder text
-    std::map<std::string, bool> m_inCache;             // destination folder text -> inside the cache folder
-};
-
 // Copies src over dst through a temporary file beside it (see
 // fileCopyReplacing), creating dst's folder when it is missing; with bFlush
 // the copy is on the disk when it returns. Returns "" when dst is complete,
 // else the reason; stCopy then holds the copy's facts as it was completed.
 std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const fs::path& dst, bool bFlush,
-                          bool& bOnDisk, FileStamp& stCopy, Run& run, const std::string& sName) {
+                          bool& bOnDisk, FileStamp& stCopy, ExtractRun& run, const std::string& sName) {
     bOnDisk = false;
     std::error_code ec;
     if (!run.paths.folderMake(sDstFolder, ec)) {
@@ -299,11 +77,11 @@ std::string copyReplacing(SourceFile& src, const std::string& sDstFolder, const 
 
 // Removes entry iPos + 1 of the section "Cache" from the store; shows the
 // message when that fails.
-bool entryRemove(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos) {
-    CCfgIO& ini = *ctx.gCacheIni;
+bool entryRemove(AppContext& ctx, ExtractRun& run, const std::string& sName, int32_t iPos) {
+    CCfgIO& ini = *cacheState(ctx).gCacheIni;
     if (ini.valueDel(kCacheSection, ini.fieldGetIdx(kCacheSection, iPos + 1))) {
         run.bIndexChanged = true;
-        ctx.cacheIniText.reset();  // the store no longer holds what the text gives
+        cacheState(ctx).cacheIniText.reset();  // the store no longer holds what the text gives
         return true;
     }
     ctx.dialogs.msgBox("Unable to remove the entry '" + sName + "' from the ini file.", "", MsgButtons::Ok,
@@ -318,42 +96,28 @@ struct OpenFailure {
     std::error_code ec;
 };
 
-// Opens the cache file of a key, the plain form before the "-1" form. A name
-// is tried as spelled first; only when that fails is the folder matched
-// without regard to case, which gives the same file whenever the spelled
-// name exists. When none opens, pWhy (if given) receives the first failure
-// other than a missing file.
-bool cacheFileOpen(Run& run, const std::string& sCacheFolder, const std::string& sKey, SourceFile& in,
-                   OpenFailure* pWhy = nullptr) {
+// Opens the cache file of a key, found by cacheFileLocate. When none opens,
+// pWhy (if given) receives the first failure other than a missing file.
+bool cacheFileOpen(ExtractRun& run, const std::string& sKey, SourceFile& in, OpenFailure* pWhy = nullptr) {
     OpenFailure why;
-    auto tryOpen = [&](const fs::path& p) {
+    const fs::path found = cacheFileLocate(run.cacheFiles, sKey, [&](const fs::path& p) {
         std::error_code ec;
         if (in.open(p, ec)) return true;
         if (why.where.empty() && !isNoSuchFile(ec)) why = {p, ec};
         return false;
-    };
-    for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-        const std::string sFile = sKey + szExt;
-        const fs::path spelled = run.paths.spelled(sCacheFolder, sFile);
-        if (tryOpen(spelled)) return true;
-        const fs::path resolved = run.paths.file(sCacheFolder, sFile);
-        if (resolved != spelled && tryOpen(resolved)) return true;
-    }
+    });
+    if (!found.empty()) return true;
     if (pWhy) *pWhy = std::move(why);
     return false;
 }
 
 // The size of the cache file of a key, found as cacheFileOpen finds it.
-bool cacheFileSize(Run& run, const std::string& sCacheFolder, const std::string& sKey, std::uintmax_t& iSize) {
-    for (const char* szExt : {kCacheFileExt, kCacheFileExtAlt}) {
-        const std::string sFile = sKey + szExt;
-        std::error_code ec;
-        iSize = fs::file_size(run.paths.spelled(sCacheFolder, sFile), ec);
-        if (!ec) return true;
-        iSize = fs::file_size(run.paths.file(sCacheFolder, sFile), ec);
-        if (!ec) return true;
-    }
-    return false;
+bool cacheFileSize(ExtractRun& run, const std::string& sKey, std::uintmax_t& iSize) {
+    return !cacheFileLocate(run.cacheFiles, sKey, [&](const fs::path& p) {
+                std::error_code ec;
+                iSize = fs::file_size(p, ec);
+                return !ec;
+            }).empty();
 }
 
 // One entry on its way out of the cache: what the steps below learn of it.
@@ -366,7 +130,7 @@ struct Entry {
     fs::path src;
     std::string sDstFolder;
     fs::path dst;
-    std::string sDstKey;   // dst lowered: what Run::written holds
+    std::string sDstKey;   // dst lowered: what ExtractRun::written holds
     bool bMoved = false;   // moved by a rename rather than copied
     bool bOnDisk = false;  // a copy that is on the disk with its folder entry
 };
@@ -386,8 +150,8 @@ Step destinationsCheck(AppContext& ctx) {
 // The entry's key and actual name. The names come from a file the game wrote
 // from what servers sent: the key must be a plain file name before its cache
 // file is looked for.
-Step keyCheck(AppContext& ctx, Run& run, Entry& e) {
-    CCfgIO* pIni = ctx.gCacheIni.get();
+Step keyCheck(AppContext& ctx, ExtractRun& run, Entry& e) {
+    CCfgIO* pIni = cacheState(ctx).gCacheIni.get();
     e.sKey = pIni ? pIni->fieldGetIdx(kCacheSection, e.iPos + 1) : std::string();
     e.sActual = pIni ? pIni->valueGetIdx(kCacheSection, e.iPos + 1) : std::string();
     if (e.sKey.empty()) {
@@ -408,7 +172,7 @@ Step keyCheck(AppContext& ctx, Run& run, Entry& e) {
 
 // The cache file is missing: asks whether its entry goes. Removing an entry
 // touches no file, so it is offered whatever the name.
-CacheOutcome missingFileAsk(AppContext& ctx, Run& run, const Entry& e) {
+CacheOutcome missingFileAsk(AppContext& ctx, ExtractRun& run, const Entry& e) {
     const MsgAnswer eAnswer =
         ctx.dialogs.msgBox("The file '" + e.sName + "' specified in the cache doesn't exists" + kCrLf + kCrLf +
                                "Remove the unreferenced entry from the cache.ini list?",
@@ -421,7 +185,7 @@ CacheOutcome missingFileAsk(AppContext& ctx, Run& run, const Entry& e) {
 // The actual name must stay a plain file name inside its destination folder;
 // the destination folder is the entry of the conversion settings whose key is
 // the extension, matched case-sensitively (none: the game folder itself).
-Step destinationFind(Run& run, Entry& e) {
+Step destinationFind(ExtractRun& run, Entry& e) {
     if (!plainFileName(e.sActual)) {
         run.fail(e.sName, "refused: the name is not a plain file name");
         return CacheOutcome::Refused;
@@ -465,7 +229,7 @@ Step destinationFind(Run& run, Entry& e) {
 // Puts the file at its destination. With the delete option the file moves by
 // a rename where it can; where it cannot (another volume, a cache file in
 // use), the copy is on the disk before the cache file is deleted.
-Step fileTransfer(AppContext& ctx, Run& run, Entry& e) {
+Step fileTransfer(AppContext& ctx, ExtractRun& run, Entry& e) {
     // The file at the destination is replaced: what was noted of it no
     // longer holds, whatever the spelling of its name in the note (a copy may
     // keep the cache file's time, so the note's time check cannot tell).
@@ -507,7 +271,7 @@ Step fileTransfer(AppContext& ctx, Run& run, Entry& e) {
 
 // With the delete option: the cache file goes (a moved one went already),
 // then its entry.
-CacheOutcome cacheFileDrop(AppContext& ctx, Run& run, const Entry& e) {
+CacheOutcome cacheFileDrop(AppContext& ctx, ExtractRun& run, const Entry& e) {
     if (e.bMoved) {
         run.movedInto.insert(run.paths.folderPath(e.sDstFolder));
     } else {
@@ -540,7 +304,8 @@ struct OpenedFile {
 
 // Extracts entry iPos + 1 of the section "Cache"; opened, when it holds a
 // file, is that entry's cache file, opened already.
-CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, int32_t iPos, OpenedFile opened = {}) {
+CacheOutcome entryExtract(AppContext& ctx, ExtractRun& run, const std::string& sName, int32_t iPos,
+                          OpenedFile opened = {}) {
     if (const Step s = destinationsCheck(ctx)) return *s;
     Entry e;
     e.sName = sName;
@@ -553,7 +318,7 @@ CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, i
     } else {
         e.pIn = std::make_unique<SourceFile>();
         OpenFailure why;
-        if (!cacheFileOpen(run, run.sCacheFolder, e.sKey, *e.pIn, &why)) {
+        if (!cacheFileOpen(run, e.sKey, *e.pIn, &why)) {
             if (why.where.empty()) return missingFileAsk(ctx, run, e);
             // It exists but cannot be read: the entry stays, with its file.
             const std::string sWhy =
@@ -572,7 +337,7 @@ CacheOutcome entryExtract(AppContext& ctx, Run& run, const std::string& sName, i
 // Keeps the same-bytes notes of the copies a run made for the Cache tab's
 // next marks. Each copy's destination lost its earlier notes when it was
 // replaced.
-void notesAdopt(AppContext& ctx, AppContext::SameBytesNotes&& justMade) { ctx.sameBytesNotes.merge(justMade); }
+void notesAdopt(AppContext& ctx, SameBytesNotes&& justMade) { cacheState(ctx).sameBytesNotes.merge(justMade); }
 
 }  // namespace
 
@@ -616,12 +381,12 @@ namespace {
 
 // Fills the list from the index; the copies pJustMade lists were made just
 // now, and their facts are used as noted.
-void listFill(AppContext& ctx, IList& lstCache, AppContext::SameBytesNotes* pJustMade) {
+void listFill(AppContext& ctx, IList& lstCache, SameBytesNotes* pJustMade) {
     int32_t iPos = std::max(lstCache.currentIndex(), int32_t{0});
     lstCache.clear();
 
     if (indexRead(ctx)) {
-        CCfgIO& ini = *ctx.gCacheIni;
+        CCfgIO& ini = *cacheState(ctx).gCacheIni;
         const int32_t n = ini.sectionLen(kCacheSection);
         for (int32_t i = 1; i <= n; ++i) lstCache.add(ini.valueGetIdx(kCacheSection, i));
         installedMark(ctx, lstCache, pJustMade);
@@ -646,7 +411,7 @@ std::string convTableGet(AppContext& ctx) {
 }
 
 CacheOutcome cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_t iPos, bool bDelete) {
-    Run run(ctx, bDelete);
+    ExtractRun run(ctx, bDelete);
     const CacheOutcome eResult = entryExtract(ctx, run, sName, iPos);
     run.indexCommit();
     run.report();
@@ -657,11 +422,11 @@ CacheOutcome cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_
 namespace {
 
 // Extracts the rows vRows (ascending; row r is entry r + 1 of the cache index
-// as ctx.gCacheIni holds it) whose texts are vNames: one run with its
+// as cacheState(ctx).gCacheIni holds it) whose texts are vNames: one run with its
 // progress, one write of the index and one message at the end.
-AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_t>& vRows,
-                                       const std::vector<std::string>& vNames, bool bDelete) {
-    Run run(ctx, bDelete);
+SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_t>& vRows, const std::vector<std::string>& vNames,
+                           bool bDelete) {
+    ExtractRun run(ctx, bDelete);
 
     // Weigh each entry by its cache file, read before any removal shifts the
     // store: row r is still entry r + 1. Without the delete option the first
@@ -672,17 +437,16 @@ AppContext::SameBytesNotes rowsExtract(AppContext& ctx, const std::vector<int32_
     std::vector<OpenedFile> vOpened(
         bDelete ? 0 : std::min({vRows.size(), kOpenAheadMax, openFilesLeft() / kOpenAheadShare}));
     std::uintmax_t iBytes = 0;
-    if (ctx.gCacheIni && !vRows.empty()) {
-        const std::string& sCacheFolder = run.sCacheFolder;
+    if (cacheState(ctx).gCacheIni && !vRows.empty()) {
         for (std::size_t k = 0; k < vRows.size(); ++k) {
-            std::string sKey = ctx.gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
+            std::string sKey = cacheState(ctx).gCacheIni->fieldGetIdx(kCacheSection, vRows[k] + 1);
             if (!cacheKeyUsable(sKey)) continue;  // never asked of the system
             std::uintmax_t iSize = 0;
             auto pFile = k < vOpened.size() ? std::make_unique<SourceFile>() : nullptr;
-            if (pFile && cacheFileOpen(run, sCacheFolder, sKey, *pFile)) {
+            if (pFile && cacheFileOpen(run, sKey, *pFile)) {
                 iSize = pFile->size();
                 vOpened[k] = {std::move(sKey), std::move(pFile)};
-            } else if (!cacheFileSize(run, sCacheFolder, sKey, iSize)) {
+            } else if (!cacheFileSize(run, sKey, iSize)) {
                 continue;  // no such file (or none can be opened now)
             } else if (pFile) {
                 // There, but not opened: the process may have run out of
@@ -729,7 +493,7 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete) {
         vRows.push_back(r);
         vNames.push_back(lstCache.text(r));
     }
-    AppContext::SameBytesNotes justMade = rowsExtract(ctx, vRows, vNames, bDelete);
+    SameBytesNotes justMade = rowsExtract(ctx, vRows, vNames, bDelete);
     listFill(ctx, lstCache, &justMade);
 }
 
@@ -741,7 +505,7 @@ void cacheKeysExtract(AppContext& ctx, const std::vector<std::string>& vKeys, bo
     // tab's list shows them.
     std::vector<int32_t> vRows;
     std::vector<std::string> vNames;
-    CCfgIO& ini = *ctx.gCacheIni;
+    CCfgIO& ini = *cacheState(ctx).gCacheIni;
     const int32_t n = ini.sectionLen(kCacheSection);
     for (int32_t i = 1; i <= n && !wanted.empty(); ++i) {
         if (wanted.erase(asciiLowered(ini.fieldGetIdx(kCacheSection, i))) == 0) continue;

@@ -12,7 +12,7 @@
 namespace vln {
 
 // Outcome of one entry of an extraction (cacheEntryExtract). The numbers
-// are the codes that callers and the history of the module know.
+// are fixed result codes that callers may keep or compare.
 enum class CacheOutcome : int32_t {
     Unchanged = 0,      // no destinations, a missing file kept, or a name already extracted
     Copied = 1,         // copied; entry and cache file stay
@@ -36,7 +36,7 @@ constexpr bool cacheOutcomeRemoves(CacheOutcome e) { return e == CacheOutcome::M
 // A short text that says what the outcome means.
 std::string cacheOutcomeText(CacheOutcome e);
 
-// Replaces ctx.gCacheIni with the cache index read afresh from the game's
+// Replaces cacheState(ctx).gCacheIni with the cache index read afresh from the game's
 // cache folder and fills the list with the actual file names, in file order.
 // The current row keeps its position (lowered to the last row). An unreadable
 // or missing index leaves the list empty without a message.
@@ -55,7 +55,7 @@ std::string convTableGet(AppContext& ctx);
 void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete);
 
 // Extracts entry iPos (counting from 0) of the section "Cache" of
-// ctx.gCacheIni, writing the index when the entry was removed; sName is the
+// cacheState(ctx).gCacheIni, writing the index when the entry was removed; sName is the
 // row's text that messages show. Returns the outcome; a failure
 // is reported in a message before it returns.
 CacheOutcome cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_t iPos, bool bDelete);
@@ -67,7 +67,7 @@ struct CachedPackage {
     std::string sName;
 };
 
-// For each GUID, the entry of the cache index (read afresh; ctx.gCacheIni is
+// For each GUID, the entry of the cache index (read afresh; cacheState(ctx).gCacheIni is
 // left alone) whose key equals it without regard to ASCII case and whose
 // cache file exists as "<key>.uxx" or "<key>-1.uxx", and whose actual name is
 // a plain file name (one the extraction accepts). Empty GUIDs find nothing.
@@ -76,10 +76,10 @@ std::vector<CachedPackage> cachePackagesFind(AppContext& ctx, const std::vector<
 // Extracts the entries with these keys (any letter case; the first entry of
 // each) exactly as cacheExtract extracts selected rows: the same destinations,
 // checks, questions and final message, the index written once. Reads the
-// index afresh into ctx.gCacheIni first; fills no list.
+// index afresh into cacheState(ctx).gCacheIni first; fills no list.
 void cacheKeysExtract(AppContext& ctx, const std::vector<std::string>& vKeys, bool bDelete);
 
-// Marks each row of lstCache (filled from ctx.gCacheIni) whose actual file is
+// Marks each row of lstCache (filled from cacheState(ctx).gCacheIni) whose actual file is
 // installed already in its destination folder, with a tip that gives both
 // files' sizes and dates and whether they hold the same bytes (read only when
 // the sizes are equal). cacheListFill calls it.

@@ -102,8 +102,9 @@ std::string demoRowTip(AppContext& ctx, const IList& lstDemos, int32_t iRow) {
     const fs::file_time_type tChanged = ec ? fs::file_time_type{} : fs::last_write_time(p, ec);
     if (ec) return "This demo cannot be read: " + reasonText(ec) + ".";
 
-    if (!ctx.demoDetails) ctx.demoDetails = std::make_shared<DemoDetailsMemo>();
-    auto& entries = ctx.demoDetails->entries;
+    std::shared_ptr<DemoDetailsMemo>& memo = demoState(ctx).demoDetails;
+    if (!memo) memo = std::make_shared<DemoDetailsMemo>();
+    auto& entries = memo->entries;
     auto it = entries.find(sNative);
     if (it == entries.end() || it->second.iSize != iSize || it->second.tChanged != tChanged) {
         const std::optional<DemoDetails> d = demoDetailsRead(sNative);

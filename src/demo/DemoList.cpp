@@ -67,9 +67,10 @@ void demosFill(AppContext& ctx, IList& lstDemos) {
         return a.file < b.file;
     });
     // The entries first: selecting a row below asks for its entry.
-    ctx.shownDemos.clear();
-    ctx.shownDemos.reserve(order.size());
-    for (const size_t i : order) ctx.shownDemos.push_back(std::move(vDemos[i].file));
+    std::vector<fs::path>& shownDemos = demoState(ctx).shownDemos;
+    shownDemos.clear();
+    shownDemos.reserve(order.size());
+    for (const size_t i : order) shownDemos.push_back(std::move(vDemos[i].file));
     for (const size_t i : order) lstDemos.add(vDemos[i].sName);
 
     const int32_t iCount = lstDemos.count();

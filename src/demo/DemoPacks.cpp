@@ -29,11 +29,12 @@ constexpr const char* kPackFolders[] = {"System", "Textures", "Maps", "StaticMes
 }  // namespace
 
 const ZerlindLib* zerlindGet(AppContext& ctx) {
-    if (!ctx.zerlind) {
-        ctx.zerlind = ZerlindLib::load(ctx.platform.programFolder());
-        if (!ctx.zerlind->ok()) warn(ctx, ctx.zerlind->problem());
+    std::shared_ptr<ZerlindLib>& zerlind = demoState(ctx).zerlind;
+    if (!zerlind) {
+        zerlind = ZerlindLib::load(ctx.platform.programFolder());
+        if (!zerlind->ok()) warn(ctx, zerlind->problem());
     }
-    return ctx.zerlind->ok() ? ctx.zerlind.get() : nullptr;
+    return zerlind->ok() ? zerlind.get() : nullptr;
 }
 
 std::string nulTrim(const std::string& s) { return s.substr(0, s.find('\0')); }
@@ -85,7 +86,7 @@ bool packExists(AppContext& ctx, const std::string& sFileName) { return packsExi
 
 void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
     lstPacks.clear();
-    AppContext::ShownPacks& shown = ctx.shownPacks;
+    DemoState::ShownPacks& shown = demoState(ctx).shownPacks;
     shown = {demoFile, {}, {}};
     const ZerlindLib* pLib = zerlindGet(ctx);
     if (!pLib) return;
@@ -148,7 +149,7 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
 }
 
 void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll) {
-    const AppContext::ShownPacks& shown = ctx.shownPacks;
+    const DemoState::ShownPacks& shown = demoState(ctx).shownPacks;
     std::vector<std::string> vKeys;
     if (bAll) {
         for (const std::string& sKey : shown.vCacheKeys)

@@ -19,9 +19,9 @@ std::pair<std::string, std::string> demoNameSplit(const fs::path& file) {
 }
 
 fs::path listedDemo(const AppContext& ctx, const IList& lstDemos, int32_t iRow) {
-    if (iRow < 0 || lstDemos.count() != static_cast<int32_t>(ctx.shownDemos.size()) || iRow >= lstDemos.count())
-        return {};
-    const fs::path& file = ctx.shownDemos[static_cast<size_t>(iRow)];
+    const std::vector<fs::path>& shownDemos = demoState(ctx).shownDemos;
+    if (iRow < 0 || lstDemos.count() != static_cast<int32_t>(shownDemos.size()) || iRow >= lstDemos.count()) return {};
+    const fs::path& file = shownDemos[static_cast<size_t>(iRow)];
     // A row whose text is not the listed entry's name was not listed from it.
     if (demoNameSplit(file).first != lstDemos.text(iRow)) return {};
     return file;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "AppContext.h"
+#include "DemoState.h"
 #include "IList.h"
 
 namespace vln::demo {

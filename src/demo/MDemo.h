@@ -39,7 +39,7 @@ bool demoInfoLine(IPlatform& platform, const std::string& sFile, std::string& sL
 // Fills lstPacks with the packages of the demo file (a listed folder entry,
 // used as it stands) that no game folder holds. A line whose package the
 // download cache holds (its GUID is a key of the cache index and its cache
-// file exists) is marked, with a tip naming the file; ctx.shownPacks keeps
+// file exists) is marked, with a tip naming the file; demoState(ctx).shownPacks keeps
 // each line's GUID and cache key.
 void packsFill(AppContext& ctx, IList& lstPacks, const std::filesystem::path& demoFile);
 
@@ -89,7 +89,7 @@ std::string nulTrim(const std::string& s);
 std::string kbText(int32_t iBytes, const std::string& sSeparator);
 
 // Loads the demo reader the first time it is needed and keeps it in
-// ctx.zerlind; shows one message when it cannot be used. Null when unusable.
+// demoState(ctx).zerlind; shows one message when it cannot be used. Null when unusable.
 class ZerlindLib;
 const ZerlindLib* zerlindGet(AppContext& ctx);
 

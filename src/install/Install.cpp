@@ -8,6 +8,7 @@
 #include "CacheKeep.h"
 #include "CacheShared.h"
 #include "FileNames.h"
+#include "FolderIndex.h"
 #include "MCache.h"
 #include "MCore.h"
 #include "NativePath.h"
@@ -209,8 +210,9 @@ InstallLine installOne(Run& run, const fs::path& file) {
         packageVersionOf(std::span(reinterpret_cast<const unsigned char*>(sHead->data()), sHead->size()));
 
     // The installed file of that name, in any letter case.
-    const cache::FolderNames names(sFolderText);
-    const fs::path existing = names.find(sName);
+    const FolderIndex names(folder);
+    const std::string* pExisting = names.findNoCase(sName);
+    const fs::path existing = pExisting ? names.pathOf(*pExisting) : fs::path();
     const std::string sShown = sSub + (existing.empty() ? sName : fsString(existing.filename()));
     bool bKeepOld = false;
     if (!existing.empty()) {

@@ -8,8 +8,12 @@
 
 namespace vln {
 
-// ASCII A-Z to a-z; every other byte unchanged.
-constexpr char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// ASCII A-Z to a-z; every other character unchanged. For 8-bit text and
+// for the wide characters of Windows paths alike.
+template <class CharT>
+constexpr CharT asciiLower(CharT c) {
+    return (c >= CharT('A') && c <= CharT('Z')) ? static_cast<CharT>(c - CharT('A') + CharT('a')) : c;
+}
 
 // The text with ASCII A-Z lowered.
 inline std::string asciiLowered(std::string s) {
@@ -17,8 +21,11 @@ inline std::string asciiLowered(std::string s) {
     return s;
 }
 
-// ASCII a-z to A-Z; every other byte unchanged.
-constexpr char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+// ASCII a-z to A-Z; every other character unchanged.
+template <class CharT>
+constexpr CharT asciiUpper(CharT c) {
+    return (c >= CharT('a') && c <= CharT('z')) ? static_cast<CharT>(c - CharT('a') + CharT('A')) : c;
+}
 
 // The text with ASCII a-z raised.
 inline std::string asciiUppered(std::string s) {

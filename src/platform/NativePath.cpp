@@ -3,13 +3,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <vector>
 
-#include "AsciiText.h"
+#include "FolderIndex.h"
 #endif
 
 namespace vln {
@@ -20,21 +18,6 @@ namespace {
 bool entryExists(const std::string& sPath) {
     struct stat st;
     return lstat(sPath.c_str(), &st) == 0;
-}
-
-// The entry of the folder sDir whose name equals sName without regard to
-// ASCII case; "" when there is none. Of several such entries the one that
-// sorts first is taken, so the answer does not depend on the folder's order.
-std::string findNoCase(const std::string& sDir, const std::string& sName) {
-    DIR* pDir = opendir(sDir.empty() ? "." : sDir.c_str());
-    if (!pDir) return {};
-    std::vector<std::string> matches;
-    while (const dirent* pEnt = readdir(pDir)) {
-        if (equalsNoCase(sName, pEnt->d_name)) matches.emplace_back(pEnt->d_name);
-    }
-    closedir(pDir);
-    if (matches.empty()) return {};
-    return *std::min_element(matches.begin(), matches.end());
 }
 
 }  // namespace
@@ -70,7 +53,7 @@ std::string nativePath(const std::string& sPath) {
         if (bResolving && !sPart.empty() && sPart != "." && sPart != "..") {
             const std::string sDir = sOut;  // "" (current folder), "/", or ".../"
             if (!entryExists(sDir + sPart)) {
-                const std::string sFound = findNoCase(sDir, sPart);
+                const std::string sFound = FolderIndex::firstNoCase(sDir.empty() ? "." : sDir, sPart);
                 if (sFound.empty()) {
                     // Missing in every case: keep it and everything after it as written.
                     bResolving = false;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CacheFixture.h"
+#include "CacheState.h"
 #include "CurrentDir.h"
 
 namespace vln::test {
@@ -81,12 +82,12 @@ TEST_F(CacheList, IndexWithoutCacheSectionOrWithAnEmptyOneGivesNoRows) {
 TEST_F(CacheList, EachRefreshReadsTheIndexIntoANewStore) {
     writeFile("Cache/Cache.ini", "[Cache]\r\na=A.u\r\nb=B.u\r\n");
     cacheListFill(ctx, lst);
-    ASSERT_TRUE(ctx.gCacheIni);
+    ASSERT_TRUE(cacheState(ctx).gCacheIni);
     writeFile("Cache/Cache.ini", "[Cache]\r\nb=B.u\r\n");
     cacheListFill(ctx, lst);
     // Reading added to an old store would still hold entry a.
-    EXPECT_EQ(ctx.gCacheIni->sectionLen("Cache"), 1);
-    EXPECT_EQ(ctx.gCacheIni->fieldGetIdx("Cache", 1), "b");
+    EXPECT_EQ(cacheState(ctx).gCacheIni->sectionLen("Cache"), 1);
+    EXPECT_EQ(cacheState(ctx).gCacheIni->fieldGetIdx("Cache", 1), "b");
     EXPECT_EQ(lst.items(), (std::vector<std::string>{"B.u"}));
 }
 
@@ -238,7 +239,7 @@ TEST_F(CacheList, AStoreChangedByARemovalIsReadAgain) {
     const std::string sIndex = bytes("Cache/Cache.ini");
     cacheListFill(ctx, lst);
     ASSERT_EQ(cacheEntryExtract(ctx, "DM-One.ut2", 0, true), CacheOutcome::Moved);
-    ASSERT_EQ(ctx.gCacheIni->sectionLen("Cache"), 1);
+    ASSERT_EQ(cacheState(ctx).gCacheIni->sectionLen("Cache"), 1);
     writeFile("Cache/Cache.ini", sIndex);
     cacheListFill(ctx, lst);
     EXPECT_EQ(lst.items(), (std::vector<std::string>{"DM-One.ut2", "DM-Two.ut2"}));

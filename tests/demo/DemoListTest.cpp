@@ -3,6 +3,7 @@
 
 #include "CurrentDir.h"
 #include "DemoFixture.h"
+#include "DemoState.h"
 #include "DynLib.h"
 #include "MDemo.h"
 
@@ -119,7 +120,7 @@ TEST_F(DemoList, ClickOnAVanishedDemoSaysSoAndLeavesTheLibraryAlone) {
     EXPECT_EQ(demoListClick(ctx, lstDemos, lstPacks), "File not found");
     EXPECT_EQ(lstPacks.count(), 0);
     EXPECT_TRUE(dialogs.msgs.empty());
-    EXPECT_EQ(ctx.zerlind, nullptr);
+    EXPECT_EQ(demoState(ctx).zerlind, nullptr);
 }
 
 TEST_F(DemoList, MissingLibraryIsReportedOnceAndTheDateStillShows) {

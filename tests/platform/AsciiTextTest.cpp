@@ -22,6 +22,34 @@ TEST(AsciiText, FoldsOnlyAsciiLetters) {
     std::setlocale(LC_CTYPE, sOld.c_str());
 }
 
+// The same fold for the wide characters of Windows paths: only A-Z and a-z
+// change, whatever the width, and nothing beyond ASCII (the fullwidth
+// letters, Latin-1 letters, a byte that wraps into 'A' when cut to 8 bits).
+TEST(AsciiText, FoldsWideCharactersAsItFoldsBytes) {
+    struct Case {
+        wchar_t c, lower, upper;
+    } cases[] = {
+        {L'A', L'a', L'A'},
+        {L'z', L'z', L'Z'},
+        {L'@', L'@', L'@'},
+        {L'[', L'[', L'['},
+        {L'`', L'`', L'`'},
+        {L'{', L'{', L'{'},
+        {L'\u00C4', L'\u00C4', L'\u00C4'},
+        {L'\u00E4', L'\u00E4', L'\u00E4'},
+        {L'\uFF21', L'\uFF21', L'\uFF21'},
+        {L'\u0141', L'\u0141', L'\u0141'},
+        {L'\u0161', L'\u0161', L'\u0161'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.c));
+        EXPECT_EQ(asciiLower(c.c), c.lower);
+        EXPECT_EQ(asciiUpper(c.c), c.upper);
+        EXPECT_EQ(asciiLower(c.c), static_cast<wchar_t>(asciiLower(static_cast<char32_t>(c.c))));
+    }
+    static_assert(asciiLower('Q') == 'q' && asciiLower(u'Q') == u'q' && asciiUpper(U'q') == U'Q');
+}
+
 TEST(AsciiText, ComparesWithoutCase) {
     struct Case {
         const char* a;
