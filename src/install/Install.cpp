@@ -1,8 +1,12 @@
 #include "Install.h"
 
 #include <array>
+#include <future>
 #include <optional>
+#include <set>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "AsciiText.h"
 #include "CacheKeep.h"
@@ -75,19 +79,60 @@ std::string uz2FaultText(const Uz2Result& r, const std::error_code& ecRead) {
     return {};
 }
 
+// A file that is filled under its temporary name and is being flushed and
+// named while the next one is made; its line is written once that is done.
+struct Naming {
+    std::size_t iLine = 0;
+    fs::path dst;
+    std::string sSub;
+    std::string sKept;  // the GUID under which the cache keeps the replaced version
+    std::string sWhy;   // why the filling stopped, when it did
+    bool bReplacing = false;
+    std::future<CopyError> done;
+};
+
 struct Run {
     AppContext& ctx;
+    std::vector<InstallLine>& vLines;
     bool bProgress = false;
     bool bCancel = false;
     int32_t iDone = 0;
     int32_t iTotal = 0;
     std::string sItem{};
     std::optional<std::string> sCacheFolder{};
+    std::optional<Naming> naming{};   // the file being named
+    std::optional<Naming> next{};     // the file just filled, to be named next
+    std::set<std::string> cleaned{};  // the folders rid of what a crash left
 
     // Asks the progress display; false once the player cancelled.
     bool step() {
         if (bProgress && !bCancel && !ctx.dialogs.progressStep(kProgressTitle, iDone, iTotal, sItem)) bCancel = true;
         return !bCancel;
+    }
+
+    // Waits for the file being named and writes its line.
+    void settle() {
+        if (!naming) return;
+        Naming& n = *naming;
+        const CopyError err = n.done.get();
+        InstallLine& line = vLines[n.iLine];
+        if (!err) {
+            line.e = n.bReplacing ? InstallOutcome::Replaced : InstallOutcome::Installed;
+            line.sText = "in " + n.sSub;
+            if (!n.sKept.empty()) line.sText += "; the version it replaced is in the cache as " + n.sKept;
+        } else if (n.sWhy == "cancelled") {
+            line.e = InstallOutcome::Cancelled;
+            line.sText = "cancelled";
+        } else {
+            line.e = InstallOutcome::Refused;
+            if (err.eStep == CopyStep::Replace && err.ec == std::errc::file_exists)
+                line.sText = "a file of that name appeared in " + n.sSub + " meanwhile; it was kept";
+            else if (!n.sWhy.empty())
+                line.sText = n.sWhy;
+            else
+                line.sText = "it could not be written to " + n.sSub + ": " + err.ec.message();
+        }
+        naming.reset();
     }
 };
 
@@ -209,6 +254,12 @@ InstallLine installOne(Run& run, const fs::path& file) {
     const std::optional<PackageVersion> vNew =
         packageVersionOf(std::span(reinterpret_cast<const unsigned char*>(sHead->data()), sHead->size()));
 
+    // A file of the same name still being named is waited for: it is the
+    // installed file this one meets.
+    if (run.naming && asciiLowered(fsString(run.naming->dst.lexically_normal())) ==
+                          asciiLowered(fsString((folder / fsPathAsIs(sName)).lexically_normal())))
+        run.settle();
+
     // The installed file of that name, in any letter case.
     const FolderIndex names(folder);
     const std::string* pExisting = names.findNoCase(sName);
@@ -245,44 +296,37 @@ InstallLine installOne(Run& run, const fs::path& file) {
         fs::create_directories(folder, ec);
         if (ec) return refuse("the folder " + sSub + " cannot be made: " + ec.message());
     }
-    partFilesRemove(folder);
+    // What a crash left in the folder goes, once per run: later, this run's
+    // own file being named there would look like such a leftover.
+    if (run.cleaned.insert(sFolderText).second) partFilesRemove(folder);
 
     const fs::path dst = existing.empty() ? folder / fsPathAsIs(sName) : existing;
-    std::string sKept;
-    const CopyError err = fileWriteReplacing(dst, true, !existing.empty(), [&](const ChunkPut& put, std::error_code&) {
-        if (!in.fill(put, run, sWhy)) return false;
+    Naming n;
+    n.dst = dst;
+    n.sSub = sSub;
+    n.bReplacing = !existing.empty();
+    n.done = fileWriteReplacingLater(dst, true, !existing.empty(), [&](const ChunkPut& put, std::error_code&) {
+        if (!in.fill(put, run, n.sWhy)) return false;
         if (!bKeepOld) return true;
         // The new file is whole beside its target: the old version goes into
         // the cache before it is replaced.
         const CacheKeepResult kept = cachePackageKeep(ctx, existing, fsString(existing.filename()));
         if (kept.e == CacheKeepOutcome::Failed) {
-            sWhy = "the installed version could not be kept in the cache: " + kept.sReason;
+            n.sWhy = "the installed version could not be kept in the cache: " + kept.sReason;
             return false;
         }
-        sKept = kept.sGuid;
+        n.sKept = kept.sGuid;
         return true;
     });
-    if (err) {
-        if (sWhy == "cancelled") {
-            line.e = InstallOutcome::Cancelled;
-            line.sText = "cancelled";
-            return line;
-        }
-        if (err.eStep == CopyStep::Replace && err.ec == std::errc::file_exists)
-            return refuse("a file of that name appeared in " + sSub + " meanwhile; it was kept");
-        if (!sWhy.empty()) return refuse(sWhy);
-        return refuse("it could not be written to " + sSub + ": " + err.ec.message());
-    }
-    line.e = existing.empty() ? InstallOutcome::Installed : InstallOutcome::Replaced;
-    line.sText = "in " + sSub;
-    if (!sKept.empty()) line.sText += "; the version it replaced is in the cache as " + sKept;
+    run.next = std::move(n);
     return line;
 }
 
 }  // namespace
 
 std::vector<InstallLine> downloadsInstall(AppContext& ctx, const std::vector<fs::path>& vFiles) {
-    Run run{ctx};
+    std::vector<InstallLine> vLines;
+    Run run{ctx, vLines};
     std::uintmax_t iBytes = 0;
     for (const fs::path& p : vFiles) {
         const FileStamp st = fileStampOf(p);
@@ -290,7 +334,6 @@ std::vector<InstallLine> downloadsInstall(AppContext& ctx, const std::vector<fs:
     }
     run.bProgress = vFiles.size() >= kProgressMinFiles || iBytes >= kProgressMinBytes;
     run.iTotal = static_cast<int32_t>(vFiles.size());
-    std::vector<InstallLine> vLines;
     for (const fs::path& p : vFiles) {
         run.sItem = fsString(p.filename());
         if (!run.step()) {
@@ -298,8 +341,17 @@ std::vector<InstallLine> downloadsInstall(AppContext& ctx, const std::vector<fs:
             continue;
         }
         vLines.push_back(installOne(run, p));
+        if (run.next) {
+            // This file is filled: the one before it is named by now, or
+            // nearly; it is waited for, and this one is named meanwhile.
+            run.settle();
+            run.naming = std::move(run.next);
+            run.next.reset();
+            run.naming->iLine = vLines.size() - 1;
+        }
         ++run.iDone;
     }
+    run.settle();
     if (run.bProgress) ctx.dialogs.progressEnd();
     return vLines;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <future>
 
 #include "SafeCopy.h"
 
@@ -28,5 +29,14 @@ using ChunkPut = std::function<bool(const char* p, std::size_t n)>;
 CopyError fileWriteReplacing(const std::filesystem::path& dst, bool bFlush, bool bReplace,
                              const std::function<bool(const ChunkPut& put, std::error_code& ec)>& fill,
                              unsigned uMode = 0644);
+
+// As fileWriteReplacing, but what follows the filling (the flush, the naming
+// and the folder's flush, which mostly wait for the disk) runs on a thread of
+// its own where the system gives one: the call returns once the file is
+// filled, and the future gives the outcome. Until the future is ready the
+// file has its temporary name only; a failure while filling is ready at once.
+std::future<CopyError> fileWriteReplacingLater(
+    const std::filesystem::path& dst, bool bFlush, bool bReplace,
+    const std::function<bool(const ChunkPut& put, std::error_code& ec)>& fill, unsigned uMode = 0644);
 
 }  // namespace vln

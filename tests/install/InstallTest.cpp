@@ -104,6 +104,26 @@ TEST_F(InstallTest, OutcomesByVersionAndAnswer) {
     }
 }
 
+// Files are named while the next is made: a later file of the same name in
+// one install meets the earlier one as installed, whatever its spelling, and
+// files beside it are not taken for what a crash left.
+TEST_F(InstallTest, ALaterFileOfOneInstallMeetsTheEarlierAsInstalled) {
+    const std::string sNew = packageFileBytes(kNew, 4000);
+    dialogs.msgAnswers.push_back(MsgAnswer::No);
+    const auto lines = downloadsInstall(
+        ctx, {download("DM-Bar.ut2", packageFileBytes(kOld, 10)), download("DM-Foo.ut2.uz2", uz2Bytes(sNew)),
+              download("dm-FOO.ut2", packageFileBytes(kOld, 20))});
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].e, InstallOutcome::Installed) << lines[0].sText;
+    EXPECT_EQ(lines[1].e, InstallOutcome::Installed) << lines[1].sText;
+    EXPECT_EQ(lines[2].e, InstallOutcome::Skipped) << lines[2].sText;
+    ASSERT_EQ(dialogs.msgs.size(), 1u);
+    EXPECT_NE(dialogs.msgs[0].sText.find("Maps\\DM-Foo.ut2' is installed in another version"), std::string::npos)
+        << dialogs.msgs[0].sText;
+    EXPECT_EQ(namesIn("Maps"), (std::set<std::string>{"DM-Bar.ut2", "DM-Foo.ut2"}));
+    EXPECT_EQ(bytes("Maps/DM-Foo.ut2"), sNew);
+}
+
 TEST_F(InstallTest, AVersionQuestionNamesBothVersions) {
     writeFile("Maps/DM-Foo.ut2", packageFileBytes(kOld, 10));
     downloadsInstall(ctx, {download("DM-Foo.ut2.uz2", uz2Bytes(packageFileBytes(kNew, 10)))});
