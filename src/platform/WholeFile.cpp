@@ -42,70 +42,22 @@ struct Buffer {
 
 bool regularFileRead(const std::filesystem::path& p, std::unique_ptr<char[]>& pOut, std::size_t& iOut,
                      std::error_code& ec) {
-    ec.clear();
-    if (p.empty()) {
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        return false;
-    }
+    FileReader in;
+    if (!in.open(p, ec)) return false;
     Buffer text;
-#ifdef _WIN32
-    // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened.
-    HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
-        return false;
-    }
-    LARGE_INTEGER size{};
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
-        CloseHandle(h);
-        ec = std::make_error_code(std::errc::invalid_argument);
-        return false;
-    }
     // One byte beyond the expected size: the read that finds the end then
     // fits without growing the buffer.
-    text.reserve(static_cast<std::size_t>(size.QuadPart) + 1);
+    text.reserve(static_cast<std::size_t>(in.size()) + 1);
     for (;;) {
         const std::size_t want = text.room();
-        DWORD got = 0;
-        const DWORD ask = want > 0x40000000 ? 0x40000000 : static_cast<DWORD>(want);
-        if (!ReadFile(h, text.p.get() + text.iHave, ask, &got, nullptr)) {
-            ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
-            CloseHandle(h);
-            return false;
-        }
-        text.iHave += got;
-        if (got == 0) break;
-    }
-    CloseHandle(h);
-#else
-    // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        ec = std::error_code(errno, std::generic_category());
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ec = std::make_error_code(std::errc::invalid_argument);
-        ::close(fd);
-        return false;
-    }
-    text.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    for (;;) {
-        const std::size_t want = text.room();
-        const ssize_t got = ::read(fd, text.p.get() + text.iHave, want);
+        const std::ptrdiff_t got = in.read(text.p.get() + text.iHave, want);
         if (got < 0) {
-            if (errno == EINTR) continue;
-            ec = std::error_code(errno, std::generic_category());
-            ::close(fd);
+            ec = in.lastError();
             return false;
         }
-        text.iHave += static_cast<std::size_t>(got);
         if (got == 0) break;
+        text.iHave += static_cast<std::size_t>(got);
     }
-    ::close(fd);
-#endif
     pOut = std::move(text.p);
     iOut = text.iHave;
     return true;
@@ -121,63 +73,18 @@ bool regularFileRead(const std::filesystem::path& p, std::string& sOut, std::err
 
 bool regularFileReadHead(const std::filesystem::path& p, char* pOut, std::size_t iWant, std::size_t& iGot,
                          std::error_code& ec) {
-    ec.clear();
     iGot = 0;
-    if (p.empty()) {
-        ec = std::make_error_code(std::errc::no_such_file_or_directory);
-        return false;
-    }
-#ifdef _WIN32
-    HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
-        return false;
-    }
-    // A folder cannot be opened without FILE_FLAG_BACKUP_SEMANTICS.
-    if (GetFileType(h) != FILE_TYPE_DISK) {
-        CloseHandle(h);
-        ec = std::make_error_code(std::errc::invalid_argument);
-        return false;
-    }
+    FileReader in;
+    if (!in.open(p, ec)) return false;
     while (iGot < iWant) {
-        DWORD got = 0;
-        const std::size_t left = iWant - iGot;
-        const DWORD ask = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
-        if (!ReadFile(h, pOut + iGot, ask, &got, nullptr)) {
-            ec = std::error_code(static_cast<int>(GetLastError()), std::system_category());
-            CloseHandle(h);
-            return false;
-        }
-        if (got == 0) break;
-        iGot += got;
-    }
-    CloseHandle(h);
-#else
-    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        ec = std::error_code(errno, std::generic_category());
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ec = std::make_error_code(std::errc::invalid_argument);
-        ::close(fd);
-        return false;
-    }
-    while (iGot < iWant) {
-        const ssize_t got = ::read(fd, pOut + iGot, iWant - iGot);
+        const std::ptrdiff_t got = in.read(pOut + iGot, iWant - iGot);
         if (got < 0) {
-            if (errno == EINTR) continue;
-            ec = std::error_code(errno, std::generic_category());
-            ::close(fd);
+            ec = in.lastError();
             return false;
         }
         if (got == 0) break;
         iGot += static_cast<std::size_t>(got);
     }
-    ::close(fd);
-#endif
     return true;
 }
 
@@ -189,6 +96,7 @@ bool FileReader::open(const std::filesystem::path& p, std::error_code& ec) {
         return false;
     }
 #ifdef _WIN32
+    // Without FILE_FLAG_BACKUP_SEMANTICS a folder cannot be opened.
     HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -204,6 +112,7 @@ bool FileReader::open(const std::filesystem::path& p, std::error_code& ec) {
     m_h = reinterpret_cast<std::intptr_t>(h);
     m_iSize = static_cast<std::uintmax_t>(size.QuadPart);
 #else
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         ec = std::error_code(errno, std::generic_category());
