@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppContext.h"
+#include "BenchServices.h"
 #include "MCache.h"
 #include "MemoryList.h"
 #include "NativePath.h"
@@ -24,32 +25,8 @@ constexpr int kExtractEvery = 10;  // 500 of the 5,000 entries
 constexpr std::size_t kFileBytes = 64 * 1024;
 const char* const kExts[] = {"ut2", "utx", "u", "ogg", "uax"};
 
-// Services the cache functions need and the benchmarks never use.
-class BenchPlatform : public vln::IPlatform {
-public:
-    std::string sHome;
-    vln::RegValue regValueGet(vln::RegRoot, const std::string&, const std::string&) override { return {}; }
-    int16_t shellOpen(const std::string&, const std::string&) override { return 0; }
-    std::string shortPath(const std::string& s) override { return s; }
-    std::string programFolder() override { return sHome; }
-    vln::Version version() override { return {}; }
-    std::string dateTimeText(int64_t) override { return {}; }
-    std::string groupingSeparator() override { return ","; }
-};
-
-class QuietDialogs : public vln::IDialogs {
-public:
-    int iBoxes = 0;
-    vln::MsgAnswer msgBox(const std::string&, const std::string&, vln::MsgButtons, vln::MsgIcon) override {
-        ++iBoxes;
-        return vln::MsgAnswer::No;
-    }
-    std::string inputBox(const std::string&, const std::string&, const std::string&, vln::TwipOffset) override {
-        return {};
-    }
-    bool progressStep(const std::string&, int32_t, int32_t, const std::string&) override { return true; }
-    void progressEnd() override {}
-};
+using vln::bench::BenchPlatform;
+using vln::bench::QuietDialogs;
 
 void writeBytes(const fs::path& p, const std::string& s) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);

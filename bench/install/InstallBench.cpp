@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AppContext.h"
+#include "BenchServices.h"
 #include "Install.h"
 #include "NativePath.h"
 #include "PackageWriter.h"
@@ -28,32 +29,8 @@ constexpr int kFiles = 50;
 constexpr std::size_t kPackageBytes = std::size_t{2} << 20;
 constexpr std::size_t kLargeBytes = std::size_t{500} << 20;
 
-class BenchPlatform : public vln::IPlatform {
-public:
-    std::string sHome;
-    vln::RegValue regValueGet(vln::RegRoot, const std::string&, const std::string&) override { return {}; }
-    int16_t shellOpen(const std::string&, const std::string&) override { return 0; }
-    std::string shortPath(const std::string& s) override { return s; }
-    std::string programFolder() override { return sHome; }
-    vln::Version version() override { return {}; }
-    std::string dateTimeText(int64_t) override { return {}; }
-    std::string groupingSeparator() override { return ","; }
-};
-
-// Counts the boxes; the progress is never cancelled.
-class QuietDialogs : public vln::IDialogs {
-public:
-    int iBoxes = 0;
-    vln::MsgAnswer msgBox(const std::string&, const std::string&, vln::MsgButtons, vln::MsgIcon) override {
-        ++iBoxes;
-        return vln::MsgAnswer::No;
-    }
-    std::string inputBox(const std::string&, const std::string&, const std::string&, vln::TwipOffset) override {
-        return {};
-    }
-    bool progressStep(const std::string&, int32_t, int32_t, const std::string&) override { return true; }
-    void progressEnd() override {}
-};
+using vln::bench::BenchPlatform;
+using vln::bench::QuietDialogs;
 
 void writeBytes(const fs::path& p, const std::string& s) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
