@@ -14,7 +14,8 @@ namespace vln {
 namespace fs = std::filesystem;
 using namespace cache;
 
-CacheKeepResult cachePackageKeep(AppContext& ctx, const fs::path& installed, const std::string& sName) {
+CacheKeepResult cachePackageKeepIn(CacheFolder& cacheFiles, const std::string& sCacheFolder, CCfgIO& ini,
+                                   const fs::path& installed, const std::string& sName) {
     CacheKeepResult res;
     const auto version = packageVersionRead(installed);
     if (!version) {
@@ -22,6 +23,41 @@ CacheKeepResult cachePackageKeep(AppContext& ctx, const fs::path& installed, con
         return res;
     }
     res.sGuid = packageGuidText(*version);
+    FileStamp stamp;
+    res.e = CacheKeepOutcome::HadIt;
+    if (cacheFiles.fileFind(res.sGuid, stamp).empty()) {
+        std::error_code ec;
+        const fs::path folder = fsPath(sCacheFolder);
+        if (!fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
+        SourceFile src;
+        if (ec || !src.open(installed, ec)) {
+            res.e = CacheKeepOutcome::Failed;
+            res.sReason = fsString(installed) + ": " + ec.message();
+            return res;
+        }
+        if (const CopyError err = fileCopyReplacing(src, cacheFiles.spelled(res.sGuid + kCacheFileExt), true)) {
+            res.e = CacheKeepOutcome::Failed;
+            res.sReason = "the copy into the cache failed: " + err.ec.message();
+            return res;
+        }
+        res.e = CacheKeepOutcome::Kept;
+    }
+
+    const int32_t n = ini.sectionLen(kCacheSection);
+    for (int32_t i = 1; i <= n; ++i) {
+        if (equalsNoCase(ini.fieldGetIdx(kCacheSection, i), res.sGuid)) return res;
+    }
+    ini.valueSet(kCacheSection, res.sGuid, sName);
+    res.bEntryAdded = true;
+    return res;
+}
+
+CacheKeepResult cachePackageKeep(AppContext& ctx, const fs::path& installed, const std::string& sName) {
+    CacheKeepResult res;
+    if (!packageVersionRead(installed)) {
+        res.e = CacheKeepOutcome::NoVersion;
+        return res;
+    }
     const std::string sFolder = cacheFolderGet(ctx);
     if (sFolder.empty()) {
         res.sReason = "no game folder is set";
@@ -44,31 +80,8 @@ CacheKeepResult cachePackageKeep(AppContext& ctx, const fs::path& installed, con
     }
 
     CacheFolder cacheFiles(sFolder);
-    FileStamp stamp;
-    res.e = CacheKeepOutcome::HadIt;
-    if (cacheFiles.fileFind(res.sGuid, stamp).empty()) {
-        std::error_code ec;
-        const fs::path folder = fsPath(sFolder);
-        if (!fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
-        SourceFile src;
-        if (ec || !src.open(installed, ec)) {
-            res.e = CacheKeepOutcome::Failed;
-            res.sReason = fsString(installed) + ": " + ec.message();
-            return res;
-        }
-        if (const CopyError err = fileCopyReplacing(src, cacheFiles.spelled(res.sGuid + kCacheFileExt), true)) {
-            res.e = CacheKeepOutcome::Failed;
-            res.sReason = "the copy into the cache failed: " + err.ec.message();
-            return res;
-        }
-        res.e = CacheKeepOutcome::Kept;
-    }
-
-    const int32_t n = ini.sectionLen(kCacheSection);
-    for (int32_t i = 1; i <= n; ++i) {
-        if (equalsNoCase(ini.fieldGetIdx(kCacheSection, i), res.sGuid)) return res;
-    }
-    ini.valueSet(kCacheSection, res.sGuid, sName);
+    res = cachePackageKeepIn(cacheFiles, sFolder, ini, installed, sName);
+    if (!res.bEntryAdded) return res;
     std::error_code ec;
     if (!ini.writeCfg(kIndexFile, sFolder, ec)) {
         res.e = CacheKeepOutcome::Failed;
@@ -76,6 +89,36 @@ CacheKeepResult cachePackageKeep(AppContext& ctx, const fs::path& installed, con
             std::string("the cache index '") + fsString(indexPath) + "' could not be written: " + ec.message();
     }
     return res;
+}
+
+std::string cachedVersionPut(AppContext& ctx, const fs::path& installed, const std::string& sKey) {
+    const std::string sFolder = cacheFolderGet(ctx);
+    if (sFolder.empty()) return "no game folder is set";
+    CacheFolder cacheFiles(sFolder);
+    FileStamp stamp;
+    const fs::path cached = cacheFiles.fileFind(sKey, stamp);
+    if (cached.empty()) return "the download cache no longer holds the file of " + sKey;
+    SourceFile src;
+    std::error_code ec;
+    if (!src.open(cached, ec)) return "the cache file '" + fsString(cached) + "' cannot be read: " + ec.message();
+
+    const CacheKeepResult kept = cachePackageKeep(ctx, installed, fsString(installed.filename()));
+    if (kept.e == CacheKeepOutcome::NoVersion)
+        return "the installed file has no GUID now, so it could not be kept in the cache; it stays as it was";
+    if (kept.e == CacheKeepOutcome::Failed)
+        return "the installed version could not be kept in the cache (" + kept.sReason + "); it stays as it was";
+
+    // What the Cache tab noted of the installed file no longer holds.
+    sameBytesForget(ctx, installed);
+    if (const CopyError err = fileCopyReplacing(src, installed, true)) {
+        // The file was replaced and only its folder entry may not be on the
+        // disk yet: after a power loss the installed version is back, and it
+        // is in the cache as well. Nothing is lost either way.
+        if (err.eStep == CopyStep::FolderFlush) return {};
+        return "the cached version could not be copied in its place (" + err.ec.message() +
+               "); the installed file stays as it was, and its version is in the cache as well";
+    }
+    return {};
 }
 
 }  // namespace vln

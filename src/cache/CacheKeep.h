@@ -7,8 +7,13 @@
 #include <string>
 
 #include "AppContext.h"
+#include "CCfgIO.h"
 
 namespace vln {
+
+namespace cache {
+class CacheFolder;
+}
 
 enum class CacheKeepOutcome {
     Kept,       // copied into the cache, with its entry in the index
@@ -19,8 +24,9 @@ enum class CacheKeepOutcome {
 
 struct CacheKeepResult {
     CacheKeepOutcome e = CacheKeepOutcome::Failed;
-    std::string sGuid;    // the file's GUID as the game writes it, when it has one
-    std::string sReason;  // why it failed
+    std::string sGuid;         // the file's GUID as the game writes it, when it has one
+    std::string sReason;       // why it failed
+    bool bEntryAdded = false;  // the index store gained the entry (not yet written by cachePackageKeepIn)
 };
 
 // Copies the package file installed (whose actual name is sName) into the
@@ -32,5 +38,19 @@ struct CacheKeepResult {
 // in any letter case is kept as it is. An index that exists but cannot be
 // read is never replaced: that fails.
 CacheKeepResult cachePackageKeep(AppContext& ctx, const std::filesystem::path& installed, const std::string& sName);
+
+// The same for a caller that holds the index in a store of its own (an
+// extraction): the copy is made and on the disk, and the entry is added to
+// ini only, with bEntryAdded set; the caller writes the index before the
+// installed file is replaced.
+CacheKeepResult cachePackageKeepIn(cache::CacheFolder& cacheFiles, const std::string& sCacheFolder, CCfgIO& ini,
+                                   const std::filesystem::path& installed, const std::string& sName);
+
+// Puts the version that the cache file of sKey holds in place of the
+// installed package file: the installed version is kept in the cache first
+// (cachePackageKeep), then the cache file is copied over the installed one,
+// which is replaced whole or not at all. The cache keeps its file and entry.
+// "" when it is done; otherwise why not, with what stands now.
+std::string cachedVersionPut(AppContext& ctx, const std::filesystem::path& installed, const std::string& sKey);
 
 }  // namespace vln

@@ -15,6 +15,7 @@
 #include "MCache.h"
 #include "MCore.h"
 #include "NativePath.h"
+#include "PackageVersion.h"
 
 namespace vln {
 namespace fs = std::filesystem;
@@ -114,6 +115,7 @@ std::optional<bool> sameBytesNoted(const SameBytesNotes& notes, const fs::path& 
 
 void sameBytesForget(AppContext& ctx, const fs::path& installed) {
     cacheState(ctx).sameBytesNotes.erase(noteKey(installed));
+    cacheState(ctx).versionNotes.erase(noteKey(installed));
 }
 
 }  // namespace cache
@@ -162,7 +164,7 @@ std::vector<CachedPackage> cachePackagesFind(AppContext& ctx, const std::vector<
     const int32_t n = ini.sectionLen(kCacheSection);
     for (int32_t i = 1; i <= n; ++i) {
         const std::string sKey = ini.fieldGetIdx(kCacheSection, i);
-        mKeys.emplace(asciiLowered(sKey), CachedPackage{sKey, ini.valueGetIdx(kCacheSection, i)});
+        mKeys.emplace(asciiLowered(sKey), CachedPackage{sKey, ini.valueGetIdx(kCacheSection, i), {}});
     }
     CacheFolder cacheFolder(sFolder);
     for (std::size_t i = 0; i < vGuids.size(); ++i) {
@@ -171,8 +173,10 @@ std::vector<CachedPackage> cachePackagesFind(AppContext& ctx, const std::vector<
         // An entry whose actual name the extraction would refuse is no offer.
         if (it == mKeys.end() || !actualNameUsable(it->second.sName)) continue;
         FileStamp stamp;
-        if (cacheFolder.fileFind(it->second.sKey, stamp).empty()) continue;
+        fs::path file = cacheFolder.fileFind(it->second.sKey, stamp);
+        if (file.empty()) continue;
         vFound[i] = it->second;
+        vFound[i].file = std::move(file);
     }
     return vFound;
 }
@@ -210,6 +214,23 @@ SameBytesNotes::iterator justMadeFind(SameBytesNotes& justMade, const std::strin
     return justMade.end();
 }
 
+// The version of the installed file as noted while it keeps its facts, else
+// as its header gives it now; kept notes it again for the next marks.
+std::optional<PackageVersion> versionOf(const VersionNotes& notes, VersionNotes& kept, const std::string& sNoteKey,
+                                        const fs::path& installed, const FileStamp& st) {
+    const std::int64_t iTime = st.tChanged.time_since_epoch().count();
+    const auto it = notes.find(sNoteKey);
+    if (it != notes.end() && it->second.installed == installed && it->second.iSize == st.iSize &&
+        it->second.iTime == iTime) {
+        kept.insert(*it);
+        return it->second.version;
+    }
+    VersionNote note{installed, st.iSize, iTime, packageVersionRead(installed)};
+    const std::optional<PackageVersion> version = note.version;
+    kept.insert_or_assign(sNoteKey, std::move(note));
+    return version;
+}
+
 }  // namespace
 
 void installedMark(AppContext& ctx, IList& lstCache, SameBytesNotes* pJustMade) {
@@ -223,6 +244,8 @@ void installedMark(AppContext& ctx, IList& lstCache, SameBytesNotes* pJustMade) 
     const std::string sSeparator = ctx.platform.groupingSeparator();
     // The notes of the rows shown now; those of rows gone are dropped.
     SameBytesNotes notesKept;
+    VersionNotes& versionNotes = cacheState(ctx).versionNotes;
+    VersionNotes versionsKept;
 
     const int32_t n = std::min(lstCache.count(), pIni->sectionLen(kCacheSection));
     for (int32_t i = 0; i < n; ++i) {
@@ -269,34 +292,54 @@ void installedMark(AppContext& ctx, IList& lstCache, SameBytesNotes* pJustMade) 
         sTip += "Installed copy: ";
         sTip += factsText(ctx, fInstalled, sSeparator);
         sTip += kCrLf;
+        MarkStyle eStyle = MarkStyle::Note;
         if (!fCached.bFound) {
             sTip += "Cache file: missing";
         } else {
             sTip += "Cache file: ";
             sTip += factsText(ctx, fCached, sSeparator);
             sTip += kCrLf;
-            // The bytes are read only when the sizes leave the question open
-            // and no earlier answer holds for the files as they are now.
-            bool bSame = false;
-            if (fCached.iSize == fInstalled.iSize) {
-                const std::optional<bool> noted =
-                    pMade ? std::optional<bool>(pMade->bSame)
-                          : sameBytesNoted(cacheState(ctx).sameBytesNotes, cached, fCached, installed, fInstalled);
-                const std::optional<bool> read = noted ? noted : sameBytes(cached, installed);
-                // A file that could not be read is shown as differing, and
-                // read again next time.
-                bSame = read.value_or(false);
-                // The note of a copy just made is kept as it is: it holds
-                // these two files and facts.
-                if (pMade)
-                    notesKept.insert(pJustMade->extract(itMade));
-                else if (read)
-                    noteSet(notesKept, sNoteKey, cached, fCached, installed, fInstalled, *read);
+            // A key that is a GUID and an installed package with one answer
+            // the question as the game asks it; the bytes are not read.
+            std::optional<PackageVersion> installedVersion;
+            if (isGuidText(sKey))
+                installedVersion = versionOf(versionNotes, versionsKept, sNoteKey, installed, fInstalled);
+            if (installedVersion) {
+                const std::string sHave = packageGuidText(*installedVersion);
+                if (guidTextEqual(sHave, sKey)) {
+                    sTip += "The same version of the package (GUID " + sHave + ").";
+                } else {
+                    eStyle = MarkStyle::Warning;
+                    sTip += "Another version of the package is installed (GUID " + sHave +
+                            "); this cache file holds GUID " + asciiUppered(sKey) +
+                            ". Extracting it keeps the installed version in the cache.";
+                }
+            } else {
+                // The bytes are read only when the sizes leave the question
+                // open and no earlier answer holds for the files as they are
+                // now.
+                bool bSame = false;
+                if (fCached.iSize == fInstalled.iSize) {
+                    const std::optional<bool> noted =
+                        pMade ? std::optional<bool>(pMade->bSame)
+                              : sameBytesNoted(cacheState(ctx).sameBytesNotes, cached, fCached, installed, fInstalled);
+                    const std::optional<bool> read = noted ? noted : sameBytes(cached, installed);
+                    // A file that could not be read is shown as differing,
+                    // and read again next time.
+                    bSame = read.value_or(false);
+                    // The note of a copy just made is kept as it is: it
+                    // holds these two files and facts.
+                    if (pMade)
+                        notesKept.insert(pJustMade->extract(itMade));
+                    else if (read)
+                        noteSet(notesKept, sNoteKey, cached, fCached, installed, fInstalled, *read);
+                }
+                sTip += bSame ? "The two hold the same bytes." : "The two differ.";
             }
-            sTip += bSame ? "The two hold the same bytes." : "The two differ.";
         }
-        lstCache.markSet(i, sTip);
+        lstCache.markSet(i, sTip, eStyle);
     }
+    versionNotes = std::move(versionsKept);
     cacheState(ctx).sameBytesNotes = std::move(notesKept);
 }
 

@@ -13,6 +13,7 @@
 
 #include "AppContext.h"
 #include "CCfgIO.h"
+#include "PackageVersion.h"
 
 namespace vln {
 
@@ -32,6 +33,17 @@ struct SameBytesNote {
 // is replaced loses every note of it, whatever the spelling of its name.
 using SameBytesNotes = std::multimap<std::string, SameBytesNote>;
 
+// The version that an installed file's header gave (none for a file without
+// one), with the file's path, size and time of last change at that moment.
+struct VersionNote {
+    std::filesystem::path installed;
+    std::uintmax_t iSize = 0;
+    std::int64_t iTime = 0;  // file clock ticks
+    std::optional<PackageVersion> version;
+};
+// Keyed as SameBytesNotes are.
+using VersionNotes = std::map<std::string, VersionNote>;
+
 struct CacheState {
     // The cache index as last read by a refresh of the cache list.
     std::unique_ptr<CCfgIO> gCacheIni;
@@ -41,6 +53,8 @@ struct CacheState {
     // The Cache tab's marks use an answer only while both files keep the
     // facts noted with it.
     SameBytesNotes sameBytesNotes;
+    // The installed files' versions, used while a file keeps its facts.
+    VersionNotes versionNotes;
 };
 
 // The cache module's state in ctx, made the first time it is asked for.

@@ -60,8 +60,8 @@ void ExtractRun::step(const std::string& sName, int64_t iExtra) {
     if (!m_ctx.dialogs.progressStep(kProgressTitle, scaled(iDone + iExtra), scaled(iTotal), sName)) bCancel = true;
 }
 
-void ExtractRun::indexCommit() {
-    if (!bIndexChanged) return;
+bool ExtractRun::indexCommit() {
+    if (!bIndexChanged) return true;
     bIndexChanged = false;
     // Without those folders on the disk the index keeps its entries; an
     // entry whose file moved is then asked about next time.
@@ -71,7 +71,9 @@ void ExtractRun::indexCommit() {
     movedInto.clear();
     if (!bFlushed || !cacheState(m_ctx).gCacheIni->writeCfg(kIndexFile, sCacheFolder)) {
         sIndexWriteFailed = fsString(fsPath(sCacheFolder + kIndexFile));
+        return false;
     }
+    return true;
 }
 
 void ExtractRun::report() {

@@ -75,8 +75,9 @@ public:
     // an index without an entry never outlives, through a power loss, the
     // move of its file. Copies were on the disk before their cache files
     // were deleted. An index that keeps an entry whose file went is harmless:
-    // the next extraction of it asks to remove the entry.
-    void indexCommit();
+    // the next extraction of it asks to remove the entry. False when the
+    // index could not be written (sIndexWriteFailed says which).
+    bool indexCommit();
 
     // One message for everything that went wrong; nothing when all went well.
     void report();

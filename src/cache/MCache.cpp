@@ -15,9 +15,11 @@
 #include "CfgNames.h"
 #include "ExtractRun.h"
 #include "FileNames.h"
+#include "CacheKeep.h"
 #include "MCore.h"
 #include "Messages.h"
 #include "NativePath.h"
+#include "PackageVersion.h"
 #include "SafeCopy.h"
 
 namespace vln {
@@ -226,6 +228,29 @@ Step destinationFind(ExtractRun& run, Entry& e) {
     return {};
 }
 
+// A package of another version at the destination goes into the cache under
+// its own GUID, with its entry written, before it is replaced: both versions
+// stay, each whole in one place with its entry, whenever the run stops.
+Step otherVersionKeep(AppContext& ctx, ExtractRun& run, const Entry& e) {
+    if (!isGuidText(e.sKey)) return {};
+    const std::optional<PackageVersion> have = packageVersionRead(e.dst);
+    if (!have || guidTextEqual(packageGuidText(*have), e.sKey)) return {};
+    const CacheKeepResult kept = cachePackageKeepIn(run.cacheFiles, run.sCacheFolder, *cacheState(ctx).gCacheIni, e.dst,
+                                                    fsString(e.dst.filename()));
+    std::string sWhy = kept.sReason;
+    if (kept.e != CacheKeepOutcome::Failed && kept.bEntryAdded) {
+        cacheState(ctx).cacheIniText.reset();  // the store no longer holds what the text gives
+        run.bIndexChanged = true;
+        if (!run.indexCommit()) sWhy = "its entry could not be written to the cache index";
+    }
+    if (kept.e == CacheKeepOutcome::Failed || !sWhy.empty()) {
+        run.fail(e.sName, "not copied: the installed version (GUID " + kept.sGuid +
+                              ") could not be kept in the cache (" + sWhy + "); it stays as it was");
+        return CacheOutcome::CopyFailed;
+    }
+    return {};
+}
+
 // Puts the file at its destination. With the delete option the file moves by
 // a rename where it can; where it cannot (another volume, a cache file in
 // use), the copy is on the disk before the cache file is deleted.
@@ -330,6 +355,7 @@ CacheOutcome entryExtract(AppContext& ctx, ExtractRun& run, const std::string& s
     }
     e.src = e.pIn->path();
     if (const Step s = destinationFind(run, e)) return *s;
+    if (const Step s = otherVersionKeep(ctx, run, e)) return *s;
     if (const Step s = fileTransfer(ctx, run, e)) return *s;
     return cacheFileDrop(ctx, run, e);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,11 +61,13 @@ void cacheExtract(AppContext& ctx, IList& lstCache, bool bDelete);
 // is reported in a message before it returns.
 CacheOutcome cacheEntryExtract(AppContext& ctx, const std::string& sName, int32_t iPos, bool bDelete);
 
-// The cached copy of a package: the key of its entry in the cache index and
-// the actual file name the entry gives; both empty when the cache has none.
+// The cached copy of a package: the key of its entry in the cache index, the
+// actual file name the entry gives and the cache file; all empty when the
+// cache has none.
 struct CachedPackage {
     std::string sKey;
     std::string sName;
+    std::filesystem::path file;
 };
 
 // For each GUID, the entry of the cache index (read afresh; cacheState(ctx).gCacheIni is

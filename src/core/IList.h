@@ -9,6 +9,12 @@
 
 namespace vln {
 
+// How a marked entry is drawn, each style readable on any system colours.
+enum class MarkStyle : uint8_t {
+    Note,     // italic, in the link colour where that stands out: a fact to know (cached, installed)
+    Warning,  // bold, in the text colour: a version that differs from the one wanted
+};
+
 class IList {
 public:
     virtual ~IList() = default;
@@ -25,12 +31,15 @@ public:
     // selected) entry and raises the Click handler; -1 clears the selection.
     virtual void select(int32_t iIdx) = 0;
     virtual bool isSelected(int32_t iIdx) const = 0;
-    // Marks an entry: it is drawn in a distinct style and shows sTip as its
+    // Marks an entry: it is drawn in the style eStyle and shows sTip as its
     // tool tip. An empty tip removes the mark; clear() removes them all, and
     // a position outside 0 .. count-1 is ignored.
-    virtual void markSet(int32_t iIdx, const std::string& sTip) = 0;
+    virtual void markSet(int32_t iIdx, const std::string& sTip, MarkStyle eStyle) = 0;
+    void markSet(int32_t iIdx, const std::string& sTip) { markSet(iIdx, sTip, MarkStyle::Note); }
     // The tip of an entry's mark; "" when it has none.
     virtual std::string markGet(int32_t iIdx) const = 0;
+    // The style of an entry's mark; Note as well for an entry without one.
+    virtual MarkStyle markStyle(int32_t iIdx) const = 0;
 };
 
 }  // namespace vln

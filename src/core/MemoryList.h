@@ -18,12 +18,14 @@ public:
         m_vItems.clear();
         m_vSelected.clear();
         m_vMarks.clear();
+        m_vStyles.clear();
         m_iCurrent = -1;
     }
     void add(const std::string& sText) override {
         m_vItems.push_back(sText);
         m_vSelected.push_back(false);
         m_vMarks.emplace_back();
+        m_vStyles.push_back(MarkStyle::Note);
     }
     int32_t count() const override { return static_cast<int32_t>(m_vItems.size()); }
     std::string text(int32_t iIdx) const override {
@@ -40,11 +42,17 @@ public:
     bool isSelected(int32_t iIdx) const override {
         return iIdx >= 0 && iIdx < count() && m_vSelected[static_cast<size_t>(iIdx)];
     }
-    void markSet(int32_t iIdx, const std::string& sTip) override {
-        if (iIdx >= 0 && iIdx < count()) m_vMarks[static_cast<size_t>(iIdx)] = sTip;
+    using IList::markSet;
+    void markSet(int32_t iIdx, const std::string& sTip, MarkStyle eStyle) override {
+        if (iIdx < 0 || iIdx >= count()) return;
+        m_vMarks[static_cast<size_t>(iIdx)] = sTip;
+        m_vStyles[static_cast<size_t>(iIdx)] = sTip.empty() ? MarkStyle::Note : eStyle;
     }
     std::string markGet(int32_t iIdx) const override {
         return (iIdx >= 0 && iIdx < count()) ? m_vMarks[static_cast<size_t>(iIdx)] : std::string();
+    }
+    MarkStyle markStyle(int32_t iIdx) const override {
+        return (iIdx >= 0 && iIdx < count()) ? m_vStyles[static_cast<size_t>(iIdx)] : MarkStyle::Note;
     }
 
     // Extended selection, as Ctrl-click in a multi-selection list: changes the
@@ -58,6 +66,7 @@ private:
     std::vector<std::string> m_vItems;
     std::vector<bool> m_vSelected;
     std::vector<std::string> m_vMarks;  // the tip of each entry's mark, "" for none
+    std::vector<MarkStyle> m_vStyles;
     int32_t m_iCurrent = -1;
 };
 

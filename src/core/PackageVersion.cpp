@@ -70,6 +70,15 @@ std::string packageGuidText(const PackageVersion& v) {
     return text;
 }
 
+bool isGuidText(std::string_view s) {
+    if (s.size() != 32) return false;
+    for (const char c : s) {
+        const bool bDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        if (!bDigit) return false;
+    }
+    return true;
+}
+
 bool guidTextEqual(std::string_view a, std::string_view b) { return equalsNoCase(a, b); }
 
 bool packageServes(const PackageVersion& v, std::string_view sGuid, std::uint32_t iGenerations) {

@@ -40,6 +40,10 @@ std::optional<PackageVersion> packageVersionRead(const std::filesystem::path& p)
 // lines and a file in the cache ("<GUID>.uxx").
 std::string packageGuidText(const PackageVersion& v);
 
+// Whether a text is a GUID as the game writes it: 32 hexadecimal digits,
+// in either letter case.
+bool isGuidText(std::string_view s);
+
 // Whether two GUID texts name one GUID: equal without regard to letter case.
 bool guidTextEqual(std::string_view a, std::string_view b);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AsciiText.h"
+#include "CacheKeep.h"
 #include "DemoShared.h"
 #include "FileProbe.h"
 #include "MCache.h"
@@ -16,6 +17,7 @@
 #include "MDemo.h"
 #include "Messages.h"
 #include "NativePath.h"
+#include "PackageVersion.h"
 #include "ZerlindLib.h"
 
 namespace vln {
@@ -25,6 +27,8 @@ namespace {
 
 // The game folders that hold packages, searched in this order.
 constexpr const char* kPackFolders[] = {"System", "Textures", "Maps", "StaticMeshes", "Sounds", "Cache", "Animations"};
+
+constexpr const char* kCrLf = "\r\n";
 
 }  // namespace
 
@@ -46,8 +50,8 @@ std::string kbText(int32_t iBytes, const std::string& sSeparator) {
     return digitsGrouped(iKb, sSeparator);
 }
 
-std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vFileNames) {
-    std::vector<bool> vFound(vFileNames.size(), false);
+std::vector<fs::path> packsLocate(AppContext& ctx, const std::vector<std::string>& vFileNames) {
+    std::vector<fs::path> vFound(vFileNames.size());
     // upper-case name -> positions in vFileNames that ask for it
     std::unordered_multimap<std::string, size_t> mWanted;
     size_t iMaxLen = 0;
@@ -73,7 +77,7 @@ std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vF
             if (range.first == range.second) continue;
             // A normal file only: not a folder, nor a hidden or system file.
             if (!isNormalFile(*it)) continue;
-            for (auto r = range.first; r != range.second; ++r) vFound[r->second] = true;
+            for (auto r = range.first; r != range.second; ++r) vFound[r->second] = p;
             iLeft -= static_cast<size_t>(std::distance(range.first, range.second));
             mWanted.erase(range.first, range.second);
             if (iLeft == 0) return vFound;  // every package found: the rest cannot change the answer
@@ -82,12 +86,57 @@ std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vF
     return vFound;
 }
 
+std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vFileNames) {
+    const std::vector<fs::path> vFound = packsLocate(ctx, vFileNames);
+    std::vector<bool> vExist(vFound.size());
+    for (size_t i = 0; i < vFound.size(); ++i) vExist[i] = !vFound[i].empty();
+    return vExist;
+}
+
 bool packExists(AppContext& ctx, const std::string& sFileName) { return packsExist(ctx, {sFileName})[0]; }
+
+namespace {
+
+// The installed file as the player finds it: its package folder and name.
+std::string installedShown(const fs::path& installed) {
+    return fsString(installed.parent_path().filename()) + "\\" + fsString(installed.filename());
+}
+
+std::string generationsText(std::uint32_t n) { return std::to_string(n) + (n == 1 ? " generation" : " generations"); }
+
+// The tip of a line whose package is installed in a version that does not
+// serve the demo.
+std::string otherVersionTip(const fs::path& installed, const PackageVersion& have, const std::string& sGuid,
+                            std::uint32_t iGenerations, const CachedPackage* pCached) {
+    const std::string sHave = packageGuidText(have);
+    std::string sTip;
+    if (guidTextEqual(sHave, sGuid)) {
+        sTip = "Installed: an older save of this package (GUID " + sHave + ", " + generationsText(have.iGenerations) +
+               ") as " + installedShown(installed) + "." + kCrLf + "This demo needs GUID " + asciiUppered(sGuid) +
+               " with at least " + generationsText(iGenerations) + ".";
+    } else {
+        sTip = "Installed: another version of this package (GUID " + sHave + ") as " + installedShown(installed) + "." +
+               kCrLf + "This demo needs GUID " + asciiUppered(sGuid) + ".";
+    }
+    sTip += kCrLf;
+    sTip += "The game finds the installed file before it looks in its cache.";
+    sTip += kCrLf;
+    if (pCached) {
+        sTip += "The download cache holds the version this demo needs (as " + pCached->sName +
+                "). Right-click and choose \"Use the cached version\" to put it in place; the installed version "
+                "is kept in the cache.";
+    } else {
+        sTip += "The download cache does not hold the version this demo needs.";
+    }
+    return sTip;
+}
+
+}  // namespace
 
 void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
     lstPacks.clear();
     DemoState::ShownPacks& shown = demoState(ctx).shownPacks;
-    shown = {demoFile, {}, {}};
+    shown = {demoFile, {}, {}, {}};
     const ZerlindLib* pLib = zerlindGet(ctx);
     if (!pLib) return;
 
@@ -107,11 +156,12 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
         std::string sName;
         int32_t iSize;
         std::string sGuid;
+        int32_t iGenerations;
     };
     std::vector<Pack> vPacks;
     std::vector<std::string> vFiles;
     auto take = [&] {
-        vPacks.push_back({nulTrim(sPkg), entry.size, nulTrim(sGuid)});
+        vPacks.push_back({nulTrim(sPkg), entry.size, nulTrim(sGuid), entry.gen});
         vFiles.push_back(nulTrim(sFName));
     };
 
@@ -126,10 +176,10 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
     pLib->findClosePack();
 
     if (vPacks.empty()) return;
-    const std::vector<bool> vPresent = packsExist(ctx, vFiles);
+    const std::vector<fs::path> vFound = packsLocate(ctx, vFiles);
     const std::string sSep = ctx.platform.groupingSeparator();
     for (size_t i = 0; i < vPacks.size(); ++i) {
-        if (vPresent[i]) continue;
+        if (!vFound[i].empty()) continue;
         lstPacks.add(vPacks[i].sName + " (" + kbText(vPacks[i].iSize, sSep) + " Kb)");
         shown.vGuids.push_back(vPacks[i].sGuid);
     }
@@ -139,6 +189,7 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
     // the context menu does with it.
     const std::vector<CachedPackage> vCached = cachePackagesFind(ctx, shown.vGuids);
     shown.vCacheKeys.resize(vCached.size());
+    shown.vInstalled.resize(vCached.size());
     for (size_t i = 0; i < vCached.size(); ++i) {
         if (vCached[i].sKey.empty()) continue;
         shown.vCacheKeys[i] = vCached[i].sKey;
@@ -146,18 +197,62 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
                          "In the download cache as " + vCached[i].sName +
                              ". Right-click to extract a copy; the cache keeps its file and entry.");
     }
+
+    // A package installed in a version that does not serve the demo: the
+    // game finds it by name and stops at the mismatch. Such lines follow the
+    // missing ones. An installed file without a version (not a package, or
+    // one too old to carry a GUID) is taken as it always was: present.
+    struct Other {
+        size_t iPack;
+        PackageVersion have;
+    };
+    std::vector<Other> vOthers;
+    std::vector<std::string> vOtherGuids;
+    for (size_t i = 0; i < vPacks.size(); ++i) {
+        if (vFound[i].empty() || !isGuidText(vPacks[i].sGuid)) continue;
+        const std::optional<PackageVersion> have = packageVersionRead(vFound[i]);
+        const auto iNeed = static_cast<std::uint32_t>(std::max(vPacks[i].iGenerations, int32_t{0}));
+        if (!have || packageServes(*have, vPacks[i].sGuid, iNeed)) continue;
+        vOthers.push_back({i, *have});
+        vOtherGuids.push_back(vPacks[i].sGuid);
+    }
+    if (vOthers.empty()) return;
+    const std::vector<CachedPackage> vOtherCached = cachePackagesFind(ctx, vOtherGuids);
+    for (size_t j = 0; j < vOthers.size(); ++j) {
+        const Pack& pack = vPacks[vOthers[j].iPack];
+        const auto iNeed = static_cast<std::uint32_t>(std::max(pack.iGenerations, int32_t{0}));
+        // The cache's file is offered only when its own header shows that
+        // it serves the demo.
+        const CachedPackage* pCached = nullptr;
+        if (!vOtherCached[j].sKey.empty()) {
+            const std::optional<PackageVersion> cached = packageVersionRead(vOtherCached[j].file);
+            if (cached && packageServes(*cached, pack.sGuid, iNeed)) pCached = &vOtherCached[j];
+        }
+        const auto iRow = lstPacks.count();
+        lstPacks.add(pack.sName + " (" + kbText(pack.iSize, sSep) + " Kb), another version installed");
+        shown.vGuids.push_back(pack.sGuid);
+        shown.vCacheKeys.push_back(pCached ? pCached->sKey : std::string());
+        shown.vInstalled.push_back(vFound[vOthers[j].iPack]);
+        lstPacks.markSet(iRow, otherVersionTip(vFound[vOthers[j].iPack], vOthers[j].have, pack.sGuid, iNeed, pCached),
+                         MarkStyle::Warning);
+    }
 }
 
 void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll) {
     const DemoState::ShownPacks& shown = demoState(ctx).shownPacks;
+    // Only the lines of missing packages: a line of a package installed in
+    // another version has its own command.
+    const auto missingCached = [&shown](size_t i) {
+        return i < shown.vCacheKeys.size() && !shown.vCacheKeys[i].empty() &&
+               (i >= shown.vInstalled.size() || shown.vInstalled[i].empty());
+    };
     std::vector<std::string> vKeys;
     if (bAll) {
-        for (const std::string& sKey : shown.vCacheKeys)
-            if (!sKey.empty()) vKeys.push_back(sKey);
+        for (size_t i = 0; i < shown.vCacheKeys.size(); ++i)
+            if (missingCached(i)) vKeys.push_back(shown.vCacheKeys[i]);
     } else {
         const int32_t iSel = lstPacks.currentIndex();
-        if (iSel >= 0 && static_cast<size_t>(iSel) < shown.vCacheKeys.size() &&
-            !shown.vCacheKeys[static_cast<size_t>(iSel)].empty())
+        if (iSel >= 0 && missingCached(static_cast<size_t>(iSel)))
             vKeys.push_back(shown.vCacheKeys[static_cast<size_t>(iSel)]);
     }
     // No cached line chosen: nothing to extract, and the list stays as it is.
@@ -165,7 +260,51 @@ void packsExtract(AppContext& ctx, IList& lstPacks, bool bAll) {
 
     const int32_t iSel = lstPacks.currentIndex();
     cacheKeysExtract(ctx, vKeys, false);
-    const fs::path demoFile = shown.demoFile;
+    packsRefill(ctx, lstPacks, iSel);
+}
+
+bool packsVersionOffered(AppContext& ctx, const IList& lstPacks) {
+    const DemoState::ShownPacks& shown = demoState(ctx).shownPacks;
+    const int32_t iSel = lstPacks.currentIndex();
+    if (iSel < 0) return false;
+    const auto i = static_cast<size_t>(iSel);
+    return i < shown.vInstalled.size() && i < shown.vCacheKeys.size() && !shown.vInstalled[i].empty() &&
+           !shown.vCacheKeys[i].empty();
+}
+
+void packsVersionUse(AppContext& ctx, IList& lstPacks) {
+    if (!packsVersionOffered(ctx, lstPacks)) return;
+    const DemoState::ShownPacks& shown = demoState(ctx).shownPacks;
+    const int32_t iSel = lstPacks.currentIndex();
+    const auto i = static_cast<size_t>(iSel);
+    const fs::path installed = shown.vInstalled[i];
+    const std::string sKey = shown.vCacheKeys[i];
+    const std::string sNeed = asciiUppered(shown.vGuids[i]);
+    const std::optional<PackageVersion> have = packageVersionRead(installed);
+    const std::string sHave = have ? "GUID " + packageGuidText(*have) : std::string("unknown");
+    const bool bOlderSave = have && guidTextEqual(packageGuidText(*have), sNeed);
+
+    std::string sQuestion = "Put the version that this demo needs in place of the installed '" +
+                            installedShown(installed) + "'?" + kCrLf + kCrLf + "Installed: " + sHave + kCrLf +
+                            "This demo needs: GUID " + sNeed + ", which the download cache holds" + kCrLf + kCrLf;
+    sQuestion += bOlderSave ? "The installed file is an older save of the same package, and the cached one serves "
+                              "everything it did; the cache keeps its file and entry."
+                            : "The installed version is moved into the download cache under its own GUID, with its "
+                              "entry; the cache keeps the other version too. Nothing is deleted.";
+    if (ctx.dialogs.msgBox(sQuestion, "Use the cached version", MsgButtons::YesNoDefaultNo, MsgIcon::Question) !=
+        MsgAnswer::Yes)
+        return;
+
+    const std::string sWhy = cachedVersionPut(ctx, installed, sKey);
+    if (!sWhy.empty()) {
+        ctx.dialogs.msgBox("'" + installedShown(installed) + "' was not replaced: " + sWhy, "Use the cached version",
+                           MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    packsRefill(ctx, lstPacks, iSel);
+}
+
+void packsRefill(AppContext& ctx, IList& lstPacks, int32_t iSel) {
+    const fs::path demoFile = demoState(ctx).shownPacks.demoFile;
     packsFill(ctx, lstPacks, demoFile);
     // The chosen position stays, as the other lists of the program keep theirs.
     const int32_t iCount = lstPacks.count();

@@ -25,13 +25,15 @@ struct DemoState {
     std::vector<std::filesystem::path> shownDemos;
 
     // The lines of the "Missing Packages" list as last filled: the demo file
-    // they belong to and, line by line, the package's GUID and the key of
-    // the cache index entry that holds the package ("" when it is not
-    // cached).
+    // they belong to and, line by line, the package's GUID, the key of the
+    // cache index entry that holds the version the demo needs ("" when it is
+    // not cached) and the installed file of another version ("" for a
+    // package that is missing).
     struct ShownPacks {
         std::filesystem::path demoFile;
         std::vector<std::string> vGuids;
         std::vector<std::string> vCacheKeys;
+        std::vector<std::filesystem::path> vInstalled;
     } shownPacks;
 
     // The details of the demos whose tips were shown, per file, with the

@@ -39,9 +39,28 @@ bool demoInfoLine(IPlatform& platform, const std::string& sFile, std::string& sL
 // Fills lstPacks with the packages of the demo file (a listed folder entry,
 // used as it stands) that no game folder holds. A line whose package the
 // download cache holds (its GUID is a key of the cache index and its cache
-// file exists) is marked, with a tip naming the file; demoState(ctx).shownPacks keeps
-// each line's GUID and cache key.
+// file exists) is marked, with a tip naming the file. After those come the
+// packages installed in a version that does not serve the demo (another
+// GUID, or fewer generations than the demo needs), marked as warnings, with
+// a tip naming both versions and whether the cache holds the one needed.
+// demoState(ctx).shownPacks keeps each line's GUID, cache key and installed
+// file.
 void packsFill(AppContext& ctx, IList& lstPacks, const std::filesystem::path& demoFile);
+
+// Fills lstPacks again for the demo it shows, keeping the chosen position
+// iSel (or the last line, when the list got shorter).
+void packsRefill(AppContext& ctx, IList& lstPacks, int32_t iSel);
+
+// Whether the chosen line of lstPacks is a package installed in another
+// version while the download cache holds the version the demo needs.
+bool packsVersionOffered(AppContext& ctx, const IList& lstPacks);
+
+// "Use the cached version" on the chosen line: asks first (No is the
+// default), then keeps the installed version in the cache under its own
+// GUID with its entry and puts the cached version in its place (see
+// cachedVersionPut); fills lstPacks again. A line that offers nothing does
+// nothing.
+void packsVersionUse(AppContext& ctx, IList& lstPacks);
 
 // Extracts from the download cache the package of the chosen line of lstPacks
 // (bAll false) or of every marked line (bAll true), as the Cache tab extracts
@@ -80,6 +99,9 @@ bool packExists(AppContext& ctx, const std::string& sFileName);
 
 // packExists for many names at once, with one scan of the seven folders.
 std::vector<bool> packsExist(AppContext& ctx, const std::vector<std::string>& vFileNames);
+// The same, giving each name's file: the first in the folders' order, an
+// empty path for a name that none holds.
+std::vector<std::filesystem::path> packsLocate(AppContext& ctx, const std::vector<std::string>& vFileNames);
 
 // The text before the first NUL.
 std::string nulTrim(const std::string& s);

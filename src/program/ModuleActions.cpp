@@ -28,6 +28,8 @@ WindowActions moduleActions(AppContext& ctx) {
     };
     a.demoCommand = [c](IList& list, DemoCommand e) { demoCommand(*c, list, e); };
     a.packsExtract = [c](IList& list, bool bAll) { packsExtract(*c, list, bAll); };
+    a.packsVersionOffered = [c](const IList& list) { return packsVersionOffered(*c, list); };
+    a.packsVersionUse = [c](IList& list) { packsVersionUse(*c, list); };
     a.demoRowTip = [c](const IList& list, int32_t iRow) { return demoRowTip(*c, list, iRow); };
     a.shellOpen = [c](const std::string& t, const std::string& p) { return c->platform.shellOpen(t, p); };
     a.filesInstall = [c](const std::vector<std::string>& vFiles) {

@@ -13,6 +13,7 @@ namespace {
 // Where a row keeps its bytes, and the bytes of its mark's tip.
 constexpr int kBytesRole = Qt::UserRole;
 constexpr int kMarkRole = Qt::UserRole + 1;
+constexpr int kMarkStyleRole = Qt::UserRole + 2;
 
 }  // namespace
 
@@ -86,14 +87,16 @@ bool QtList::isSelected(int32_t iIdx) const {
     return pItem && pItem->isSelected();
 }
 
-void QtList::markSet(int32_t iIdx, const std::string& sTip) {
+void QtList::markSet(int32_t iIdx, const std::string& sTip, MarkStyle eStyle) {
     QListWidgetItem* pItem = (iIdx >= 0 && iIdx < count()) ? m_pList->item(iIdx) : nullptr;
     if (!pItem) return;
     QFont font = pItem->font();
     if (sTip.empty()) {
         pItem->setData(kMarkRole, QVariant());
+        pItem->setData(kMarkStyleRole, QVariant());
         pItem->setToolTip(QString());
         font.setItalic(false);
+        font.setBold(false);
         pItem->setFont(font);
         pItem->setData(Qt::ForegroundRole, QVariant());
         return;
@@ -103,6 +106,16 @@ void QtList::markSet(int32_t iIdx, const std::string& sTip) {
     QString sShown = fromLocal(sTip);
     sShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     pItem->setToolTip(sShown);
+    pItem->setData(kMarkStyleRole, static_cast<int>(eStyle));
+    if (eStyle == MarkStyle::Warning) {
+        // Bold in the list's own text colour: readable on any palette.
+        font.setItalic(false);
+        font.setBold(true);
+        pItem->setFont(font);
+        pItem->setData(Qt::ForegroundRole, QVariant());
+        return;
+    }
+    font.setBold(false);
     font.setItalic(true);
     pItem->setFont(font);
     // The link colour where it can be read on the list.
@@ -120,6 +133,13 @@ std::string QtList::markGet(int32_t iIdx) const {
     const QListWidgetItem* pItem = (iIdx >= 0 && iIdx < count()) ? m_pList->item(iIdx) : nullptr;
     if (!pItem) return {};
     return pItem->data(kMarkRole).toByteArray().toStdString();
+}
+
+MarkStyle QtList::markStyle(int32_t iIdx) const {
+    const QListWidgetItem* pItem = (iIdx >= 0 && iIdx < count()) ? m_pList->item(iIdx) : nullptr;
+    if (!pItem || pItem->data(kMarkRole).isNull()) return MarkStyle::Note;
+    return pItem->data(kMarkStyleRole).toInt() == static_cast<int>(MarkStyle::Warning) ? MarkStyle::Warning
+                                                                                       : MarkStyle::Note;
 }
 
 }  // namespace vln::ui

@@ -37,10 +37,13 @@ public:
     int32_t currentIndex() const override;
     void select(int32_t iIdx) override;
     bool isSelected(int32_t iIdx) const override;
-    // A marked row shows in italics, in the palette's link colour, with the
-    // tip as its tool tip; an empty tip removes the mark. clear() drops all.
-    void markSet(int32_t iIdx, const std::string& sTip) override;
+    // A marked row shows its tip as its tool tip: a note in italics, in the
+    // palette's link colour, a warning in bold. An empty tip removes the
+    // mark; clear() drops all.
+    using IList::markSet;
+    void markSet(int32_t iIdx, const std::string& sTip, MarkStyle eStyle) override;
     std::string markGet(int32_t iIdx) const override;
+    MarkStyle markStyle(int32_t iIdx) const override;
 
     QListWidget* widget() const { return m_pList; }
 

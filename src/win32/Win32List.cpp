@@ -6,8 +6,13 @@ namespace vln::win32 {
 
 Win32List::Win32List(HWND hList) : m_hList(hList) {}
 
-Win32List::~Win32List() {
-    if (m_hMarkFont) DeleteObject(m_hMarkFont);
+Win32List::~Win32List() { fontsDrop(); }
+
+void Win32List::fontsDrop() {
+    if (m_hNoteFont) DeleteObject(m_hNoteFont);
+    if (m_hWarningFont) DeleteObject(m_hWarningFont);
+    m_hNoteFont = nullptr;
+    m_hWarningFont = nullptr;
 }
 
 bool Win32List::extended() const {
@@ -116,10 +121,10 @@ bool Win32List::isSelected(int32_t iIdx) const {
     return SendMessageA(m_hList, LB_GETSEL, static_cast<WPARAM>(iIdx), 0) > 0;
 }
 
-void Win32List::markSet(int32_t iIdx, const std::string& sTip) {
+void Win32List::markSet(int32_t iIdx, const std::string& sTip, MarkStyle eStyle) {
     if (iIdx < 0 || iIdx >= count()) return;
     if (m_marks.size() < static_cast<size_t>(count())) m_marks.resize(static_cast<size_t>(count()));
-    m_marks[static_cast<size_t>(iIdx)] = sTip;
+    m_marks[static_cast<size_t>(iIdx)] = {sTip, sTip.empty() ? MarkStyle::Note : eStyle};
     RECT rc{};
     if (SendMessageA(m_hList, LB_GETITEMRECT, static_cast<WPARAM>(iIdx), reinterpret_cast<LPARAM>(&rc)) != LB_ERR)
         InvalidateRect(m_hList, &rc, TRUE);
@@ -127,7 +132,12 @@ void Win32List::markSet(int32_t iIdx, const std::string& sTip) {
 
 std::string Win32List::markGet(int32_t iIdx) const {
     if (iIdx < 0 || iIdx >= count() || static_cast<size_t>(iIdx) >= m_marks.size()) return {};
-    return m_marks[static_cast<size_t>(iIdx)];
+    return m_marks[static_cast<size_t>(iIdx)].sTip;
+}
+
+MarkStyle Win32List::markStyle(int32_t iIdx) const {
+    if (iIdx < 0 || iIdx >= count() || static_cast<size_t>(iIdx) >= m_marks.size()) return MarkStyle::Note;
+    return m_marks[static_cast<size_t>(iIdx)].eStyle;
 }
 
 int32_t Win32List::rowAt(POINT pt) const {
@@ -145,22 +155,28 @@ void Win32List::drawItem(const DRAWITEMSTRUCT& dis) {
     const auto iRow = static_cast<int32_t>(dis.itemID);
     if (dis.itemID != static_cast<UINT>(-1) && iRow < count()) {
         const bool bMarked = !markGet(iRow).empty();
+        const bool bWarning = bMarked && markStyle(iRow) == MarkStyle::Warning;
         auto hFont = reinterpret_cast<HFONT>(SendMessageA(m_hList, WM_GETFONT, 0, 0));
         if (bMarked && hFont != m_hBaseFont) {
-            if (m_hMarkFont) DeleteObject(m_hMarkFont);
-            m_hMarkFont = nullptr;
+            fontsDrop();
             LOGFONTA lf{};
             if (GetObjectA(hFont, sizeof lf, &lf)) {
-                lf.lfItalic = TRUE;
-                m_hMarkFont = CreateFontIndirectA(&lf);
+                LOGFONTA lfNote = lf;
+                lfNote.lfItalic = TRUE;
+                m_hNoteFont = CreateFontIndirectA(&lfNote);
+                LOGFONTA lfWarning = lf;
+                lfWarning.lfWeight = FW_BOLD;
+                m_hWarningFont = CreateFontIndirectA(&lfWarning);
             }
             m_hBaseFont = hFont;
         }
-        HGDIOBJ hOld = SelectObject(hdc, bMarked && m_hMarkFont ? m_hMarkFont : hFont);
+        HFONT hDrawn = hFont;
+        if (bMarked && (bWarning ? m_hWarningFont : m_hNoteFont)) hDrawn = bWarning ? m_hWarningFont : m_hNoteFont;
+        HGDIOBJ hOld = SelectObject(hdc, hDrawn);
         COLORREF fore = GetSysColor(COLOR_WINDOWTEXT);
         if (bSelected) {
             fore = GetSysColor(COLOR_HIGHLIGHTTEXT);
-        } else if (bMarked) {
+        } else if (bMarked && !bWarning) {
             // The system's link colour where it can be read on the list.
             const auto rgbOf = [](COLORREF c) { return window::Rgb{GetRValue(c), GetGValue(c), GetBValue(c)}; };
             const window::Rgb mark =

@@ -38,11 +38,14 @@ public:
     int32_t currentIndex() const override;
     void select(int32_t iIdx) override;
     bool isSelected(int32_t iIdx) const override;
-    // Marks an entry: drawn italic in the link colour, with sTip as its tool
-    // tip; an empty tip removes the mark. The control must be owner-drawn
+    // Marks an entry: a note drawn italic in the link colour, a warning
+    // bold, with sTip as its tool tip; an empty tip removes the mark. The
+    // control must be owner-drawn
     // (LBS_OWNERDRAWFIXED | LBS_HASSTRINGS) for the style to show.
-    void markSet(int32_t iIdx, const std::string& sTip) override;
+    using IList::markSet;
+    void markSet(int32_t iIdx, const std::string& sTip, MarkStyle eStyle) override;
     std::string markGet(int32_t iIdx) const override;
+    MarkStyle markStyle(int32_t iIdx) const override;
 
     // Draws a row of the owner-drawn control (WM_DRAWITEM of its parent).
     void drawItem(const DRAWITEMSTRUCT& dis);
@@ -53,15 +56,22 @@ private:
     bool extended() const;
     std::vector<int32_t> chosenRows() const;
     void raiseClick();
+    // Deletes the marks' fonts; they are made again from the list's font.
+    void fontsDrop();
 
     HWND m_hList;
     // The chosen rows when Click was last raised or the list last changed.
     std::vector<int32_t> m_lastChosen;
     // The widest row's width in pixels, for the horizontal scroll bar.
     int m_iWidest = 0;
-    std::vector<std::string> m_marks;  // each row's mark tip, "" for none
-    HFONT m_hBaseFont = nullptr;       // the font m_hMarkFont was made from
-    HFONT m_hMarkFont = nullptr;       // its italic form, for marked rows
+    struct Mark {
+        std::string sTip;  // "" for none
+        MarkStyle eStyle = MarkStyle::Note;
+    };
+    std::vector<Mark> m_marks;       // each row's mark
+    HFONT m_hBaseFont = nullptr;     // the font the marks' fonts were made from
+    HFONT m_hNoteFont = nullptr;     // its italic form, for notes
+    HFONT m_hWarningFont = nullptr;  // its bold form, for warnings
 };
 
 }  // namespace vln::win32

@@ -409,7 +409,7 @@ std::vector<const Control*> focusOrder() {
 
 const std::vector<ListMenu>& listMenus() {
     static const std::vector<ListMenu> v = {
-        {kLstPacks, {"Extract from cache", "Extract all cached packages"}},
+        {kLstPacks, {"Extract from cache", "Extract all cached packages", "Use the cached version"}},
     };
     return v;
 }

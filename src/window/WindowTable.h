@@ -205,5 +205,6 @@ const ListMenu* menuFor(std::string_view sList);
 // The items of lstPacks' context menu.
 inline constexpr int kPacksExtractOne = 0;  // "Extract from cache"
 inline constexpr int kPacksExtractAll = 1;  // "Extract all cached packages"
+inline constexpr int kPacksUseCached = 2;   // "Use the cached version"
 
 }  // namespace vln::window

@@ -195,26 +195,31 @@ void Wiring::aboutLinkClick(int16_t iIdx) {
 }
 
 void Wiring::menuItem(std::string_view sList, int iItem) {
+    if (sList != kLstPacks) return;
     // The Cache tab's delete option is not in view on the Demo tab, so it has
     // no say here: the Demo tab only ever copies out of the cache.
-    if (sList == kLstPacks && (iItem == kPacksExtractOne || iItem == kPacksExtractAll)) {
+    if (iItem == kPacksExtractOne || iItem == kPacksExtractAll) {
         need(m_actions.packsExtract, "packsExtract")(m_view.list(kLstPacks), iItem == kPacksExtractAll);
+    } else if (iItem == kPacksUseCached) {
+        need(m_actions.packsVersionUse, "packsVersionUse")(m_view.list(kLstPacks));
     }
 }
 
 bool Wiring::menuItemEnabled(std::string_view sList, int iItem) const {
-    if (sList != kLstPacks || (iItem != kPacksExtractOne && iItem != kPacksExtractAll) || !m_actions.packsExtract)
-        return false;
-    // Only a line of a package in the download cache is marked; the others
-    // have nothing to extract.
+    if (sList != kLstPacks) return false;
     const IList& lst = m_view.list(kLstPacks);
+    if (iItem == kPacksUseCached) return m_actions.packsVersionOffered && m_actions.packsVersionOffered(lst);
+    if ((iItem != kPacksExtractOne && iItem != kPacksExtractAll) || !m_actions.packsExtract) return false;
+    // A line of a missing package that the download cache holds carries a
+    // note; the others have nothing to extract.
+    const auto cached = [&lst](int32_t i) { return !lst.markGet(i).empty() && lst.markStyle(i) == MarkStyle::Note; };
     if (iItem == kPacksExtractOne) {
         const int32_t iCur = lst.currentIndex();
-        return iCur >= 0 && !lst.markGet(iCur).empty();
+        return iCur >= 0 && cached(iCur);
     }
     const int32_t n = lst.count();
     for (int32_t i = 0; i < n; ++i) {
-        if (!lst.markGet(i).empty()) return true;
+        if (cached(i)) return true;
     }
     return false;
 }

@@ -42,6 +42,11 @@ struct WindowActions {
     // or every listed package (bAll true) out of the cache, which keeps its
     // files and entries.
     std::function<void(IList&, bool)> packsExtract;
+    // The same menu: whether the chosen line is a package installed in
+    // another version while the cache holds the one the demo needs, and the
+    // command that puts that version in its place.
+    std::function<bool(const IList&)> packsVersionOffered;
+    std::function<void(IList&)> packsVersionUse;
     // The tool tip of a row of lstDemos: the demo's details.
     std::function<std::string(const IList&, int32_t)> demoRowTip;
     // Downloaded files dropped on the window or handed over by a later

@@ -28,7 +28,8 @@ TEST(ModuleActions, EveryActionButAppExitIsSet) {
         {"demoListClick", bool(a.demoListClick)},     {"demoOptionClick", bool(a.demoOptionClick)},
         {"demoPlayClick", bool(a.demoPlayClick)},     {"demoCommand", bool(a.demoCommand)},
         {"packsExtract", bool(a.packsExtract)},       {"shellOpen", bool(a.shellOpen)},
-        {"demoRowTip", bool(a.demoRowTip)},
+        {"demoRowTip", bool(a.demoRowTip)},           {"packsVersionOffered", bool(a.packsVersionOffered)},
+        {"packsVersionUse", bool(a.packsVersionUse)},
     };
     for (const auto& [szName, bSet] : set) EXPECT_TRUE(bSet) << szName;
     EXPECT_FALSE(a.appExit);

@@ -77,9 +77,11 @@ MenuSeen openPackageMenu(FVorlane& frm, Opener eOpener, int iPick) {
 void fillPackages(FVorlane& frm, int iChosen, bool bCached = true) {
     frm.demoPage->packs.add("Absent.utx (3 Kb)");
     frm.demoPage->packs.add("Pack.utx (12 Kb)");
+    frm.demoPage->packs.add("Other.utx (5 Kb), another version installed");
     if (bCached)
         frm.demoPage->packs.markSet(
             1, "In the download cache as Pack.utx. Right-click to extract a copy; the cache keeps its file and entry.");
+    frm.demoPage->packs.markSet(2, "Installed: another version of this package", MarkStyle::Warning);
     frm.demoPage->packs.select(iChosen);
 }
 
@@ -102,6 +104,12 @@ struct ShownWindow {
         if (bExtracts) {
             actions.packsExtract = [this](IList& l, bool bAll) {
                 rec.record("packsExtract " + std::to_string(l.currentIndex()) + (bAll ? " all" : " one"));
+            };
+            // The third line stands for a package installed in another
+            // version whose needed version the cache holds.
+            actions.packsVersionOffered = [](const IList& l) { return l.currentIndex() == 2; };
+            actions.packsVersionUse = [this](IList& l) {
+                rec.record("packsVersionUse " + std::to_string(l.currentIndex()));
             };
         }
         frm = std::make_unique<FVorlane>(actions);
@@ -202,6 +210,7 @@ TEST(ControlWiring, EachNativeControlMakesItsWiringCall) {
         {2, "lstPacks", menuItem(Opener::MenuKey, 1, 0), {"packsExtract 1 one"}},
         {2, "lstPacks", menuItem(Opener::ShiftF10, 0, 1), {"packsExtract 0 all"}},
         {2, "lstPacks", menuItem(Opener::MenuKey, -1, 1), {"packsExtract -1 all"}},
+        {2, "lstPacks", menuItem(Opener::RightClick, 2, 2), {"packsVersionUse 2"}},
         {3, "txtAbout_0", kClick, {}},
         {3, "txtAbout_1", kClick, {}},
         {3, "txtAbout_2", kClick, {}},
@@ -237,11 +246,16 @@ TEST(ControlWiring, ThePackageMenuShowsTheTableItemsGreyedAsTheWiringSays) {
         bool bExtracts;
         std::vector<bool> enabled;
     } cases[] = {
-        {"the chosen line cached", 1, true, true, {true, true}},
-        {"another line cached", 0, true, true, {false, true}},
-        {"a cached line, none chosen", -1, true, true, {false, true}},
-        {"no line cached", 0, false, true, {false, false}},
-        {"nothing extracts packages", 1, true, false, {false, false}},
+        {"the chosen line cached", 1, true, true, {true, true, false}},
+        {"another line cached", 0, true, true, {false, true, false}},
+        {"a cached line, none chosen", -1, true, true, {false, true, false}},
+        {"no line cached", 0, false, true, {false, false, false}},
+        {"nothing extracts packages", 1, true, false, {false, false, false}},
+        {"the chosen line of another version, the cache holding the version needed",
+         2,
+         true,
+         true,
+         {false, true, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.szWhat);
@@ -249,7 +263,8 @@ TEST(ControlWiring, ThePackageMenuShowsTheTableItemsGreyedAsTheWiringSays) {
         w.frm->optTabClick(2);
         fillPackages(*w.frm, c.iChosen, c.bCached);
         const MenuSeen seen = openPackageMenu(*w.frm, Opener::RightClick, -1);
-        EXPECT_EQ(seen.items, QStringList({"Extract from cache", "Extract all cached packages"}));
+        EXPECT_EQ(seen.items,
+                  QStringList({"Extract from cache", "Extract all cached packages", "Use the cached version"}));
         EXPECT_EQ(seen.enabled, c.enabled);
     }
 }

@@ -226,9 +226,10 @@ TEST(WindowTable, TwipsBecomePixelsAtTheSystemsDpi) {
 TEST(WindowTable, OnlyThePackageListHasAContextMenu) {
     const ListMenu* p = menuFor("lstPacks");
     ASSERT_NE(p, nullptr);
-    ASSERT_EQ(p->items.size(), 2u);
+    ASSERT_EQ(p->items.size(), 3u);
     EXPECT_EQ(p->items[kPacksExtractOne], "Extract from cache");
     EXPECT_EQ(p->items[kPacksExtractAll], "Extract all cached packages");
+    EXPECT_EQ(p->items[kPacksUseCached], "Use the cached version");
     for (const char* sz : {"lstProfiles", "lstConfig", "lstCache", "lstDemos"}) EXPECT_EQ(menuFor(sz), nullptr) << sz;
     for (const ListMenu& m : listMenus()) {
         const Control* pList = findControl(m.list);

@@ -66,6 +66,9 @@ struct WiringTest : ::testing::Test {
     // Runs once inside the next install, as a later start's files would
     // arrive while its question is open.
     std::function<void()> onInstall;
+    // What the demo module answers when asked whether "Use the cached
+    // version" can act on the chosen line.
+    bool bVersionOffered = false;
     Wiring wiring{view, recordingActions(), [this](const std::string& s) { log.push_back(s); }};
 
     void record(const std::string& s) {
@@ -120,6 +123,8 @@ struct WiringTest : ::testing::Test {
         a.packsExtract = [this](IList& l, bool bAll) {
             record("packsExtract " + nameOf(l) + (bAll ? " all" : " one"));
         };
+        a.packsVersionOffered = [this](const IList&) { return bVersionOffered; };
+        a.packsVersionUse = [this](IList& l) { record("packsVersionUse " + nameOf(l)); };
         a.shellOpen = [this](const std::string& t, const std::string& p) {
             record("shellOpen " + t + " [" + p + "]");
             return int16_t{2};
@@ -378,10 +383,10 @@ TEST_F(WiringTest, PackageMenuExtractsWhateverTheCacheBoxSays) {
         EXPECT_EQ(calls, Calls{c.szCall});
     }
     calls.clear();
-    wiring.menuItem("lstPacks", 2);
+    wiring.menuItem("lstPacks", 3);
     wiring.menuItem("lstDemos", 0);
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", 2));
+    EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", 3));
     EXPECT_FALSE(wiring.menuItemEnabled("lstDemos", 0));
 }
 
@@ -414,6 +419,23 @@ TEST_F(WiringTest, PackageMenuItemsNeedACachedLine) {
         EXPECT_EQ(wiring.menuItemEnabled("lstPacks", kPacksExtractOne), c.bOne);
         EXPECT_EQ(wiring.menuItemEnabled("lstPacks", kPacksExtractAll), c.bAll);
     }
+}
+
+// A line of a package installed in another version carries a warning: the
+// extraction items pass it by, and "Use the cached version" is offered as
+// the demo module says.
+TEST_F(WiringTest, AnotherVersionLineOffersOnlyTheCachedVersion) {
+    MemoryList& packs = view.lists["lstPacks"];
+    packs.add("Other.utx (5 Kb), another version installed");
+    packs.markSet(0, "Installed: another version of this package", MarkStyle::Warning);
+    packs.select(0);
+    EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", kPacksExtractOne));
+    EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", kPacksExtractAll));
+    EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", kPacksUseCached));
+    bVersionOffered = true;
+    EXPECT_TRUE(wiring.menuItemEnabled("lstPacks", kPacksUseCached));
+    wiring.menuItem("lstPacks", kPacksUseCached);
+    EXPECT_EQ(calls, Calls{"packsVersionUse lstPacks"});
 }
 
 // A tip is asked for when it shows: a demo row's details, the chosen demo's
