@@ -229,7 +229,7 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
             if (cached && packageServes(*cached, pack.sGuid, iNeed)) pCached = &vOtherCached[j];
         }
         const auto iRow = lstPacks.count();
-        lstPacks.add(pack.sName + " (" + kbText(pack.iSize, sSep) + " Kb), another version installed");
+        lstPacks.add(pack.sName + ": other version");
         shown.vGuids.push_back(pack.sGuid);
         shown.vCacheKeys.push_back(pCached ? pCached->sKey : std::string());
         shown.vInstalled.push_back(vFound[vOthers[j].iPack]);
@@ -297,8 +297,11 @@ void packsVersionUse(AppContext& ctx, IList& lstPacks) {
 
     const std::string sWhy = cachedVersionPut(ctx, installed, sKey);
     if (!sWhy.empty()) {
-        ctx.dialogs.msgBox("'" + installedShown(installed) + "' was not replaced: " + sWhy, "Use the cached version",
-                           MsgButtons::Ok, MsgIcon::Exclamation);
+        std::string sText = "'";
+        sText += installedShown(installed);
+        sText += "' was not replaced: ";
+        sText += sWhy;
+        ctx.dialogs.msgBox(sText, "Use the cached version", MsgButtons::Ok, MsgIcon::Exclamation);
     }
     packsRefill(ctx, lstPacks, iSel);
 }

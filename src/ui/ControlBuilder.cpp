@@ -103,7 +103,10 @@ protected:
             return true;
         }
         // Shown for this row (or control) only: the next row asks again.
-        QToolTip::showText(pHelp->globalPos(), fromLocal(sTip), pWidget, rcArea);
+        // The program's texts break lines with CR LF; a tool tip breaks at LF.
+        QString sShown = fromLocal(sTip);
+        sShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QToolTip::showText(pHelp->globalPos(), sShown, pWidget, rcArea);
         return true;
     }
 
@@ -339,7 +342,9 @@ QWidget* ControlBuilder::make(const Control& c, QWidget* pParent) {
         // caption.
         pWrap->resize(pWrap->width(), std::max(pWrap->height(), pWrap->heightForWidth(pWrap->width())));
     }
-    if (c.has(window::kAskedTip)) {
+    // Every list asks for the tip of the row under the pointer (a marked
+    // row's, a demo's details), as the Windows program's lists do.
+    if (c.has(window::kAskedTip) || qobject_cast<QListWidget*>(pMade)) {
         auto* pList = qobject_cast<QListWidget*>(pMade);
         QWidget* pWatched = pList ? pList->viewport() : pMade;
         pWatched->installEventFilter(new AskedTipFilter(pWatched, pList, m_wiring, std::string(c.name)));

@@ -162,7 +162,11 @@ TEST_F(CacheVersion, APlaceThatCannotBeTakenLeavesTheInstalledFileAsItWas) {
         const char* szReason;
     } cases[] = {
         {"no cache file", [&] { fs::remove(at("Cache/" + kGuidA + ".uxx")); }, "no longer holds the file"},
-        {"an index that cannot be read", [&] { fs::remove(at("Cache/Cache.ini")); fs::create_directories(at("Cache/Cache.ini/x")); },
+        {"an index that cannot be read",
+         [&] {
+             fs::remove(at("Cache/Cache.ini"));
+             fs::create_directories(at("Cache/Cache.ini/x"));
+         },
          "could not be kept in the cache"},
         {"an installed file without a version", [&] { writeFile("Maps/DM-Foo.ut2", "plain"); }, "has no GUID"},
     };

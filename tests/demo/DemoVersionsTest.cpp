@@ -53,9 +53,9 @@ protected:
         game.write("Cache/Cache.ini", std::string("[Cache]\r\n") + kGuidMap + "=DM-Foo.ut2\r\n");
         game.write(std::string("Cache/") + kGuidMap + ".uxx", sCachedMap);
         const std::vector<Package> vPacks = {
-            {kGuidCore, "Core", 1, 4096, 3, "Core.u"},       {kGuidMap, "DM-Foo", 1, 1024, 1, "DM-Foo.ut2"},
-            {kGuidTex, "Tex", 1, 2048, 4, "Tex.utx"},        {kGuidSong, "Song", 1, 3072, 1, "Song.ogg"},
-            {kGuidJunk, "Junk", 1, 1024, 1, "Junk.u"},       {kGuidAbsent, "Absent", 1, 5120, 1, "Absent.u"},
+            {kGuidCore, "Core", 1, 4096, 3, "Core.u"}, {kGuidMap, "DM-Foo", 1, 1024, 1, "DM-Foo.ut2"},
+            {kGuidTex, "Tex", 1, 2048, 4, "Tex.utx"},  {kGuidSong, "Song", 1, 3072, 1, "Song.ogg"},
+            {kGuidJunk, "Junk", 1, 1024, 1, "Junk.u"}, {kGuidAbsent, "Absent", 1, 5120, 1, "Absent.u"},
         };
         EXPECT_TRUE(demowriter::writeDemo((system() / "duel.dem").string(), vPacks, "DM-Foo"));
     }
@@ -71,8 +71,7 @@ protected:
 TEST_F(DemoVersions, OtherVersionsFollowTheMissingPackagesAsWarnings) {
     packsFill(ctx, lstPacks, demo("duel"));
 
-    EXPECT_EQ(lstPacks.items(), (Items{"Absent (5 Kb)", "DM-Foo (1 Kb), another version installed",
-                                       "Tex (2 Kb), another version installed"}));
+    EXPECT_EQ(lstPacks.items(), (Items{"Absent (5 Kb)", "DM-Foo: other version", "Tex: other version"}));
     EXPECT_EQ(lstPacks.markGet(0), "");
     EXPECT_EQ(lstPacks.markStyle(1), MarkStyle::Warning);
     EXPECT_EQ(lstPacks.markStyle(2), MarkStyle::Warning);
@@ -137,7 +136,7 @@ TEST_F(DemoVersions, TheCachedVersionIsPutInPlaceOnlyAfterYes) {
     EXPECT_EQ(file(std::string("Cache/") + kGuidMapOld + ".uxx"), sInstalledMap);
     EXPECT_EQ(index(), sIndexBefore + kGuidMapOld + "=DM-Foo.ut2\r\n");
     // The line is gone; the position stays.
-    EXPECT_EQ(lstPacks.items(), (Items{"Absent (5 Kb)", "Tex (2 Kb), another version installed"}));
+    EXPECT_EQ(lstPacks.items(), (Items{"Absent (5 Kb)", "Tex: other version"}));
     EXPECT_EQ(lstPacks.currentIndex(), 1);
 
     // The Tex line offers nothing, and the command does nothing there.
@@ -161,8 +160,8 @@ TEST_F(DemoVersions, AFailureIsReportedAndTheInstalledFileStays) {
 
 // The extraction items act on the lines of missing packages only.
 TEST_F(DemoVersions, ExtractingAllLeavesTheOtherVersionsAlone) {
-    game.write("Cache/Cache.ini", std::string("[Cache]\r\n") + kGuidMap + "=DM-Foo.ut2\r\n" + kGuidAbsent +
-                                      "=Absent.u\r\n");
+    game.write("Cache/Cache.ini",
+               std::string("[Cache]\r\n") + kGuidMap + "=DM-Foo.ut2\r\n" + kGuidAbsent + "=Absent.u\r\n");
     game.write(std::string("Cache/") + kGuidAbsent + ".uxx", "absent bytes");
     packsFill(ctx, lstPacks, demo("duel"));
     lstPacks.select(1);

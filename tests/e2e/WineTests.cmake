@@ -43,8 +43,9 @@ endfunction()
 # 300 entries with the state file's timer running; every
 # tab of the sample installation and the About page's mail link; a second
 # start that brings the running window to the front; installing downloads
-# handed over by a later start and named at the first.
-foreach(t detect profiles demo cache manyrows sample instance downloads)
+# handed over by a later start and named at the first; package versions on
+# the Demo and Cache tabs and putting the cached version in place.
+foreach(t detect profiles demo cache manyrows sample instance downloads versions)
   vln_add_wine_e2e(e2e_win_${t} ${t}_test.sh)
 endforeach()
 # The window at 150 % scale.

@@ -31,7 +31,7 @@ start_vorlane "$home"
 dismiss_box "VLN: First Run"
 win=$(main_window)
 show_tab 2
-expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice"
+expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice|DM-Deck17-Clanwar"
 show_tab 1
 expect_state lstCache "BonusSkins.utx|DM-Deck17.ut2|ExtraWeapons.u|ExtraWeapons.int|Ambient.ogg|Explosions.uax|Trees.usx|LostMap.ut2"
 fail_on_unexpected_box
@@ -71,7 +71,7 @@ start_vorlane "$home" --game "$(prog_path "$game")"
 dismiss_box "VLN: First Run"
 win=$(main_window)
 show_tab 2
-expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice"
+expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice|DM-Deck17-Clanwar"
 fail_on_unexpected_box
 close_window "$win"
 wait_exit || fail "the program ended with status $?"

@@ -69,11 +69,13 @@ sleep 0.5
 fail_on_unexpected_box
 pass "Extract copied a cached texture into Textures under its real name"
 
-# Demo: three demos; the last one lacks two packages.
+# Demo: four demos; the third one lacks two packages.
 show_tab 2
-expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice"
+expect_state lstDemos "BR-Anubis|CTF-Citadel.2003-06-14|DM-Antalus-Practice|DM-Deck17-Clanwar"
 expect_state lstPacks ""
 press End
+expect_state lstDemos.current 3
+press Up
 expect_state lstDemos.current 2
 expect_state lstPacks "ClanLogo ( Kb)|BonusPackMaps (1,953 Kb)"
 fail_on_unexpected_box

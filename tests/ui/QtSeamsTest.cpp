@@ -87,6 +87,30 @@ TEST(QtListAdapter, AMarkedRowShowsItsTipInItalicsAndTheLinkColour) {
     EXPECT_TRUE(w.item(0)->toolTip().isEmpty());
 }
 
+// A warning is bold in the list's own text colour; a mark's style changes
+// with the next mark, and goes with it.
+TEST(QtListAdapter, AWarningRowIsBoldInTheTextColour) {
+    QListWidget w;
+    QtList list(&w);
+    list.add("a");
+    list.markSet(0, "another version", MarkStyle::Warning);
+    EXPECT_EQ(list.markStyle(0), MarkStyle::Warning);
+    EXPECT_TRUE(w.item(0)->font().bold());
+    EXPECT_FALSE(w.item(0)->font().italic());
+    EXPECT_FALSE(w.item(0)->data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(w.item(0)->toolTip(), QStringLiteral("another version"));
+
+    list.markSet(0, "in the cache");
+    EXPECT_EQ(list.markStyle(0), MarkStyle::Note);
+    EXPECT_FALSE(w.item(0)->font().bold());
+    EXPECT_TRUE(w.item(0)->font().italic());
+
+    list.markSet(0, "again", MarkStyle::Warning);
+    list.markSet(0, "");
+    EXPECT_EQ(list.markStyle(0), MarkStyle::Note);
+    EXPECT_FALSE(w.item(0)->font().bold());
+}
+
 // A list box in a shown, active window, as the user meets it.
 struct ListFixture : ::testing::Test {
     QWidget top;

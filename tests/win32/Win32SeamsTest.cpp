@@ -119,12 +119,17 @@ TEST(Win32List, MarksKeepTheirTipUntilRemovedOrCleared) {
     EXPECT_EQ(l.markGet(0), "");
     EXPECT_EQ(l.markGet(1), "In the download cache\r\nExtract it from the context menu");
     EXPECT_EQ(l.markGet(5), "");
+    EXPECT_EQ(l.markStyle(1), MarkStyle::Note);
+    l.markSet(1, "Installed in another version", MarkStyle::Warning);
+    EXPECT_EQ(l.markStyle(1), MarkStyle::Warning);
     l.markSet(1, "");
     EXPECT_EQ(l.markGet(1), "");
-    l.markSet(0, "x");
+    EXPECT_EQ(l.markStyle(1), MarkStyle::Note);
+    l.markSet(0, "x", MarkStyle::Warning);
     l.clear();
     l.add("again");
     EXPECT_EQ(l.markGet(0), "");
+    EXPECT_EQ(l.markStyle(0), MarkStyle::Note);
     EXPECT_EQ(host.clicks, 0);
 }
 

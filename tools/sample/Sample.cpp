@@ -16,10 +16,13 @@ namespace {
 using demowriter::Package;
 
 // A package of a sample demo and where the sample puts its file: a folder
-// below the game folder (its name as written on disk), or "" when it is missing.
+// below the game folder (its name as written on disk), or "" when it is
+// missing; and the GUID of the version installed there, when it is another
+// version than the demo's.
 struct SamplePack {
     Package pack;
     std::string sWhere;
+    std::string sInstalledGuid{};
 };
 
 struct SampleDemo {
@@ -84,6 +87,20 @@ std::vector<SampleDemo> sampleDemos() {
          },
          demowriter::kServerDemo,
          312},
+        // Recorded on a server that ran another version of DM-Deck17 than the
+        // one installed; the cache holds the server's version, and a skin
+        // that is not installed.
+        {"DM-Deck17-Clanwar.dem",
+         "DM-Deck17",
+         {
+             {pkg("Core", "Core.u", 161793), "System"},
+             {Package{"1B2C3D4E5F60718293A4B5C6D7E8F901", "DM-Deck17", 1, 4096, 1, "DM-Deck17.ut2"}, "Maps",
+              pkg("DM-Deck17", "", 0).guid},
+             {Package{"8A4F2C10D3E5B6A7980C1D2E3F405162", "BonusSkins", 1, 4096, 1, "BonusSkins.utx"}, ""},
+             {pkg("ClanLogo", "ClanLogo.utx", 300), ""},
+         },
+         demowriter::kClientDemo,
+         1260},
     };
 }
 
@@ -227,9 +244,10 @@ std::string writeSample(const Options& opt, Layout* pLayout) {
                 sName = sFolder.substr(i + 1);
                 sFolder = sFolder.substr(0, i);
             }
+            const std::string& sGuid = sp.sInstalledGuid.empty() ? sp.pack.guid : sp.sInstalledGuid;
             if (!fs::exists(game / sFolder / sName))
                 w.file(game / sFolder / sName,
-                       demowriter::packageFileBytes(demowriter::headerOfGuid(sp.pack.guid, sp.pack.gen), 64));
+                       demowriter::packageFileBytes(demowriter::headerOfGuid(sGuid, sp.pack.gen), 64));
         }
         if (w.sErr.empty() &&
             !demowriter::writeDemo((sys / d.sFile).string(), packs, {d.sMap, d.sKind, 35, d.dSeconds})) {
