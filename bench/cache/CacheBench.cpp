@@ -2,6 +2,7 @@
 // operations underneath: reading the index with the store, and copy_file.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "MCache.h"
 #include "MemoryList.h"
 #include "NativePath.h"
+#include "PackageWriter.h"
 
 namespace {
 
@@ -48,16 +50,25 @@ std::string name(int i) {
     return s;
 }
 
-std::string indexText(int n) {
+// The key of entry i as the game gives it: the GUID of its package.
+std::string guidKey(int i) {
+    char sz[33];
+    std::snprintf(sz, sizeof sz, "%08X00000000A0B1C2D3%08X", 0xCAC00000u + static_cast<unsigned>(i),
+                  static_cast<unsigned>(i));
+    return sz;
+}
+
+std::string indexText(int n, bool bGuids = false) {
     std::string s = "[Cache]\r\n";
-    for (int i = 0; i < n; ++i) s += key(i) + "=" + name(i) + "\r\n";
+    for (int i = 0; i < n; ++i) s += (bGuids ? guidKey(i) : key(i)) + "=" + name(i) + "\r\n";
     return s;
 }
 
 // A game folder with a cache, and the settings and services that go with it.
 class Game {
 public:
-    explicit Game(int nEntries) {
+    // bGuids: the keys are GUIDs and the cache files packages of those GUIDs.
+    explicit Game(int nEntries, bool bGuidKeys = false) : bGuids(bGuidKeys) {
         std::random_device rd;
         root = fs::temp_directory_path() / (std::string("vln-bench-cache-") + std::to_string(rd()));
         fs::create_directories(root / "Cache");
@@ -67,7 +78,7 @@ public:
                                   {"utx", "Textures\\"},    {"ogg", "Music\\"},  {"uax", "Sounds\\"},
                                   {"usx", "StaticMeshes\\"}};
         for (const auto& row : table) cfg.valueSet("VLN.Cache.Extensions", row[0], row[1]);
-        writeBytes(root / "Cache" / "Cache.ini", indexText(nEntries));
+        writeBytes(root / "Cache" / "Cache.ini", indexText(nEntries, bGuids));
     }
     ~Game() {
         std::error_code ec;
@@ -80,7 +91,13 @@ public:
         for (int i = 0; i < nEntries; ++i) {
             const bool bExtracted = i % kExtractEvery == 0;
             if (bOnlyExtracted && !bExtracted) continue;
-            writeBytes(root / "Cache" / (key(i) + ".uxx"), bExtracted ? sFull : std::string("x"));
+            if (bGuids) {
+                const auto header = vln::demowriter::headerOfGuid(guidKey(i));
+                writeBytes(root / "Cache" / (guidKey(i) + ".uxx"),
+                           vln::demowriter::packageFileBytes(header, bExtracted ? kFileBytes : 1));
+            } else {
+                writeBytes(root / "Cache" / (key(i) + ".uxx"), bExtracted ? sFull : std::string("x"));
+            }
         }
     }
     void selectExtracted() {
@@ -91,6 +108,7 @@ public:
         for (const char* d : {"System", "Maps", "Textures", "Music", "Sounds"}) fs::remove_all(root / d);
     }
 
+    const bool bGuids;
     fs::path root;
     vln::CCfgIO cfg;
     BenchPlatform platform;
@@ -186,17 +204,22 @@ void BM_Extract500ByKeys(benchmark::State& state) {
 BENCHMARK(BM_Extract500ByKeys)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A refill of the list once the 500 are installed: every installed row asks
-// for both files' facts.
+// for both files' facts. With keys that are GUIDs and packages for files
+// (argument 1) the installed files' versions answer whether the two match;
+// otherwise (argument 0) the bytes do, as for files without versions.
 void BM_RefillInstalled500(benchmark::State& state) {
-    Game game(kIndexEntries);
+    Game game(kIndexEntries, state.range(0) != 0);
     game.cacheFiles(kIndexEntries, false);
     game.selectExtracted();
     vln::cacheExtract(game.ctx, game.lst, false);
     for (auto _ : state) {
         vln::cacheListFill(game.ctx, game.lst);
     }
+    int nMarked = 0;
+    for (int r = 0; r < game.lst.count(); ++r) nMarked += game.lst.markGet(r).empty() ? 0 : 1;
+    if (nMarked != kIndexEntries / kExtractEvery) state.SkipWithError("the installed rows are not all marked");
 }
-BENCHMARK(BM_RefillInstalled500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefillInstalled500)->ArgName("guids")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

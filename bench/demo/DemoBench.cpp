@@ -1,8 +1,11 @@
 // The demo list of a System folder with 5,000 demos, and the missing-package
 // check of a demo with 300 package lines against package folders of 10,000
-// files each, each beside a bare scan of the same folders.
+// files each, each beside a bare scan of the same folders; and the package
+// list of a demo whose 40 packages are all installed, with the versions
+// checked and without.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +18,7 @@
 #include "FakePlatform.h"
 #include "MDemo.h"
 #include "MemoryList.h"
+#include "PackageWriter.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -23,9 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 using vln::test::TempDir;
 
-constexpr int kDemos = 4999;  // plus Packs300.dem: 5,000 demos
+constexpr int kDemos = 4997;  // plus Packs300.dem and the two Installed40 demos: 5,000 demos
 constexpr int kFilesPerFolder = 10000;
 constexpr int kPackages = 300;
+constexpr int kInstalled = 40;
 constexpr const char* kFolders[] = {"System", "Textures", "Maps", "StaticMeshes", "Sounds", "Cache", "Animations"};
 
 void touch(const fs::path& p) { std::ofstream(p, std::ios::binary) << 'x'; }
@@ -52,6 +57,26 @@ struct Game {
                 {"0123456789ABCDEF0123456789ABCDEF", "P" + std::to_string(i), 1, 100000 + i, 1, vPackages.back()});
         }
         vln::demowriter::writeDemo((dir.path() / "System" / "Packs300.dem").string(), vDemoPacks, "DM-Bench");
+
+        // 40 installed packages, spread over the folders, each of the version
+        // its demo needs. The second demo names the same files with GUIDs
+        // that are no GUIDs: its versions are not checked, as before there
+        // were versions to check.
+        std::vector<vln::demowriter::Package> vChecked;
+        std::vector<vln::demowriter::Package> vNamesOnly;
+        for (int i = 0; i < kInstalled; ++i) {
+            char szGuid[33];
+            std::snprintf(szGuid, sizeof szGuid, "%08X0000000000000000%08X", 0xC0DE0000u + static_cast<unsigned>(i),
+                          static_cast<unsigned>(i));
+            const std::string sFile = "Installed" + std::to_string(i) + ".u";
+            const fs::path p = dir.path() / kFolders[i % 7] / sFile;
+            std::ofstream(p, std::ios::binary)
+                << vln::demowriter::packageFileBytes(vln::demowriter::headerOfGuid(szGuid, 3), 4096);
+            vChecked.push_back({szGuid, "I" + std::to_string(i), 1, 4096, 2, sFile});
+            vNamesOnly.push_back({"-", "I" + std::to_string(i), 1, 4096, 2, sFile});
+        }
+        vln::demowriter::writeDemo((dir.path() / "System" / "Installed40.dem").string(), vChecked, "DM-Bench");
+        vln::demowriter::writeDemo((dir.path() / "System" / "Installed40Names.dem").string(), vNamesOnly, "DM-Bench");
     }
 };
 
@@ -90,7 +115,7 @@ void BM_DemosFill(benchmark::State& state) {
         vln::demosFill(c.ctx, lst);
         benchmark::DoNotOptimize(lst.count());
     }
-    if (lst.count() != kDemos + 1) state.SkipWithError("wrong number of demos");
+    if (lst.count() != kDemos + 3) state.SkipWithError("wrong number of demos");
 }
 BENCHMARK(BM_DemosFill)->Unit(benchmark::kMillisecond);
 
@@ -121,6 +146,22 @@ void BM_PacksFill(benchmark::State& state) {
     if (lst.count() != kPackages / 2) state.SkipWithError("wrong number of missing packages");
 }
 BENCHMARK(BM_PacksFill)->Unit(benchmark::kMillisecond);
+
+// A demo whose 40 packages are all installed in the version it needs: the
+// package list with each installed file's version read (argument 1), and
+// the same files found by name alone (argument 0).
+void BM_PacksFillInstalled40(benchmark::State& state) {
+    Context c;
+    c.platform.sProgramFolder = ZERLIND_DIR;
+    vln::MemoryList lst;
+    const fs::path demo = game().dir.path() / "System" / (state.range(0) ? "Installed40.dem" : "Installed40Names.dem");
+    for (auto _ : state) {
+        vln::packsFill(c.ctx, lst, demo);
+        benchmark::DoNotOptimize(lst.count());
+    }
+    if (lst.count() != 0) state.SkipWithError("a package was listed");
+}
+BENCHMARK(BM_PacksFillInstalled40)->ArgName("versions")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
