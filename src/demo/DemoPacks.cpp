@@ -229,7 +229,7 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
             if (cached && packageServes(*cached, pack.sGuid, iNeed)) pCached = &vOtherCached[j];
         }
         const auto iRow = lstPacks.count();
-        lstPacks.add(pack.sName + ": other version");
+        lstPacks.add(pack.sName + " (mismatch)");
         shown.vGuids.push_back(pack.sGuid);
         shown.vCacheKeys.push_back(pCached ? pCached->sKey : std::string());
         shown.vInstalled.push_back(vFound[vOthers[j].iPack]);

@@ -71,7 +71,7 @@ protected:
 TEST_F(DemoVersions, OtherVersionsFollowTheMissingPackagesAsWarnings) {
     packsFill(ctx, lstPacks, demo("duel"));
 
-    EXPECT_EQ(lstPacks.items(), (Items{"Absent (5 Kb)", "DM-Foo: other version", "Tex: other version"}));
+    EXPECT_EQ(lstPacks.items(), (Items{"Absent (5 Kb)", "DM-Foo (mismatch)", "Tex (mismatch)"}));
     EXPECT_EQ(lstPacks.markGet(0), "");
     EXPECT_EQ(lstPacks.markStyle(1), MarkStyle::Warning);
     EXPECT_EQ(lstPacks.markStyle(2), MarkStyle::Warning);
@@ -136,7 +136,7 @@ TEST_F(DemoVersions, TheCachedVersionIsPutInPlaceOnlyAfterYes) {
     EXPECT_EQ(file(std::string("Cache/") + kGuidMapOld + ".uxx"), sInstalledMap);
     EXPECT_EQ(index(), sIndexBefore + kGuidMapOld + "=DM-Foo.ut2\r\n");
     // The line is gone; the position stays.
-    EXPECT_EQ(lstPacks.items(), (Items{"Absent (5 Kb)", "Tex: other version"}));
+    EXPECT_EQ(lstPacks.items(), (Items{"Absent (5 Kb)", "Tex (mismatch)"}));
     EXPECT_EQ(lstPacks.currentIndex(), 1);
 
     // The Tex line offers nothing, and the command does nothing there.

@@ -40,7 +40,7 @@ hover_away
 show_tab 2
 press End
 expect_state lstDemos.current 3
-expect_state lstPacks "BonusSkins (4 Kb)|ClanLogo ( Kb)|DM-Deck17: other version"
+expect_state lstPacks "BonusSkins (4 Kb)|ClanLogo ( Kb)|DM-Deck17 (mismatch)"
 hover_row lstPacks 2
 _wait_for 15 _tip_is "Installed: another version of this package (GUID $old)" ||
     fail "the map's row shows the tip [$(state_get tip)]"

@@ -77,7 +77,7 @@ MenuSeen openPackageMenu(FVorlane& frm, Opener eOpener, int iPick) {
 void fillPackages(FVorlane& frm, int iChosen, bool bCached = true) {
     frm.demoPage->packs.add("Absent.utx (3 Kb)");
     frm.demoPage->packs.add("Pack.utx (12 Kb)");
-    frm.demoPage->packs.add("Other: other version");
+    frm.demoPage->packs.add("Other (mismatch)");
     if (bCached)
         frm.demoPage->packs.markSet(
             1, "In the download cache as Pack.utx. Right-click to extract a copy; the cache keeps its file and entry.");

@@ -204,10 +204,11 @@ TEST_F(SampleWindow, EveryTextFitsItsControlOnEveryTab) {
     for (int16_t iTab = 0; iTab < 4; ++iTab) {
         frm->optTabClick(iTab);
         if (iTab == 2) {
-            // The last demo lacks packages: its list of them is filled too.
-            ASSERT_EQ(frm->demoPage->lstDemos->count(), 3);
-            frm->demoPage->lstDemos->setCurrentRow(2);
-            ASSERT_EQ(frm->demoPage->lstPacks->count(), 2);
+            // The last demo lacks packages and needs another version of an
+            // installed one: its list of them is filled with both kinds.
+            ASSERT_EQ(frm->demoPage->lstDemos->count(), 4);
+            frm->demoPage->lstDemos->setCurrentRow(3);
+            ASSERT_EQ(frm->demoPage->lstPacks->count(), 3);
         }
         QApplication::processEvents();
         fit.all(frm->pages->currentWidget());

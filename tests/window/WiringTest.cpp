@@ -426,7 +426,7 @@ TEST_F(WiringTest, PackageMenuItemsNeedACachedLine) {
 // the demo module says.
 TEST_F(WiringTest, AnotherVersionLineOffersOnlyTheCachedVersion) {
     MemoryList& packs = view.lists["lstPacks"];
-    packs.add("Other: other version");
+    packs.add("Other (mismatch)");
     packs.markSet(0, "Installed: another version of this package", MarkStyle::Warning);
     packs.select(0);
     EXPECT_FALSE(wiring.menuItemEnabled("lstPacks", kPacksExtractOne));
