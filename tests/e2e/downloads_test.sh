@@ -8,13 +8,7 @@
 . "$(dirname "$0")/lib.sh"
 
 e2e_init downloads
-[ -x "${VLN_SAMPLE:-}" ] || fail "VLN_SAMPLE does not name the sample writer"
-
-root="$E2E_DIR/sample"
-"$VLN_SAMPLE" "$root" >/dev/null || fail "the sample writer failed"
-game="$root/wine/drive_c/UT2003"
-home="$root/home"
-e2e_windows && sample_settings_for_windows "$home" "$game"
+sample_make
 dl="$root/Downloads"
 cp "$game/Textures/XGameTextures.utx" "$E2E_DIR/XGameTextures.before"
 

@@ -141,6 +141,18 @@ sample_settings_for_windows() {
     cfg_set "$1/VLN.cfg" UEdExec "System\\$EDITOR_EXE"
 }
 
+# The sample installation written into the test's folder: sets root, game
+# (its game folder) and home (its program folder), with settings for the
+# program under test.
+sample_make() {
+    [ -x "${VLN_SAMPLE:-}" ] || fail "VLN_SAMPLE does not name the sample writer"
+    root="$E2E_DIR/sample"
+    "$VLN_SAMPLE" "$root" >/dev/null || fail "the sample writer failed"
+    game="$root/wine/drive_c/UT2003"
+    home="$root/home"
+    if e2e_windows; then sample_settings_for_windows "$home" "$game"; fi
+}
+
 install_stub() {
     cp "$1" "$2/$GAME_EXE" && cp "$1" "$2/$EDITOR_EXE" || fail "cannot copy the game stand-in into $2"
 }

@@ -8,13 +8,7 @@
 . "$(dirname "$0")/lib.sh"
 
 e2e_init versions
-[ -x "${VLN_SAMPLE:-}" ] || fail "VLN_SAMPLE does not name the sample writer"
-
-root="$E2E_DIR/sample"
-"$VLN_SAMPLE" "$root" >/dev/null || fail "the sample writer failed"
-game="$root/wine/drive_c/UT2003"
-home="$root/home"
-e2e_windows && sample_settings_for_windows "$home" "$game"
+sample_make
 needed=1B2C3D4E5F60718293A4B5C6D7E8F901
 map="$game/Maps/DM-Deck17.ut2"
 cp "$map" "$E2E_DIR/installed.before"
