@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "CacheFixture.h"
+#include "PackageWriter.h"
 
 // The file operations of an extraction, in their order, while a test records
 // them: the program's own calls and those of the standard library land here
@@ -488,6 +489,106 @@ TEST_F(CachePosix, KilledExtractionLosesNoFile) {
         }
     }
     fs::remove_all(otherCache);
+    EXPECT_GE(iRounds, 4);
+    RecordProperty("rounds", iRounds);
+}
+
+// An extraction killed at any moment while it replaces installed packages of
+// other versions: each version, the cached one and the installed one, is
+// whole in one of its two places, the cache with its entry or the
+// destination, and the index reads back whole.
+TEST_F(CachePosix, KilledExtractionLosesNoVersion) {
+    const char* pszSeed = std::getenv("VLN_TEST_SEED");
+    const unsigned uSeed =
+        pszSeed && *pszSeed ? static_cast<unsigned>(std::strtoul(pszSeed, nullptr, 10)) : std::random_device{}();
+    std::printf("kill points from seed %u (VLN_TEST_SEED=%u replays them)\n", uSeed, uSeed);
+    SCOPED_TRACE("seed " + std::to_string(uSeed));
+    std::mt19937 rng(uSeed);
+
+    struct Versions {
+        CacheEntry cached;
+        std::string sOldGuid;
+        std::string sOldBytes;
+    };
+    std::vector<Versions> vFiles;
+    const char* exts[] = {"ut2", "utx", "u", "uax"};
+    for (int i = 0; i < 24; ++i) {
+        char szNew[33];
+        char szOld[33];
+        std::snprintf(szNew, sizeof szNew, "A%07X000000000000000000000001", static_cast<unsigned>(i));
+        std::snprintf(szOld, sizeof szOld, "B%07X000000000000000000000002", static_cast<unsigned>(i));
+        const std::size_t iBody = i % 8 == 3 ? (std::size_t{2} << 20) : std::size_t{48} << 10;
+        vFiles.push_back({{szNew, "V" + std::to_string(i) + "." + exts[i % 4],
+                           demowriter::packageFileBytes(demowriter::headerOfGuid(szNew), iBody)},
+                          szOld,
+                          demowriter::packageFileBytes(demowriter::headerOfGuid(szOld), iBody / 2)});
+    }
+
+    const auto tStart = std::chrono::steady_clock::now();
+    std::chrono::microseconds fullRun{};
+    int iRounds = 0;
+    for (; iRounds < 12 && std::chrono::steady_clock::now() - tStart < std::chrono::seconds(6); ++iRounds) {
+        const bool bDelete = iRounds % 2 == 1;
+        SCOPED_TRACE("round " + std::to_string(iRounds) + (bDelete ? ", with the delete option" : ""));
+        fs::remove_all(game);
+        fs::create_directories(game / "Cache");
+        std::vector<CacheEntry> entries;
+        for (const Versions& v : vFiles) {
+            entries.push_back(v.cached);
+            writeFile(destination(v.cached), v.sOldBytes);
+        }
+        makeCache(entries);
+        cacheListFill(ctx, lst);
+        for (int r = 0; r < lst.count(); ++r) lst.setSelected(r, true);
+
+        const bool bMeasure = fullRun.count() == 0;
+        const auto tFork = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            cacheExtract(ctx, lst, bDelete);
+            _exit(0);
+        }
+        int iStatus = 0;
+        if (bMeasure) {
+            waitpid(pid, &iStatus, 0);
+            fullRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - tFork);
+            ASSERT_TRUE(WIFEXITED(iStatus));
+        } else {
+            std::uniform_int_distribution<long> delay(0, fullRun.count());
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+            kill(pid, SIGKILL);
+            waitpid(pid, &iStatus, 0);
+        }
+
+        const std::string sIndex = bytes("Cache/Cache.ini");
+        ASSERT_EQ(sIndex.rfind("[Cache]\r\n", 0), 0u) << sIndex;
+        ASSERT_TRUE(sIndex.size() >= 2 && sIndex.compare(sIndex.size() - 2, 2, "\r\n") == 0) << sIndex;
+        CCfgIO ini;
+        ASSERT_TRUE(ini.readCfg("Cache.ini", fsString(game / "Cache") + "/"));
+        std::map<std::string, std::string> entriesLeft;
+        for (int i = 1; i <= ini.sectionLen("Cache"); ++i)
+            entriesLeft[ini.fieldGetIdx("Cache", i)] = ini.valueGetIdx("Cache", i);
+        const auto inCache = [&](const std::string& sGuid, const std::string& sName, const std::string& sBytes) {
+            const auto it = entriesLeft.find(sGuid);
+            return it != entriesLeft.end() && it->second == sName && slurp(at("Cache/" + sGuid + ".uxx")) == sBytes;
+        };
+        int iReplaced = 0;
+        for (const Versions& v : vFiles) {
+            SCOPED_TRACE(v.cached.sName);
+            const std::string sInstalled = slurp(at(destination(v.cached)));
+            const bool bNewInstalled = sInstalled == v.cached.sBytes;
+            EXPECT_TRUE(bNewInstalled || sInstalled == v.sOldBytes) << "the installed file is neither version";
+            EXPECT_TRUE(bNewInstalled || inCache(v.cached.sKey, v.cached.sName, v.cached.sBytes))
+                << "the cached version is lost";
+            EXPECT_TRUE(!bNewInstalled || inCache(v.sOldGuid, v.cached.sName, v.sOldBytes))
+                << "the replaced version is lost";
+            iReplaced += bNewInstalled ? 1 : 0;
+        }
+        if (bMeasure) {
+            EXPECT_EQ(iReplaced, static_cast<int>(vFiles.size()));
+        }
+    }
     EXPECT_GE(iRounds, 4);
     RecordProperty("rounds", iRounds);
 }
