@@ -215,15 +215,17 @@ SameBytesNotes::iterator justMadeFind(SameBytesNotes& justMade, const std::strin
 }
 
 // The version of the installed file as noted while it keeps its facts, else
-// as its header gives it now; kept notes it again for the next marks.
-std::optional<PackageVersion> versionOf(const VersionNotes& notes, VersionNotes& kept, const std::string& sNoteKey,
+// as its header gives it now; the note moves from notes to kept, for the
+// next marks.
+std::optional<PackageVersion> versionOf(VersionNotes& notes, VersionNotes& kept, const std::string& sNoteKey,
                                         const fs::path& installed, const FileStamp& st) {
     const std::int64_t iTime = st.tChanged.time_since_epoch().count();
     const auto it = notes.find(sNoteKey);
     if (it != notes.end() && it->second.installed == installed && it->second.iSize == st.iSize &&
         it->second.iTime == iTime) {
-        kept.insert(*it);
-        return it->second.version;
+        const std::optional<PackageVersion> version = it->second.version;
+        kept.insert(notes.extract(it));
+        return version;
     }
     VersionNote note{installed, st.iSize, iTime, packageVersionRead(installed)};
     const std::optional<PackageVersion> version = note.version;
