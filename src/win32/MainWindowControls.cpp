@@ -56,22 +56,30 @@ HWND MainWindow::createPage(size_t i) {
     HINSTANCE hInst = GetModuleHandleA(nullptr);
     const Control& c = window::controls()[i];
     const NativeClass nc = nativeClassOf(c);
-    HWND h = CreateWindowExA(nc.exStyle, nc.sClass.data(), "", nc.style, 0, 0, 0, 0, m_hWnd, idOf(i), hInst, this);
-    SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // Each control is made at its place at the window's scale, which the
+    // layout then finds it in.
+    const RECT rc = placeOf(c, m_uDpi);
+    const int w = rc.right - rc.left;
+    const int h = rc.bottom - rc.top;
+    HWND hPage = CreateWindowExA(nc.exStyle, nc.sClass.data(), "", nc.style, rc.left, rc.top, w, h, m_hWnd, idOf(i),
+                                 hInst, this);
+    SetWindowLongPtrA(hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // The page's titled border; the controls lie above it.
+    const RECT rf = pageFramePlace(w, h, m_uDpi);
     m_pageFrames[static_cast<size_t>(c.index)] =
-        CreateWindowExA(0, "BUTTON", c.text.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                        h, nullptr, hInst, nullptr);
-    m_natives[i] = Native{&c, h, nullptr, nullptr, nullptr, nullptr};
-    return h;
+        CreateWindowExA(0, "BUTTON", c.text.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX | WS_CLIPSIBLINGS, rf.left,
+                        rf.top, rf.right - rf.left, rf.bottom - rf.top, hPage, nullptr, hInst, nullptr);
+    m_natives[i] = Native{&c, hPage, nullptr, nullptr, nullptr, nullptr};
+    return hPage;
 }
 
 void MainWindow::createControl(size_t i, HWND hParent) {
     const Control& c = window::controls()[i];
     const NativeClass nc = nativeClassOf(c);
     const std::string sText = withCrLf(c.text);
-    HWND h = CreateWindowExA(nc.exStyle, nc.sClass.data(), sText.c_str(), nc.style, 0, 0, 0, 0, hParent, idOf(i),
-                             GetModuleHandleA(nullptr), nullptr);
+    const RECT rc = placeOf(c, m_uDpi);
+    HWND h = CreateWindowExA(nc.exStyle, nc.sClass.data(), sText.c_str(), nc.style, rc.left, rc.top, rc.right - rc.left,
+                             rc.bottom - rc.top, hParent, idOf(i), GetModuleHandleA(nullptr), nullptr);
     Native& n = m_natives[i];
     n.pCtl = &c;
     n.hWnd = h;
