@@ -145,9 +145,11 @@ private:
                 break;
         }
         m_pNotifier->setEnabled(false);
+        // The handler may end the server, and this connection with it.
+        const std::vector<std::string> vArgs = m_reader.args();
         const QPointer<Connection> pThis(this);
-        if (m_pOwner->onWake) m_pOwner->onWake(m_reader.args());
-        if (!pThis) return;  // the handler ended the server
+        if (m_pOwner->onWake) m_pOwner->onWake(vArgs);
+        if (!pThis) return;
         // The answer is a few bytes on a connection that has sent nothing
         // back yet: it fits the socket's buffer whole.
         (void)::send(m_fd, window::kWakeAnswer.data(), window::kWakeAnswer.size(), MSG_NOSIGNAL);
