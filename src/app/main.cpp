@@ -3,9 +3,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
+
+#ifdef VLN_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include "MainWindowHost.h"
 #include "ProgramStart.h"
@@ -18,6 +24,11 @@ namespace {
 
 class QtFront : public vln::window::IProgramFront {
 public:
+    QtFront() = default;
+    QtFront(const QtFront&) = delete;
+    QtFront& operator=(const QtFront&) = delete;
+    ~QtFront() override { fontsWait(); }
+
     const vln::window::CommandStyle& style() const override { return vln::window::kQtProgram; }
 
     void print(const std::string& sText, bool bError) override { std::fputs(sText.c_str(), bError ? stderr : stdout); }
@@ -25,6 +36,16 @@ public:
 
     std::string startToolkit(int argc, char** argv, const vln::window::CommandOptions& opt) override {
         (void)argc;
+        // The font configuration (its files and the font caches) is read on a
+        // thread of its own while the toolkit connects to the display; the
+        // toolkit's first text uses it. Without that thread the toolkit reads
+        // it itself.
+#ifdef VLN_FONTCONFIG
+        try {
+            m_fonts = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+        }
+#endif
         // What the command line left is for the toolkit (-platform, -style, ...).
         m_vArgs = {argv[0]};
         for (int i : opt.vToolkitArgs) m_vArgs.push_back(argv[i]);
@@ -54,6 +75,7 @@ public:
     }
 
     std::unique_ptr<vln::IMainWindow> makeWindow(vln::AppContext& ctx) override {
+        fontsWait();
         auto pFrm = std::make_unique<vln::ui::MainWindowHost>(ctx, *m_dialogs, vln::window::moduleActions(ctx),
                                                               QString::fromLocal8Bit(qgetenv("VLN_STATE_FILE")));
         m_pFrm = pFrm.get();
@@ -71,6 +93,11 @@ public:
     int loop() override { return QApplication::exec(); }
 
 private:
+    void fontsWait() {
+        if (m_fonts.joinable()) m_fonts.join();
+    }
+
+    std::thread m_fonts;
     std::vector<char*> m_vArgs;
     int m_iArgc = 0;
     std::optional<QApplication> m_app;

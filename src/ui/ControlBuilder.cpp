@@ -236,8 +236,8 @@ QWidget* newButton(const Control& c, QWidget* pParent, window::Wiring& w) {
     return p;
 }
 
-QWidget* newPictureButton(const Control& c, QWidget* pParent, window::Wiring& w) {
-    QPushButton* p = makePictureButton(pParent, buttonIconOf(c.icon), tipOf(c));
+QWidget* newPictureButton(const Control& c, QWidget* pParent, window::Wiring& w, const QIcon& icon) {
+    QPushButton* p = makePictureButton(pParent, icon, tipOf(c));
     const std::string sName(c.name);
     const int iIndex = c.index;
     QObject::connect(p, &QPushButton::clicked, p, [&w, sName, iIndex] { w.click(sName, iIndex); });
@@ -245,8 +245,8 @@ QWidget* newPictureButton(const Control& c, QWidget* pParent, window::Wiring& w)
     return p;
 }
 
-QWidget* newCaptionButton(const Control& c, QWidget* pParent, window::Wiring& w) {
-    QToolButton* p = makeCaptionButton(pParent, buttonIconOf(c.icon), textOf(c));
+QWidget* newCaptionButton(const Control& c, QWidget* pParent, window::Wiring& w, const QIcon& icon) {
+    QToolButton* p = makeCaptionButton(pParent, icon, textOf(c));
     QObject::connect(p, &QToolButton::clicked, p,
                      [&w, sName = std::string(c.name), iIndex = c.index] { w.click(sName, iIndex); });
     return p;
@@ -299,8 +299,9 @@ QWidget* newDisplayBox(const Control& c, QWidget* pParent, window::Wiring& w) {
     return p;
 }
 
-// The widget of control c; nullptr for a page, which the window makes.
-QWidget* newControl(const Control& c, QWidget* pParent, window::Wiring& w) {
+// The widget of control c; nullptr for a page, which the window makes. A
+// picture button shows icon.
+QWidget* newControl(const Control& c, QWidget* pParent, window::Wiring& w, const QIcon& icon) {
     switch (c.kind) {
         case Kind::Shape:
             return newShape(c, pParent);
@@ -315,9 +316,9 @@ QWidget* newControl(const Control& c, QWidget* pParent, window::Wiring& w) {
         case Kind::Button:
             return newButton(c, pParent, w);
         case Kind::PictureButton:
-            return newPictureButton(c, pParent, w);
+            return newPictureButton(c, pParent, w, icon);
         case Kind::CaptionButton:
-            return newCaptionButton(c, pParent, w);
+            return newCaptionButton(c, pParent, w, icon);
         case Kind::ListSingle:
         case Kind::ListExtended:
             return newList(c, pParent, w);
@@ -331,8 +332,16 @@ QWidget* newControl(const Control& c, QWidget* pParent, window::Wiring& w) {
 
 }  // namespace
 
+QIcon ControlBuilder::icon(window::Icon e) {
+    const int iKey = static_cast<int>(e);
+    auto it = m_icons.constFind(iKey);
+    if (it == m_icons.cend()) it = m_icons.insert(iKey, buttonIcon(buttonIconOf(e)));
+    return *it;
+}
+
 QWidget* ControlBuilder::make(const Control& c, QWidget* pParent) {
-    QWidget* pMade = newControl(c, pParent, m_wiring);
+    const bool bPicture = c.kind == Kind::PictureButton || c.kind == Kind::CaptionButton;
+    QWidget* pMade = newControl(c, pParent, m_wiring, bPicture ? icon(c.icon) : QIcon());
     if (!pMade) return nullptr;
     const QString sKey = keyOf(c);
     pMade->setObjectName(sKey);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -30,8 +31,13 @@ public:
     QWidget* widget(const QString& sKey) const { return m_controls.value(sKey); }
 
 private:
+    // The icon of a picture button: each is drawn (or found in the theme)
+    // once, and buttons with the same picture share it.
+    QIcon icon(window::Icon e);
+
     window::Wiring& m_wiring;
     QHash<QString, QWidget*> m_controls;
+    QHash<int, QIcon> m_icons;
 };
 
 }  // namespace vln::ui

@@ -1,18 +1,21 @@
 // The channel between two starts of the Qt program on one program folder:
-// a local socket named after the folder's claim, in a folder of the user's
-// alone. The rule that uses it (InstanceClaim.h) is the same for both programs.
+// a local (AF_UNIX) socket named after the folder's claim, in a folder of the
+// user's alone, driven by the event loop's socket notifiers. The rule that
+// uses it (InstanceClaim.h) is the same for both programs.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include "InstanceClaim.h"
 #include "ProgramStart.h"
+
+class QSocketNotifier;
 
 namespace vln::ui {
 
@@ -34,21 +37,27 @@ public:
     static constexpr int kMaxConnections = 8;
 
     explicit InstanceServer(const QString& sName, QObject* pParent = nullptr);
+    // Stops listening and removes the socket.
+    ~InstanceServer() override;
+    InstanceServer(const InstanceServer&) = delete;
+    InstanceServer& operator=(const InstanceServer&) = delete;
 
-    bool isListening() const override;
+    bool isListening() const override { return m_fdListen >= 0; }
     // The connections being served now.
     int connections() const { return m_nLive; }
 
     window::WakeHandler onWake;
 
 private:
-    class Server;
+    class Connection;
 
     bool listen();
-    void serve(QLocalSocket* pSocket);
+    void stopListening();
+    void takeConnections();
 
-    QString m_sName;
-    Server* m_pServer;
+    QByteArray m_path;  // the socket's path, as the system spells it
+    int m_fdListen = -1;
+    QSocketNotifier* m_pNotifier = nullptr;
     int m_nLive = 0;
 };
 

@@ -77,9 +77,9 @@ void useSmallerFont(QWidget* pWidget, double dPointsLess) {
     pWidget->setFont(f);
 }
 
-QPushButton* makePictureButton(QWidget* pParent, ButtonIcon eIcon, const QString& sTip) {
+QPushButton* makePictureButton(QWidget* pParent, const QIcon& icon, const QString& sTip) {
     auto* p = new QPushButton(pParent);
-    p->setIcon(buttonIcon(eIcon));
+    p->setIcon(icon);
     p->setIconSize(QSize(16, 16));
     p->setToolTip(sTip);
     p->setAccessibleName(sTip);
@@ -87,9 +87,9 @@ QPushButton* makePictureButton(QWidget* pParent, ButtonIcon eIcon, const QString
     return p;
 }
 
-QToolButton* makeCaptionButton(QWidget* pParent, ButtonIcon eIcon, const QString& sCaption) {
+QToolButton* makeCaptionButton(QWidget* pParent, const QIcon& icon, const QString& sCaption) {
     auto* p = new QToolButton(pParent);
-    p->setIcon(buttonIcon(eIcon));
+    p->setIcon(icon);
     p->setIconSize(QSize(20, 20));
     p->setText(sCaption);
     p->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -26,10 +26,10 @@ QFont fontOf(const char* szFamily, double dPoints, bool bBold = false, bool bIta
 void useSmallerFont(QWidget* pWidget, double dPointsLess = 0.75);
 
 // A 16 by 16 picture button with a tool tip and no caption.
-QPushButton* makePictureButton(QWidget* pParent, ButtonIcon eIcon, const QString& sTip);
+QPushButton* makePictureButton(QWidget* pParent, const QIcon& icon, const QString& sTip);
 
 // A picture button with its caption under the icon.
-QToolButton* makeCaptionButton(QWidget* pParent, ButtonIcon eIcon, const QString& sCaption);
+QToolButton* makeCaptionButton(QWidget* pParent, const QIcon& icon, const QString& sCaption);
 
 // Gives a tab page the style that draws its caption a little inside the
 // page's left border, which lies outside the window.

@@ -115,11 +115,18 @@ private:
     void contextMenu(Native& n, int x, int y);
 
     // --- MainWindowControls.cpp: the controls made from the table
-    // Makes every control of the table: the pages, the tool tip window, then
-    // the rest, each on its page or on the window.
+    // Makes every control of the table: the tool tip window, the window's
+    // own controls and pages, then the controls of each page, each window's
+    // children in their stacking order.
     void createControls();
-    // The page of the table's entry i and its titled border.
+    // The children of the window ([0]) and of each page ([1 + page]) in the
+    // order they stack in once orderForFocus is done: table entries, and
+    // for a page its titled border.
+    static std::vector<std::vector<size_t>> stackingOrder();
+    // The page of the table's entry i.
     HWND createPage(size_t i);
+    // The titled border on hPage, the page of the table's entry iPage.
+    HWND createFrame(size_t iPage, HWND hPage);
     // The control of the table's entry i on hParent, with its list adapter,
     // its own message handling and its tips.
     void createControl(size_t i, HWND hParent);

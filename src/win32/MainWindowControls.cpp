@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "MainWindowParts.h"
@@ -14,6 +16,8 @@ using window::Kind;
 
 constexpr int kFirstId = 1000;  // control ids: kFirstId + the entry's place in the table
 constexpr int kTipMaxWidth = 600;
+// In a page's stacking order: the page's titled border.
+constexpr size_t kFrameEntry = static_cast<size_t>(-1);
 
 // The id of the control made for the table's entry i.
 HMENU idOf(size_t i) { return reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstId + static_cast<int>(i))); }
@@ -32,12 +36,6 @@ void MainWindow::createControls() {
     m_natives.resize(table.size());
     std::vector<HWND> pages(window::kTabCount, nullptr);
     m_pageFrames.assign(window::kTabCount, nullptr);
-    // Pages first: the controls on them are their children.
-    for (size_t i = 0; i < table.size(); ++i) {
-        const Control& c = table[i];
-        if (c.kind == Kind::Page && c.index >= 0 && c.index < window::kTabCount)
-            pages[static_cast<size_t>(c.index)] = createPage(i);
-    }
 
     m_hTips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
@@ -45,33 +43,108 @@ void MainWindow::createControls() {
     // Tips of several lines (a marked row's) break at their line ends.
     if (m_hTips) SendMessageA(m_hTips, TTM_SETMAXTIPWIDTH, 0, kTipMaxWidth);
 
-    for (size_t i = 0; i < table.size(); ++i) {
-        const Control& c = table[i];
-        if (c.kind == Kind::Page) continue;
-        createControl(i, c.page >= 0 && c.page < window::kTabCount ? pages[static_cast<size_t>(c.page)] : m_hWnd);
+    // The window's own children first (the pages among them), then each
+    // page's, each in the order they stack in at the end.
+    const std::vector<std::vector<size_t>> stacks = stackingOrder();
+    std::vector<size_t> pageEntries(window::kTabCount, kFrameEntry);
+    for (size_t iStack = 0; iStack < stacks.size(); ++iStack) {
+        for (const size_t i : stacks[iStack]) {
+            if (i == kFrameEntry) {
+                const size_t iPage = iStack - 1;
+                m_pageFrames[iPage] = createFrame(pageEntries[iPage], pages[iPage]);
+            } else if (const Control& c = table[i]; c.kind == Kind::Page) {
+                pages[static_cast<size_t>(c.index)] = createPage(i);
+                pageEntries[static_cast<size_t>(c.index)] = i;
+            } else {
+                createControl(i, iStack > 0 ? pages[iStack - 1] : m_hWnd);
+            }
+        }
     }
+}
+
+// Siblings stack in the order they are made, each new one below the others,
+// and orderForFocus then puts them in the order of Tab. Making them in the
+// order that they end up in leaves it nothing to move: this is that order,
+// found by doing what orderForFocus does on the order of the table.
+std::vector<std::vector<size_t>> MainWindow::stackingOrder() {
+    const auto& table = window::controls();
+    // [0]: the window's children; [1 + i]: page i's.
+    std::vector<std::vector<size_t>> stacks(1 + window::kTabCount);
+    std::vector<size_t> pageEntry(window::kTabCount, kFrameEntry);
+    const auto isPage = [](const Control& c) {
+        return c.kind == Kind::Page && c.index >= 0 && c.index < window::kTabCount;
+    };
+    const auto stackOf = [](const Control& c) -> size_t {
+        return c.page >= 0 && c.page < window::kTabCount ? 1 + static_cast<size_t>(c.page) : 0;
+    };
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (!isPage(table[i])) continue;
+        stacks[0].push_back(i);
+        pageEntry[static_cast<size_t>(table[i].index)] = i;
+        stacks[1 + static_cast<size_t>(table[i].index)].push_back(kFrameEntry);
+    }
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].kind != Kind::Page) stacks[stackOf(table[i])].push_back(i);
+    }
+    const auto moveAfter = [](std::vector<size_t>& v, size_t iItem, std::optional<size_t> after) {
+        v.erase(std::find(v.begin(), v.end(), iItem));
+        v.insert(after ? std::find(v.begin(), v.end(), *after) + 1 : v.begin(), iItem);
+    };
+    const auto moveLast = [](std::vector<size_t>& v, size_t iItem) {
+        v.erase(std::find(v.begin(), v.end(), iItem));
+        v.push_back(iItem);
+    };
+    std::vector<std::optional<size_t>> lastIn(stacks.size());
+    std::vector<bool> placed(stacks.size(), false);
+    for (const Control* c : window::focusOrder()) {
+        const auto i = static_cast<size_t>(c - table.data());
+        const size_t iStack = stackOf(*c);
+        if (iStack > 0 && !placed[iStack] && pageEntry[iStack - 1] != kFrameEntry) {
+            placed[iStack] = true;
+            moveAfter(stacks[0], pageEntry[iStack - 1], lastIn[0]);
+            lastIn[0] = pageEntry[iStack - 1];
+        }
+        moveAfter(stacks[iStack], i, lastIn[iStack]);
+        lastIn[iStack] = i;
+    }
+    for (size_t iStack = 1; iStack < stacks.size(); ++iStack) moveLast(stacks[iStack], kFrameEntry);
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].kind == Kind::Shape) moveLast(stacks[stackOf(table[i])], i);
+    }
+    return stacks;
 }
 
 HWND MainWindow::createPage(size_t i) {
     HINSTANCE hInst = GetModuleHandleA(nullptr);
     const Control& c = window::controls()[i];
     const NativeClass nc = nativeClassOf(c);
-    HWND h = CreateWindowExA(nc.exStyle, nc.sClass.data(), "", nc.style, 0, 0, 0, 0, m_hWnd, idOf(i), hInst, this);
-    SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    // The page's titled border; the controls lie above it.
-    m_pageFrames[static_cast<size_t>(c.index)] =
-        CreateWindowExA(0, "BUTTON", c.text.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX | WS_CLIPSIBLINGS, 0, 0, 0, 0,
-                        h, nullptr, hInst, nullptr);
-    m_natives[i] = Native{&c, h, nullptr, nullptr, nullptr, nullptr};
-    return h;
+    // Each control is made at its place at the window's scale, which the
+    // layout then finds it in.
+    const RECT rc = placeOf(c, m_uDpi);
+    HWND hPage = CreateWindowExA(nc.exStyle, nc.sClass.data(), "", nc.style, rc.left, rc.top, rc.right - rc.left,
+                                 rc.bottom - rc.top, m_hWnd, idOf(i), hInst, this);
+    SetWindowLongPtrA(hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_natives[i] = Native{&c, hPage, nullptr, nullptr, nullptr, nullptr};
+    return hPage;
+}
+
+HWND MainWindow::createFrame(size_t iPage, HWND hPage) {
+    if (!hPage) return nullptr;  // no page, no border
+    const Control& c = window::controls()[iPage];
+    const RECT rc = placeOf(c, m_uDpi);
+    const RECT rf = pageFramePlace(rc.right - rc.left, rc.bottom - rc.top, m_uDpi);
+    return CreateWindowExA(0, "BUTTON", c.text.c_str(), WS_CHILD | WS_VISIBLE | BS_GROUPBOX | WS_CLIPSIBLINGS, rf.left,
+                           rf.top, rf.right - rf.left, rf.bottom - rf.top, hPage, nullptr, GetModuleHandleA(nullptr),
+                           nullptr);
 }
 
 void MainWindow::createControl(size_t i, HWND hParent) {
     const Control& c = window::controls()[i];
     const NativeClass nc = nativeClassOf(c);
     const std::string sText = withCrLf(c.text);
-    HWND h = CreateWindowExA(nc.exStyle, nc.sClass.data(), sText.c_str(), nc.style, 0, 0, 0, 0, hParent, idOf(i),
-                             GetModuleHandleA(nullptr), nullptr);
+    const RECT rc = placeOf(c, m_uDpi);
+    HWND h = CreateWindowExA(nc.exStyle, nc.sClass.data(), sText.c_str(), nc.style, rc.left, rc.top, rc.right - rc.left,
+                             rc.bottom - rc.top, hParent, idOf(i), GetModuleHandleA(nullptr), nullptr);
     Native& n = m_natives[i];
     n.pCtl = &c;
     n.hWnd = h;
@@ -106,11 +179,18 @@ void MainWindow::addTip(HWND hParent, HWND hCtl, const char* szText) {
 void MainWindow::orderForFocus() {
     std::map<HWND, HWND> lastIn;  // parent -> the child put last
     std::set<HWND> placedPages;
+    // A window that already stands where it is to go is left there: moving
+    // it costs time and changes nothing.
     const auto putAfter = [&lastIn](HWND hParent, HWND hItem) {
         const auto it = lastIn.find(hParent);
-        SetWindowPos(hItem, it == lastIn.end() ? HWND_TOP : it->second, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        const HWND hAfter = it == lastIn.end() ? nullptr : it->second;
+        if (GetWindow(hItem, GW_HWNDPREV) != hAfter)
+            SetWindowPos(hItem, hAfter ? hAfter : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         lastIn[hParent] = hItem;
+    };
+    const auto putLast = [](HWND h) {
+        if (GetWindow(h, GW_HWNDNEXT))
+            SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     };
     for (const Control* c : window::focusOrder()) {
         const Native* n = find(c->name, c->index);
@@ -121,11 +201,10 @@ void MainWindow::orderForFocus() {
         putAfter(hParent, n->hWnd);
     }
     for (HWND h : m_pageFrames) {
-        if (h) SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (h) putLast(h);
     }
     for (const Native& n : m_natives) {
-        if (n.pCtl && n.pCtl->kind == Kind::Shape && n.hWnd)
-            SetWindowPos(n.hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (n.pCtl && n.pCtl->kind == Kind::Shape && n.hWnd) putLast(n.hWnd);
     }
 }
 

@@ -76,8 +76,18 @@ HICON loadIcon(int iRes, int iSize) {
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(iRes), IMAGE_ICON, iSize, iSize, LR_DEFAULTCOLOR));
 }
 
-// The control's place on its parent in pixels at uDpi. A line is a sunken
-// line two pixels thick, centred on the line's place.
+// Whether the control already stands at rc on its parent: a control is made
+// at its place, and moving it there again would only cost time.
+bool standsAt(HWND hWnd, const RECT& rc) {
+    RECT now{};
+    if (!GetWindowRect(hWnd, &now)) return false;
+    MapWindowPoints(nullptr, GetParent(hWnd), reinterpret_cast<POINT*>(&now), 2);
+    return EqualRect(&now, &rc) != FALSE;
+}
+
+}  // namespace
+
+// A line is a sunken line two pixels thick, centred on the line's place.
 RECT placeOf(const Control& c, UINT uDpi) {
     const int x = px(c.rect.left, uDpi);
     int y = px(c.rect.top, uDpi);
@@ -91,7 +101,13 @@ RECT placeOf(const Control& c, UINT uDpi) {
     return {x, y, x + w, y + h};
 }
 
-}  // namespace
+RECT pageFramePlace(int iPageWidth, int iPageHeight, UINT uDpi) {
+    // The caption keeps its place relative to the page at every scale: the
+    // box indents it by a number of pixels that does not grow with the
+    // scale, and the page begins left of the window.
+    const int iShift = MulDiv(kFrameCaptionIndentPx, static_cast<int>(uDpi), 96) - kFrameCaptionIndentPx;
+    return {iShift, 0, iPageWidth, iPageHeight};
+}
 
 std::string faceDrawn(HFONT hFont, TEXTMETRICA* pTm) {
     HDC hdc = GetDC(nullptr);
@@ -289,15 +305,14 @@ void MainWindow::layout(UINT uDpi) {
         const RECT rc = placeOf(c, uDpi);
         const int w = rc.right - rc.left;
         const int h = rc.bottom - rc.top;
-        SetWindowPos(n.hWnd, nullptr, rc.left, rc.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!standsAt(n.hWnd, rc)) SetWindowPos(n.hWnd, nullptr, rc.left, rc.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
         if (c.kind == Kind::Page && c.index >= 0 && c.index < window::kTabCount) {
             HWND hFrame = m_pageFrames[static_cast<size_t>(c.index)];
             SendMessageA(hFrame, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
-            // The caption keeps its place relative to the page at every
-            // scale: the box indents it by a number of pixels that does not
-            // grow with the scale, and the page begins left of the window.
-            const int iShift = MulDiv(kFrameCaptionIndentPx, static_cast<int>(uDpi), 96) - kFrameCaptionIndentPx;
-            SetWindowPos(hFrame, nullptr, iShift, 0, w - iShift, h, SWP_NOZORDER | SWP_NOACTIVATE);
+            const RECT rf = pageFramePlace(w, h, uDpi);
+            if (!standsAt(hFrame, rf))
+                SetWindowPos(hFrame, nullptr, rf.left, rf.top, rf.right - rf.left, rf.bottom - rf.top,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
         }
         applyVisuals(n, uDpi);
         if (c.kind == Kind::CheckBox && c.has(window::kWrapCaption)) {

@@ -29,6 +29,11 @@ inline int px(int iTwips, UINT uDpi) { return window::twipsToPixels(iTwips, stat
 
 inline bool isList(window::Kind k) { return k == window::Kind::ListSingle || k == window::Kind::ListExtended; }
 
+// The control's place on its parent in pixels at uDpi.
+RECT placeOf(const window::Control& c, UINT uDpi);
+// The place of a page's titled border on a page of the size given.
+RECT pageFramePlace(int iPageWidth, int iPageHeight, UINT uDpi);
+
 // The family the system draws for a font, and its measures. A name that
 // stands for another face (MS Shell Dlg) is given as the face it stands for:
 // the family named in the font file, where the face has one.

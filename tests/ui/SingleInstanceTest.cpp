@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QTest>
 
@@ -88,6 +89,13 @@ TEST_F(SingleInstance, ASecondStartWakesTheHolderAndEnds) {
     EXPECT_EQ(claimOrWake(home.withSlash(), pLock, 2000, vArgs), StartClaim::Woken) << "another spelling";
     ASSERT_EQ(wakes.size(), 2u);
     EXPECT_EQ(wakes[1], vArgs);
+    // A list near the limit is more than a socket's buffer holds at once.
+    std::vector<std::string> vLong;
+    for (size_t n = 0; n + kMaxWakeArgBytes + 1 <= window::kMaxWakeBytes; n += kMaxWakeArgBytes + 1)
+        vLong.push_back(std::string(kMaxWakeArgBytes, static_cast<char>('a' + vLong.size() % 26)));
+    EXPECT_EQ(claimOrWake(home.str(), pLock, 5000, vLong), StartClaim::Woken);
+    ASSERT_EQ(wakes.size(), 3u);
+    EXPECT_EQ(wakes[2], vLong);
 }
 
 TEST_F(SingleInstance, AHolderThatDoesNotAnswerEndsTheSecondStartAfterAWhile) {
@@ -102,10 +110,14 @@ TEST_F(SingleInstance, AHolderThatDoesNotAnswerEndsTheSecondStartAfterAWhile) {
 }
 
 TEST_F(SingleInstance, AClaimGivenUpIsTakenByTheNextStart) {
+    QString sSocket;
     {
         FolderLock first(home.str());
-        InstanceServer server(instanceSocketName(first.key()));
+        sSocket = instanceSocketName(first.key());
+        InstanceServer server(sSocket);
+        ASSERT_TRUE(fs::exists(fs::symlink_status(sSocket.toStdString())));
     }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(sSocket.toStdString()))) << "the socket goes with its server";
     std::unique_ptr<FolderLock> pLock;
     EXPECT_EQ(claimOrWake(home.str(), pLock, 2000), StartClaim::Go);
     ASSERT_NE(pLock, nullptr);
