@@ -87,7 +87,57 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CachePosix : public CacheFixture {};
+class CachePosix : public CacheFixture {
+protected:
+    // The cache index as a killed extraction left it: it must read back with
+    // whole lines; its entries, key -> actual name, go to entries.
+    void indexReadBack(std::map<std::string, std::string>& entries) const {
+        const std::string sIndex = bytes("Cache/Cache.ini");
+        ASSERT_EQ(sIndex.rfind("[Cache]\r\n", 0), 0u) << sIndex;
+        ASSERT_TRUE(sIndex.size() >= 2 && sIndex.compare(sIndex.size() - 2, 2, "\r\n") == 0) << sIndex;
+        CCfgIO ini;
+        ASSERT_TRUE(ini.readCfg("Cache.ini", fsString(game / "Cache") + "/"));
+        entries.clear();
+        for (int i = 1; i <= ini.sectionLen("Cache"); ++i)
+            entries[ini.fieldGetIdx("Cache", i)] = ini.valueGetIdx("Cache", i);
+    }
+};
+
+// The kill points of a test: from VLN_TEST_SEED when it is set (it replays a
+// run's delays), otherwise from a fresh seed, which is printed.
+unsigned killSeed() {
+    const char* pszSeed = std::getenv("VLN_TEST_SEED");
+    const unsigned uSeed =
+        pszSeed && *pszSeed ? static_cast<unsigned>(std::strtoul(pszSeed, nullptr, 10)) : std::random_device{}();
+    std::printf("kill points from seed %u (VLN_TEST_SEED=%u replays them)\n", uSeed, uSeed);
+    return uSeed;
+}
+
+// Runs work in a child process. While fullRun is zero the child runs to the
+// end and fullRun becomes the time it took; later children are killed at a
+// moment drawn from that span. False when a child that ran to the end did
+// not end normally.
+bool runKilled(const std::function<void()>& work, std::chrono::microseconds& fullRun, std::mt19937& rng) {
+    const bool bMeasure = fullRun.count() == 0;
+    const auto tFork = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        work();
+        _exit(0);
+    }
+    int iStatus = 0;
+    if (bMeasure) {
+        waitpid(pid, &iStatus, 0);
+        fullRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - tFork);
+        return WIFEXITED(iStatus);
+    }
+    std::uniform_int_distribution<long> delay(0, fullRun.count());
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
+    kill(pid, SIGKILL);
+    waitpid(pid, &iStatus, 0);
+    return true;
+}
 
 // The canonical text of a path, its folders' links resolved.
 std::string canon(const std::string& s) {
@@ -398,11 +448,7 @@ TEST_F(CachePosix, KilledExtractionLosesNoFile) {
     TempDir other;  // removed at the end; in /tmp, moved to /dev/shm below
     const fs::path otherCache = shm / ("vln-cache-test-" + other.path().filename().string());
 
-    // The kill points come from this seed; VLN_TEST_SEED=<n> replays a run's delays.
-    const char* pszSeed = std::getenv("VLN_TEST_SEED");
-    const unsigned uSeed =
-        pszSeed && *pszSeed ? static_cast<unsigned>(std::strtoul(pszSeed, nullptr, 10)) : std::random_device{}();
-    std::printf("kill points from seed %u (VLN_TEST_SEED=%u replays them)\n", uSeed, uSeed);
+    const unsigned uSeed = killSeed();
     SCOPED_TRACE("seed " + std::to_string(uSeed));
     std::mt19937 rng(uSeed);
     const auto tStart = std::chrono::steady_clock::now();
@@ -428,35 +474,12 @@ TEST_F(CachePosix, KilledExtractionLosesNoFile) {
         // The first round of each kind runs to the end and gives the span in
         // which the later ones are killed.
         const bool bMeasure = fullRun[bCross].count() == 0;
-        const auto tFork = std::chrono::steady_clock::now();
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            cacheExtract(ctx, lst, true);
-            _exit(0);
-        }
-        int iStatus = 0;
-        if (bMeasure) {
-            waitpid(pid, &iStatus, 0);
-            fullRun[bCross] =
-                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - tFork);
-            ASSERT_TRUE(WIFEXITED(iStatus));
-        } else {
-            std::uniform_int_distribution<long> delay(0, fullRun[bCross].count());
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
-            kill(pid, SIGKILL);
-            waitpid(pid, &iStatus, 0);
-        }
+        ASSERT_TRUE(runKilled([&] { cacheExtract(ctx, lst, true); }, fullRun[bCross], rng));
 
         // The index reads back, with whole lines of known entries.
-        const std::string sIndex = bytes("Cache/Cache.ini");
-        ASSERT_EQ(sIndex.rfind("[Cache]\r\n", 0), 0u) << sIndex;
-        ASSERT_TRUE(sIndex.size() >= 2 && sIndex.compare(sIndex.size() - 2, 2, "\r\n") == 0) << sIndex;
-        CCfgIO ini;
-        ASSERT_TRUE(ini.readCfg("Cache.ini", fsString(game / "Cache") + "/"));
         std::map<std::string, std::string> left;
-        for (int i = 1; i <= ini.sectionLen("Cache"); ++i)
-            left[ini.fieldGetIdx("Cache", i)] = ini.valueGetIdx("Cache", i);
+        indexReadBack(left);
+        if (HasFatalFailure()) return;
 
         int iMoved = 0;
         for (const CacheEntry& e : entries) {
@@ -498,10 +521,7 @@ TEST_F(CachePosix, KilledExtractionLosesNoFile) {
 // whole in one of its two places, the cache with its entry or the
 // destination, and the index reads back whole.
 TEST_F(CachePosix, KilledExtractionLosesNoVersion) {
-    const char* pszSeed = std::getenv("VLN_TEST_SEED");
-    const unsigned uSeed =
-        pszSeed && *pszSeed ? static_cast<unsigned>(std::strtoul(pszSeed, nullptr, 10)) : std::random_device{}();
-    std::printf("kill points from seed %u (VLN_TEST_SEED=%u replays them)\n", uSeed, uSeed);
+    const unsigned uSeed = killSeed();
     SCOPED_TRACE("seed " + std::to_string(uSeed));
     std::mt19937 rng(uSeed);
 
@@ -542,33 +562,10 @@ TEST_F(CachePosix, KilledExtractionLosesNoVersion) {
         for (int r = 0; r < lst.count(); ++r) lst.setSelected(r, true);
 
         const bool bMeasure = fullRun.count() == 0;
-        const auto tFork = std::chrono::steady_clock::now();
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            cacheExtract(ctx, lst, bDelete);
-            _exit(0);
-        }
-        int iStatus = 0;
-        if (bMeasure) {
-            waitpid(pid, &iStatus, 0);
-            fullRun = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - tFork);
-            ASSERT_TRUE(WIFEXITED(iStatus));
-        } else {
-            std::uniform_int_distribution<long> delay(0, fullRun.count());
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
-            kill(pid, SIGKILL);
-            waitpid(pid, &iStatus, 0);
-        }
-
-        const std::string sIndex = bytes("Cache/Cache.ini");
-        ASSERT_EQ(sIndex.rfind("[Cache]\r\n", 0), 0u) << sIndex;
-        ASSERT_TRUE(sIndex.size() >= 2 && sIndex.compare(sIndex.size() - 2, 2, "\r\n") == 0) << sIndex;
-        CCfgIO ini;
-        ASSERT_TRUE(ini.readCfg("Cache.ini", fsString(game / "Cache") + "/"));
+        ASSERT_TRUE(runKilled([&] { cacheExtract(ctx, lst, bDelete); }, fullRun, rng));
         std::map<std::string, std::string> entriesLeft;
-        for (int i = 1; i <= ini.sectionLen("Cache"); ++i)
-            entriesLeft[ini.fieldGetIdx("Cache", i)] = ini.valueGetIdx("Cache", i);
+        indexReadBack(entriesLeft);
+        if (HasFatalFailure()) return;
         const auto inCache = [&](const std::string& sGuid, const std::string& sName, const std::string& sBytes) {
             const auto it = entriesLeft.find(sGuid);
             return it != entriesLeft.end() && it->second == sName && slurp(at("Cache/" + sGuid + ".uxx")) == sBytes;
