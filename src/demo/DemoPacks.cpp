@@ -123,8 +123,10 @@ std::string otherVersionTip(const fs::path& installed, const PackageVersion& hav
     sTip += kCrLf;
     if (pCached) {
         sTip += "The download cache holds the version this demo needs (as " + pCached->sName +
-                "). Right-click and choose \"Use the cached version\" to put it in place; the installed version "
-                "is kept in the cache.";
+                "). Right-click and choose \"Use the cached version\" to put it in place";
+        // A later save of the same GUID takes the older one's place; another
+        // GUID is kept in the cache beside it.
+        sTip += guidTextEqual(sHave, sGuid) ? "." : "; the installed version is kept in the cache.";
     } else {
         sTip += "The download cache does not hold the version this demo needs.";
     }

@@ -99,6 +99,30 @@ TEST_F(DemoVersions, OtherVersionsFollowTheMissingPackagesAsWarnings) {
     }
 }
 
+// An older save of the needed GUID, while the cache holds a later save: the
+// later one takes its place, and the tip does not promise to keep the older.
+TEST_F(DemoVersions, ALaterSaveInTheCacheReplacesAnOlderOne) {
+    const std::string sLater = package(kGuidTex, 4, 90);
+    game.write("Cache/Cache.ini", std::string("[Cache]\r\n") + kGuidTex + "=Tex.utx\r\n");
+    game.write(std::string("Cache/") + kGuidTex + ".uxx", sLater);
+    packsFill(ctx, lstPacks, demo("duel"));
+    lstPacks.select(2);
+    ASSERT_TRUE(packsVersionOffered(ctx, lstPacks));
+    const std::string sTip = lstPacks.markGet(2);
+    EXPECT_EQ(sTip.substr(sTip.rfind("\r\n") + 2),
+              "The download cache holds the version this demo needs (as "
+              "Tex.utx). Right-click and choose \"Use the cached version\" "
+              "to put it in place.");
+    dialogs.msgAnswers.push_back(MsgAnswer::Yes);
+    packsVersionUse(ctx, lstPacks);
+    ASSERT_EQ(dialogs.msgs.size(), 1u);
+    EXPECT_NE(dialogs.msgs[0].sText.find("an older save of the same package"), std::string::npos)
+        << dialogs.msgs[0].sText;
+    EXPECT_EQ(file("Textures/Tex.utx"), sLater);
+    EXPECT_EQ(index(), std::string("[Cache]\r\n") + kGuidTex + "=Tex.utx\r\n");
+    EXPECT_EQ(lstPacks.items(), (Items{"Absent (5 Kb)", "DM-Foo (mismatch)"}));
+}
+
 // A cache file whose own header does not serve the demo is no offer.
 TEST_F(DemoVersions, ACacheFileOfAnotherVersionIsNoOffer) {
     game.write(std::string("Cache/") + kGuidMap + ".uxx", "junk in the cache");
