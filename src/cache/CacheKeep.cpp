@@ -1,5 +1,6 @@
 #include "CacheKeep.h"
 
+#include <optional>
 #include <system_error>
 
 #include "AsciiText.h"
@@ -15,14 +16,9 @@ namespace fs = std::filesystem;
 using namespace cache;
 
 CacheKeepResult cachePackageKeepIn(CacheFolder& cacheFiles, const std::string& sCacheFolder, CCfgIO& ini,
-                                   const fs::path& installed, const std::string& sName) {
+                                   const fs::path& installed, const std::string& sName, const PackageVersion& version) {
     CacheKeepResult res;
-    const auto version = packageVersionRead(installed);
-    if (!version) {
-        res.e = CacheKeepOutcome::NoVersion;
-        return res;
-    }
-    res.sGuid = packageGuidText(*version);
+    res.sGuid = packageGuidText(version);
     FileStamp stamp;
     res.e = CacheKeepOutcome::HadIt;
     if (cacheFiles.fileFind(res.sGuid, stamp).empty()) {
@@ -54,7 +50,8 @@ CacheKeepResult cachePackageKeepIn(CacheFolder& cacheFiles, const std::string& s
 
 CacheKeepResult cachePackageKeep(AppContext& ctx, const fs::path& installed, const std::string& sName) {
     CacheKeepResult res;
-    if (!packageVersionRead(installed)) {
+    const std::optional<PackageVersion> version = packageVersionRead(installed);
+    if (!version) {
         res.e = CacheKeepOutcome::NoVersion;
         return res;
     }
@@ -80,7 +77,7 @@ CacheKeepResult cachePackageKeep(AppContext& ctx, const fs::path& installed, con
     }
 
     CacheFolder cacheFiles(sFolder);
-    res = cachePackageKeepIn(cacheFiles, sFolder, ini, installed, sName);
+    res = cachePackageKeepIn(cacheFiles, sFolder, ini, installed, sName, *version);
     if (!res.bEntryAdded) return res;
     std::error_code ec;
     if (!ini.writeCfg(kIndexFile, sFolder, ec)) {
@@ -94,6 +91,8 @@ CacheKeepResult cachePackageKeep(AppContext& ctx, const fs::path& installed, con
 std::string cachedVersionPut(AppContext& ctx, const fs::path& installed, const std::string& sKey) {
     const std::string sFolder = cacheFolderGet(ctx);
     if (sFolder.empty()) return "no game folder is set";
+    // The key names a file inside the cache folder only.
+    if (!cacheKeyUsable(sKey)) return "the cache key " + sKey + " cannot name a cache file";
     CacheFolder cacheFiles(sFolder);
     FileStamp stamp;
     const fs::path cached = cacheFiles.fileFind(sKey, stamp);

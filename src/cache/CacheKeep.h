@@ -8,6 +8,7 @@
 
 #include "AppContext.h"
 #include "CCfgIO.h"
+#include "PackageVersion.h"
 
 namespace vln {
 
@@ -43,8 +44,10 @@ CacheKeepResult cachePackageKeep(AppContext& ctx, const std::filesystem::path& i
 // extraction): the copy is made and on the disk, and the entry is added to
 // ini only, with bEntryAdded set; the caller writes the index before the
 // installed file is replaced.
+// version is the installed file's, as its header gives it.
 CacheKeepResult cachePackageKeepIn(cache::CacheFolder& cacheFiles, const std::string& sCacheFolder, CCfgIO& ini,
-                                   const std::filesystem::path& installed, const std::string& sName);
+                                   const std::filesystem::path& installed, const std::string& sName,
+                                   const PackageVersion& version);
 
 // Puts the version that the cache file of sKey holds in place of the
 // installed package file: the installed version is kept in the cache first

@@ -236,7 +236,7 @@ Step otherVersionKeep(AppContext& ctx, ExtractRun& run, const Entry& e) {
     const std::optional<PackageVersion> have = packageVersionRead(e.dst);
     if (!have || guidTextEqual(packageGuidText(*have), e.sKey)) return {};
     const CacheKeepResult kept = cachePackageKeepIn(run.cacheFiles, run.sCacheFolder, *cacheState(ctx).gCacheIni, e.dst,
-                                                    fsString(e.dst.filename()));
+                                                    fsString(e.dst.filename()), *have);
     std::string sWhy = kept.sReason;
     if (kept.e != CacheKeepOutcome::Failed && kept.bEntryAdded) {
         cacheState(ctx).cacheIniText.reset();  // the store no longer holds what the text gives

@@ -70,6 +70,10 @@ std::string packageGuidText(const PackageVersion& v) {
     return text;
 }
 
+std::string packageVersionText(const std::optional<PackageVersion>& v) {
+    return v ? "GUID " + packageGuidText(*v) : std::string("unknown");
+}
+
 bool isGuidText(std::string_view s) {
     if (s.size() != 32) return false;
     for (const char c : s) {

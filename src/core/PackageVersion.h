@@ -40,6 +40,9 @@ std::optional<PackageVersion> packageVersionRead(const std::filesystem::path& p)
 // lines and a file in the cache ("<GUID>.uxx").
 std::string packageGuidText(const PackageVersion& v);
 
+// A version as messages name it: "GUID <GUID text>", or "unknown" for none.
+std::string packageVersionText(const std::optional<PackageVersion>& v);
+
 // Whether a text is a GUID as the game writes it: 32 hexadecimal digits,
 // in either letter case.
 bool isGuidText(std::string_view s);

@@ -184,21 +184,9 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
         if (!vFound[i].empty()) continue;
         lstPacks.add(vPacks[i].sName + " (" + kbText(vPacks[i].iSize, sSep) + " Kb)");
         shown.vGuids.push_back(vPacks[i].sGuid);
+        shown.vInstalled.emplace_back();
     }
-
-    // A missing package that the download cache holds keeps its line, marked
-    // with the name under which the cache would give it; the tip tells what
-    // the context menu does with it.
-    const std::vector<CachedPackage> vCached = cachePackagesFind(ctx, shown.vGuids);
-    shown.vCacheKeys.resize(vCached.size());
-    shown.vInstalled.resize(vCached.size());
-    for (size_t i = 0; i < vCached.size(); ++i) {
-        if (vCached[i].sKey.empty()) continue;
-        shown.vCacheKeys[i] = vCached[i].sKey;
-        lstPacks.markSet(static_cast<int32_t>(i),
-                         "In the download cache as " + vCached[i].sName +
-                             ". Right-click to extract a copy; the cache keeps its file and entry.");
-    }
+    const size_t nMissing = shown.vGuids.size();
 
     // A package installed in a version that does not serve the demo: the
     // game finds it by name and stops at the mismatch. Such lines follow the
@@ -207,35 +195,49 @@ void packsFill(AppContext& ctx, IList& lstPacks, const fs::path& demoFile) {
     struct Other {
         size_t iPack;
         PackageVersion have;
+        std::uint32_t iNeed;
     };
     std::vector<Other> vOthers;
-    std::vector<std::string> vOtherGuids;
     for (size_t i = 0; i < vPacks.size(); ++i) {
         if (vFound[i].empty() || !isGuidText(vPacks[i].sGuid)) continue;
         const std::optional<PackageVersion> have = packageVersionRead(vFound[i]);
         const auto iNeed = static_cast<std::uint32_t>(std::max(vPacks[i].iGenerations, int32_t{0}));
         if (!have || packageServes(*have, vPacks[i].sGuid, iNeed)) continue;
-        vOthers.push_back({i, *have});
-        vOtherGuids.push_back(vPacks[i].sGuid);
+        vOthers.push_back({i, *have, iNeed});
+        lstPacks.add(vPacks[i].sName + " (mismatch)");
+        shown.vGuids.push_back(vPacks[i].sGuid);
+        shown.vInstalled.push_back(vFound[i]);
     }
-    if (vOthers.empty()) return;
-    const std::vector<CachedPackage> vOtherCached = cachePackagesFind(ctx, vOtherGuids);
+
+    // One look into the download cache for every line.
+    const std::vector<CachedPackage> vCached = cachePackagesFind(ctx, shown.vGuids);
+    shown.vCacheKeys.resize(vCached.size());
+
+    // A missing package that the download cache holds keeps its line, marked
+    // with the name under which the cache would give it; the tip tells what
+    // the context menu does with it.
+    for (size_t i = 0; i < nMissing; ++i) {
+        if (vCached[i].sKey.empty()) continue;
+        shown.vCacheKeys[i] = vCached[i].sKey;
+        lstPacks.markSet(static_cast<int32_t>(i),
+                         "In the download cache as " + vCached[i].sName +
+                             ". Right-click to extract a copy; the cache keeps its file and entry.");
+    }
+
+    // Another version's line offers the cache's file only when the file's
+    // own header shows that it serves the demo.
     for (size_t j = 0; j < vOthers.size(); ++j) {
-        const Pack& pack = vPacks[vOthers[j].iPack];
-        const auto iNeed = static_cast<std::uint32_t>(std::max(pack.iGenerations, int32_t{0}));
-        // The cache's file is offered only when its own header shows that
-        // it serves the demo.
+        const size_t iLine = nMissing + j;
+        const Other& other = vOthers[j];
+        const Pack& pack = vPacks[other.iPack];
         const CachedPackage* pCached = nullptr;
-        if (!vOtherCached[j].sKey.empty()) {
-            const std::optional<PackageVersion> cached = packageVersionRead(vOtherCached[j].file);
-            if (cached && packageServes(*cached, pack.sGuid, iNeed)) pCached = &vOtherCached[j];
+        if (!vCached[iLine].sKey.empty()) {
+            const std::optional<PackageVersion> cached = packageVersionRead(vCached[iLine].file);
+            if (cached && packageServes(*cached, pack.sGuid, other.iNeed)) pCached = &vCached[iLine];
         }
-        const auto iRow = lstPacks.count();
-        lstPacks.add(pack.sName + " (mismatch)");
-        shown.vGuids.push_back(pack.sGuid);
-        shown.vCacheKeys.push_back(pCached ? pCached->sKey : std::string());
-        shown.vInstalled.push_back(vFound[vOthers[j].iPack]);
-        lstPacks.markSet(iRow, otherVersionTip(vFound[vOthers[j].iPack], vOthers[j].have, pack.sGuid, iNeed, pCached),
+        if (pCached) shown.vCacheKeys[iLine] = pCached->sKey;
+        lstPacks.markSet(static_cast<int32_t>(iLine),
+                         otherVersionTip(vFound[other.iPack], other.have, pack.sGuid, other.iNeed, pCached),
                          MarkStyle::Warning);
     }
 }
@@ -283,7 +285,7 @@ void packsVersionUse(AppContext& ctx, IList& lstPacks) {
     const std::string sKey = shown.vCacheKeys[i];
     const std::string sNeed = asciiUppered(shown.vGuids[i]);
     const std::optional<PackageVersion> have = packageVersionRead(installed);
-    const std::string sHave = have ? "GUID " + packageGuidText(*have) : std::string("unknown");
+    const std::string sHave = packageVersionText(have);
     const bool bOlderSave = have && guidTextEqual(packageGuidText(*have), sNeed);
 
     std::string sQuestion = "Put the version that this demo needs in place of the installed '" +

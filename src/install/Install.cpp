@@ -216,10 +216,6 @@ private:
     std::string m_sHead;
 };
 
-std::string versionText(const std::optional<PackageVersion>& v) {
-    return v ? "GUID " + packageGuidText(*v) : std::string("unknown");
-}
-
 InstallLine installOne(Run& run, const fs::path& file) {
     AppContext& ctx = run.ctx;
     InstallLine line;
@@ -276,12 +272,13 @@ InstallLine installOne(Run& run, const fs::path& file) {
         std::string sQuestion;
         if (vNew && vOld) {
             sQuestion = "'" + sShown + "' is installed in another version." + kCrLf +
-                        "Installed: " + versionText(vOld) + kCrLf + "Downloaded: " + versionText(vNew) + kCrLf + kCrLf +
+                        "Installed: " + packageVersionText(vOld) + kCrLf + "Downloaded: " + packageVersionText(vNew) +
+                        kCrLf + kCrLf +
                         "Replace it with the downloaded version? The installed version is kept in the game's cache.";
         } else {
             sQuestion = "'" + sShown + "' is installed already; the two versions cannot be compared." + kCrLf +
-                        "Installed: " + versionText(vOld) + kCrLf + "Downloaded: " + versionText(vNew) + kCrLf + kCrLf +
-                        "Replace it with the downloaded file?" +
+                        "Installed: " + packageVersionText(vOld) + kCrLf + "Downloaded: " + packageVersionText(vNew) +
+                        kCrLf + kCrLf + "Replace it with the downloaded file?" +
                         (vOld ? " The installed version is kept in the game's cache." : "");
         }
         if (ctx.dialogs.msgBox(sQuestion, "", MsgButtons::YesNoDefaultNo, MsgIcon::Question) != MsgAnswer::Yes) {
