@@ -120,8 +120,8 @@ private:
     // children in their stacking order.
     void createControls();
     // The children of the window ([0]) and of each page ([1 + page]) in the
-    // order they stack in once orderForFocus is done: table entries, and
-    // for a page its titled border.
+    // order they stack in, which is the order of Tab: table entries, and for
+    // a page its titled border.
     static std::vector<std::vector<size_t>> stackingOrder();
     // The page of the table's entry i.
     HWND createPage(size_t i);
@@ -133,6 +133,8 @@ private:
     // A tool tip for control hCtl on hParent: szText, or LPSTR_TEXTCALLBACKA
     // for a tip asked of the window each time it shows.
     void addTip(HWND hParent, HWND hCtl, const char* szText);
+    // Puts each window's children in stackingOrder, moving only those that
+    // stand elsewhere.
     void orderForFocus();
 
     // --- MainWindowLayout.cpp: places, fonts and icons at a scale

@@ -1,9 +1,7 @@
 #include "MainWindow.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
-#include <set>
 
 #include "MainWindowParts.h"
 #include "NativeClass.h"
@@ -62,10 +60,13 @@ void MainWindow::createControls() {
     }
 }
 
-// Siblings stack in the order they are made, each new one below the others,
-// and orderForFocus then puts them in the order of Tab. Making them in the
-// order that they end up in leaves it nothing to move: this is that order,
-// found by doing what orderForFocus does on the order of the table.
+// The order of Tab: siblings are visited in their stacking order, so each
+// control that takes the focus follows the one before it in the table's
+// focus order; a page takes the place of its first control among the
+// window's own children. The pages' titled borders and the shapes (the
+// banner below its labels) lie at the bottom. Siblings stack in the order
+// they are made, so the controls are made in this order, and orderForFocus
+// finds nothing to move.
 std::vector<std::vector<size_t>> MainWindow::stackingOrder() {
     const auto& table = window::controls();
     // [0]: the window's children; [1 + i]: page i's.
@@ -172,39 +173,22 @@ void MainWindow::addTip(HWND hParent, HWND hCtl, const char* szText) {
     SendMessageA(m_hTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-// The order of Tab: siblings are visited in their stacking order, so each
-// control that takes the focus is put after the one before it in the table's
-// focus order; a page takes the place of its first control among the
-// window's own children. The banner lies below its labels.
 void MainWindow::orderForFocus() {
-    std::map<HWND, HWND> lastIn;  // parent -> the child put last
-    std::set<HWND> placedPages;
-    // A window that already stands where it is to go is left there: moving
-    // it costs time and changes nothing.
-    const auto putAfter = [&lastIn](HWND hParent, HWND hItem) {
-        const auto it = lastIn.find(hParent);
-        const HWND hAfter = it == lastIn.end() ? nullptr : it->second;
-        if (GetWindow(hItem, GW_HWNDPREV) != hAfter)
-            SetWindowPos(hItem, hAfter ? hAfter : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        lastIn[hParent] = hItem;
-    };
-    const auto putLast = [](HWND h) {
-        if (GetWindow(h, GW_HWNDNEXT))
-            SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    };
-    for (const Control* c : window::focusOrder()) {
-        const Native* n = find(c->name, c->index);
-        if (!n || !n->hWnd) continue;
-        HWND hParent = GetParent(n->hWnd);
-        // A page takes its place among the window's children at its first control.
-        if (hParent != m_hWnd && placedPages.insert(hParent).second) putAfter(m_hWnd, hParent);
-        putAfter(hParent, n->hWnd);
-    }
-    for (HWND h : m_pageFrames) {
-        if (h) putLast(h);
-    }
-    for (const Native& n : m_natives) {
-        if (n.pCtl && n.pCtl->kind == Kind::Shape && n.hWnd) putLast(n.hWnd);
+    // Each window's children are put in the order stackingOrder gives; a
+    // child that already stands after the one before it is left there:
+    // moving it costs time and changes nothing.
+    const std::vector<std::vector<size_t>> stacks = stackingOrder();
+    const auto& table = window::controls();
+    for (size_t iStack = 0; iStack < stacks.size(); ++iStack) {
+        HWND hPrev = nullptr;
+        for (const size_t i : stacks[iStack]) {
+            const HWND h =
+                i == kFrameEntry ? m_pageFrames[iStack - 1] : (i < table.size() ? m_natives[i].hWnd : nullptr);
+            if (!h) continue;
+            if (GetWindow(h, GW_HWNDPREV) != hPrev)
+                SetWindowPos(h, hPrev ? hPrev : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            hPrev = h;
+        }
     }
 }
 
