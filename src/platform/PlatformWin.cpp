@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -143,7 +144,19 @@ private:
 int16_t systemShellOpen(const std::string& sTarget, const std::string& sParams) {
     // A target the system would cut at a NUL names another file.
     if (!pathTextUsable(sTarget)) return static_cast<int16_t>(SE_ERR_FNF);
-    HINSTANCE h = ShellExecuteA(nullptr, nullptr, sTarget.c_str(), sParams.c_str(), nullptr, SW_SHOWNORMAL);
+    // The shell's library is loaded with the first start of a program or
+    // document: the window shows sooner without it.
+    using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    static const auto pShellExecute = [] {
+        HMODULE hShell = LoadLibraryA("shell32.dll");
+        FARPROC p = hShell ? GetProcAddress(hShell, "ShellExecuteA") : nullptr;
+        ShellExecuteFn fn = nullptr;
+        static_assert(sizeof fn == sizeof p);
+        std::memcpy(&fn, &p, sizeof fn);  // a function pointer of another type, without a cast warning
+        return fn;
+    }();
+    if (!pShellExecute) return static_cast<int16_t>(SE_ERR_NOASSOC);
+    HINSTANCE h = pShellExecute(nullptr, nullptr, sTarget.c_str(), sParams.c_str(), nullptr, SW_SHOWNORMAL);
     return static_cast<int16_t>(reinterpret_cast<intptr_t>(h));
 }
 

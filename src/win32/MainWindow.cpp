@@ -1,7 +1,5 @@
 #include "MainWindow.h"
 
-#include <shellapi.h>
-
 #include <stdexcept>
 
 #include "Dpi.h"
@@ -48,11 +46,10 @@ MainWindow::~MainWindow() {
         DestroyWindow(m_hWnd);
     }
     for (Native& n : m_natives) {
-        if (n.hFont) DeleteObject(n.hFont);
-        if (n.hIcon) DestroyIcon(n.hIcon);
         if (n.hImages) ImageList_Destroy(n.hImages);
     }
-    if (m_hFrameFont) DeleteObject(m_hFrameFont);
+    for (const auto& [asked, hFont] : m_fonts) DeleteObject(hFont);
+    for (const auto& [asked, hIcon] : m_icons) DestroyIcon(hIcon);
 }
 
 // --- the window --------------------------------------------------------------
@@ -85,11 +82,11 @@ void MainWindow::load() {
     InitCommonControlsEx(&icc);
 
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    m_hWnd = CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, window::kWindowCaption, style, CW_USEDEFAULT,
-                             CW_USEDEFAULT, 400, 450, nullptr, nullptr, hInst, this);
+    // Files dropped anywhere on the window are installed (the style that
+    // the shell's DragAcceptFiles sets).
+    m_hWnd = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass, window::kWindowCaption, style,
+                             CW_USEDEFAULT, CW_USEDEFAULT, 400, 450, nullptr, nullptr, hInst, this);
     if (!m_hWnd) throw std::runtime_error("the main window cannot be created");
-    // Files dropped anywhere on the window are installed.
-    DragAcceptFiles(m_hWnd, TRUE);
     m_uDpi = dpiOf(m_hWnd);
     createControls();
     orderForFocus();
@@ -133,10 +130,9 @@ void MainWindow::show() {
                                                                       : GetNextDlgTabItem(m_hWnd, nullptr, FALSE);
     m_hFocusPending = nullptr;
     if (hFirst) ::SetFocus(hFirst);
-    if (!m_sStateFile.empty()) {
-        writeState();
-        SetTimer(m_hWnd, kStateTimer, kStateMs, nullptr);
-    }
+    // The other pages are made once the window is drawn; the state file is
+    // first written after that, with every control in it.
+    SetTimer(m_hWnd, kPagesTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 void MainWindow::unload() {
@@ -175,11 +171,22 @@ void MainWindow::setText(std::string_view sName, int iIndex, const std::string& 
 }
 
 bool MainWindow::checked(std::string_view sName, int iIndex) const {
+    if (const window::Control* c = awaited(sName, iIndex))
+        return m_checksAhead[static_cast<size_t>(c - window::controls().data())] != 0;
     const Native* n = find(sName, iIndex);
     return n && n->hWnd && SendMessageA(n->hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void MainWindow::setChecked(std::string_view sName, int iIndex, bool bOn) {
+    if (const window::Control* c = awaited(sName, iIndex)) {
+        // A box on a page not made yet keeps its mark until it is made; the
+        // change counts at once, as the box's own would.
+        char& cMark = m_checksAhead[static_cast<size_t>(c - window::controls().data())];
+        if ((cMark != 0) == bOn) return;
+        cMark = bOn ? 1 : 0;
+        m_wiring.click(sName, iIndex);
+        return;
+    }
     const Native& n = need(sName, iIndex);
     if (checked(sName, iIndex) == bOn) return;
     SendMessageA(n.hWnd, BM_SETCHECK, bOn ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -204,6 +211,7 @@ void MainWindow::setFocus(std::string_view sName, int iIndex) {
 
 void MainWindow::showPage(int16_t iPage) {
     if (iPage < 0 || iPage >= window::kTabCount) throw std::out_of_range("no such page");
+    makePage(iPage);
     const Native& shown = need("frmMain", iPage);
     SetWindowPos(shown.hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
     for (int i = 0; i < window::kTabCount; ++i) {
@@ -231,10 +239,12 @@ void MainWindow::pressTab(int16_t iTab) {
 // --- lookup -------------------------------------------------------------------
 
 MainWindow::Native* MainWindow::find(std::string_view sName, int iIndex) {
-    for (Native& n : m_natives) {
-        if (n.pCtl && n.pCtl->name == sName && n.pCtl->index == iIndex) return &n;
-    }
-    return nullptr;
+    if (m_natives.empty()) return nullptr;
+    const window::Control* c = window::findControl(sName, iIndex);
+    if (!c) return nullptr;
+    if (c->page >= 0) makePage(c->page);
+    Native& n = m_natives[static_cast<size_t>(c - window::controls().data())];
+    return n.pCtl ? &n : nullptr;
 }
 
 const MainWindow::Native* MainWindow::find(std::string_view sName, int iIndex) const {

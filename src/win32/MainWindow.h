@@ -11,10 +11,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppContext.h"
@@ -79,7 +81,7 @@ private:
         const window::Control* pCtl = nullptr;
         HWND hWnd = nullptr;
         HFONT hFont = nullptr;
-        HICON hIcon = nullptr;
+        HICON hIcon = nullptr;  // one of m_icons
         HIMAGELIST hImages = nullptr;
         std::unique_ptr<Win32List> pList;
         int32_t iHoverRow = -1;  // the list's row under the pointer
@@ -115,10 +117,23 @@ private:
     void contextMenu(Native& n, int x, int y);
 
     // --- MainWindowControls.cpp: the controls made from the table
-    // Makes every control of the table: the tool tip window, the window's
-    // own controls and pages, then the controls of each page, each window's
-    // children in their stacking order.
+    // Makes the tool tip window, the window's own controls and pages, and
+    // the controls of the first page, each window's children in their
+    // stacking order. The other pages' controls are made when first wanted
+    // (makePage), at the latest just after the window is first drawn.
     void createControls();
+    // Makes the controls of page iPage, if they are not made yet, with their
+    // places, fonts and icons at the window's scale, and the check marks
+    // set while they were awaited.
+    void makePage(int iPage);
+    // Makes every page's controls that are not made yet.
+    void makePages();
+    // The controls of page iPage and its titled border on hPage, in their
+    // stacking order, not yet laid out.
+    void createPageControls(int iPage, HWND hPage);
+    // The table's entry for the control, when it lies on a page whose
+    // controls are not made yet; nullptr otherwise.
+    const window::Control* awaited(std::string_view sName, int iIndex) const;
     // The children of the window ([0]) and of each page ([1 + page]) in the
     // order they stack in, which is the order of Tab: table entries, and for
     // a page its titled border.
@@ -139,10 +154,21 @@ private:
 
     // --- MainWindowLayout.cpp: places, fonts and icons at a scale
     void layout(UINT uDpi);
+    // One control's place, font, icon and measures at uDpi; a page's titled
+    // border with its page.
+    void layoutControl(Native& n, UINT uDpi);
     void applyVisuals(Native& n, UINT uDpi);
     // The height the caption of a check box takes when wrapped to its width.
     int wrappedCaptionHeight(const Native& n, int iWidth, UINT uDpi) const;
-    HFONT makeFont(const window::Font& font, UINT uDpi, bool bSmaller = false, int iLessPx = 0) const;
+    // The font for a control, made once for all the controls that ask for
+    // the same one at the same scale; the window owns it.
+    HFONT fontFor(const window::Font& font, UINT uDpi, bool bSmaller = false, int iLessPx = 0) const;
+    // A new font, owned by the caller.
+    HFONT makeFont(const window::Font& font, UINT uDpi, bool bSmaller, int iLessPx) const;
+    // The family the system draws for a font that fontFor() made.
+    const std::string& drawnFace(HFONT hFont) const;
+    // Deletes the fonts made for other scales than uDpi.
+    void fontsKeepOnly(UINT uDpi);
     // A one-line label's or display box's room for its text; false for other controls.
     bool oneLineRoom(const Native& n, int& iRoom) const;
     // Sets a one-line text as large as its scaled size allows within its control.
@@ -156,6 +182,8 @@ private:
 
     // --- MainWindow.cpp: the window itself and its controls by name
     void centreOnScreen();
+    // A control by name and index; makes the controls of its page when they
+    // are not made yet, so that every caller finds the native control.
     Native* find(std::string_view sName, int iIndex);
     const Native* find(std::string_view sName, int iIndex) const;
     Native* byHandle(HWND h);
@@ -176,7 +204,30 @@ private:
     SIZE m_clientSize{0, 0};         // the client area's fixed size at m_uDpi
     std::vector<Native> m_natives;   // in table order
     std::vector<HWND> m_pageFrames;  // the titled border of each page
+    // Whose pages' controls are made (or being made).
+    std::array<bool, window::kTabCount> m_pagesMade{};
+    // The check marks of the boxes on pages whose controls are not made yet,
+    // by table entry.
+    std::vector<char> m_checksAhead;
     HFONT m_hFrameFont = nullptr;
+    // What fontFor() made: each font by what was asked for, and the face the
+    // system draws for it once asked.
+    struct FontAsked {
+        std::string face;
+        double points = 0;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+        UINT dpi = 0;
+        bool smaller = false;
+        int lessPx = 0;
+        auto operator<=>(const FontAsked&) const = default;
+    };
+    mutable std::map<FontAsked, HFONT> m_fonts;
+    mutable std::map<HFONT, std::string> m_drawnFaces;
+    // The buttons' icons by resource and size in pixels, shared by the
+    // buttons that show the same one.
+    std::map<std::pair<int, int>, HICON> m_icons;
     std::string m_sTipText;  // the tip text a tool tip last asked for
     int m_iRaised = 0;
     bool m_bClosing = false;

@@ -32,7 +32,8 @@ bool seesOwnInput(Kind k) {
 void MainWindow::createControls() {
     const auto& table = window::controls();
     m_natives.resize(table.size());
-    std::vector<HWND> pages(window::kTabCount, nullptr);
+    m_checksAhead.assign(table.size(), 0);
+    m_pagesMade.fill(false);
     m_pageFrames.assign(window::kTabCount, nullptr);
 
     m_hTips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
@@ -41,23 +42,72 @@ void MainWindow::createControls() {
     // Tips of several lines (a marked row's) break at their line ends.
     if (m_hTips) SendMessageA(m_hTips, TTM_SETMAXTIPWIDTH, 0, kTipMaxWidth);
 
-    // The window's own children first (the pages among them), then each
-    // page's, each in the order they stack in at the end.
+    // The window's own children first (the pages among them), in the order
+    // they stack in, then the first page's. The window shows that page
+    // first; the others wait until they are wanted, or until the window has
+    // been drawn, so that the window shows sooner.
     const std::vector<std::vector<size_t>> stacks = stackingOrder();
-    std::vector<size_t> pageEntries(window::kTabCount, kFrameEntry);
-    for (size_t iStack = 0; iStack < stacks.size(); ++iStack) {
-        for (const size_t i : stacks[iStack]) {
-            if (i == kFrameEntry) {
-                const size_t iPage = iStack - 1;
-                m_pageFrames[iPage] = createFrame(pageEntries[iPage], pages[iPage]);
-            } else if (const Control& c = table[i]; c.kind == Kind::Page) {
-                pages[static_cast<size_t>(c.index)] = createPage(i);
-                pageEntries[static_cast<size_t>(c.index)] = i;
-            } else {
-                createControl(i, iStack > 0 ? pages[iStack - 1] : m_hWnd);
-            }
+    for (const size_t i : stacks[0]) {
+        if (i == kFrameEntry) continue;
+        if (table[i].kind == Kind::Page) {
+            createPage(i);
+        } else {
+            createControl(i, m_hWnd);
         }
     }
+    if (const Native* pPage = find("frmMain", 0); pPage && pPage->hWnd) {
+        m_pagesMade[0] = true;
+        createPageControls(0, pPage->hWnd);
+    }
+}
+
+void MainWindow::createPageControls(int iPage, HWND hPage) {
+    const auto& table = window::controls();
+    const Control* pFrame = window::findControl("frmMain", iPage);
+    const std::vector<std::vector<size_t>> stacks = stackingOrder();
+    for (const size_t i : stacks[1 + static_cast<size_t>(iPage)]) {
+        if (i == kFrameEntry) {
+            if (pFrame)
+                m_pageFrames[static_cast<size_t>(iPage)] =
+                    createFrame(static_cast<size_t>(pFrame - table.data()), hPage);
+        } else {
+            createControl(i, hPage);
+        }
+    }
+}
+
+void MainWindow::makePage(int iPage) {
+    if (iPage < 0 || iPage >= window::kTabCount || m_natives.empty()) return;
+    bool& bMade = m_pagesMade[static_cast<size_t>(iPage)];
+    if (bMade) return;
+    // Marked first: a message that a new control sends while it is made
+    // never makes the page a second time.
+    bMade = true;
+    Native* pPage = find("frmMain", iPage);
+    if (!pPage || !pPage->hWnd) return;
+    createPageControls(iPage, pPage->hWnd);
+    // The page's titled border takes the window's font with the page.
+    layoutControl(*pPage, m_uDpi);
+    const std::vector<std::vector<size_t>> stacks = stackingOrder();
+    for (const size_t i : stacks[1 + static_cast<size_t>(iPage)]) {
+        if (i == kFrameEntry) continue;
+        Native& n = m_natives[i];
+        if (!n.hWnd) continue;
+        layoutControl(n, m_uDpi);
+        if (m_checksAhead[i]) SendMessageA(n.hWnd, BM_SETCHECK, BST_CHECKED, 0);
+    }
+    m_misfits.reset();
+}
+
+void MainWindow::makePages() {
+    for (int i = 0; i < window::kTabCount; ++i) makePage(i);
+}
+
+const Control* MainWindow::awaited(std::string_view sName, int iIndex) const {
+    if (m_natives.empty()) return nullptr;
+    const Control* c = window::findControl(sName, iIndex);
+    if (!c || c->page < 0 || c->page >= window::kTabCount || m_pagesMade[static_cast<size_t>(c->page)]) return nullptr;
+    return c;
 }
 
 // The order of Tab: siblings are visited in their stacking order, so each

@@ -144,6 +144,32 @@ int inkWidth(HDC hdc, const std::string& sText, UINT uFormat) {
     return r.right - r.left - iTrail;
 }
 
+HFONT MainWindow::fontFor(const window::Font& f, UINT uDpi, bool bSmaller, int iLessPx) const {
+    const FontAsked asked{std::string(f.face), f.points, f.bold, f.italic, f.underline, uDpi, bSmaller, iLessPx};
+    if (const auto it = m_fonts.find(asked); it != m_fonts.end()) return it->second;
+    HFONT hFont = makeFont(f, uDpi, bSmaller, iLessPx);
+    if (hFont) m_fonts.emplace(asked, hFont);
+    return hFont;
+}
+
+const std::string& MainWindow::drawnFace(HFONT hFont) const {
+    auto it = m_drawnFaces.find(hFont);
+    if (it == m_drawnFaces.end()) it = m_drawnFaces.emplace(hFont, faceDrawn(hFont)).first;
+    return it->second;
+}
+
+void MainWindow::fontsKeepOnly(UINT uDpi) {
+    for (auto it = m_fonts.begin(); it != m_fonts.end();) {
+        if (it->first.dpi == uDpi) {
+            ++it;
+            continue;
+        }
+        m_drawnFaces.erase(it->second);
+        DeleteObject(it->second);
+        it = m_fonts.erase(it);
+    }
+}
+
 HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi, bool bSmaller, int iLessPx) const {
     const bool bDefault = font.isDefault();
     double dPoints = bDefault ? kDefaultPoints : font.points;
@@ -184,41 +210,32 @@ HFONT MainWindow::makeFont(const window::Font& font, UINT uDpi, bool bSmaller, i
 void MainWindow::applyVisuals(Native& n, UINT uDpi) {
     const Control& c = *n.pCtl;
     if (c.kind == Kind::Page || c.kind == Kind::Shape || c.kind == Kind::Line) return;
-    HFONT hOld = n.hFont;
-    n.hFont = makeFont(c.font, uDpi);
+    n.hFont = fontFor(c.font, uDpi);
     n.iLessPx = 0;
     // A text set a little smaller for faces wider than the classic one keeps
     // its full size on the classic face.
-    n.bSmaller = c.has(window::kSmallerFont) && n.hFont && !window::isClassicFace(faceDrawn(n.hFont));
-    if (n.bSmaller) {
-        DeleteObject(n.hFont);
-        n.hFont = makeFont(c.font, uDpi, true);
-    }
+    n.bSmaller = c.has(window::kSmallerFont) && n.hFont && !window::isClassicFace(drawnFace(n.hFont));
+    if (n.bSmaller) n.hFont = fontFor(c.font, uDpi, true);
     SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.hFont), FALSE);
-    if (hOld) DeleteObject(hOld);
     fitFont(n);
     if (c.kind == Kind::PictureButton || c.kind == Kind::CaptionButton) {
         const int iRes = iconResource(c.icon);
         if (!iRes) return;
         const int iSize =
             MulDiv(c.kind == Kind::PictureButton ? kPictureIconPx : kCaptionIconPx, static_cast<int>(uDpi), 96);
-        HICON hOldIcon = n.hIcon;
-        n.hIcon = loadIcon(iRes, iSize);
+        HICON& hIcon = m_icons[{iRes, iSize}];
+        if (!hIcon) hIcon = loadIcon(iRes, iSize);
+        n.hIcon = hIcon;
         if (c.kind == Kind::PictureButton) {
             SendMessageA(n.hWnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(n.hIcon));
         } else {
-            // The icon above the caption.
+            // The icon above the caption, which the window draws
+            // (drawCaptionButton).
             HIMAGELIST hOldList = n.hImages;
             n.hImages = ImageList_Create(iSize, iSize, ILC_COLOR32 | ILC_MASK, 1, 0);
             ImageList_AddIcon(n.hImages, n.hIcon);
-            BUTTON_IMAGELIST bil{};
-            bil.himl = n.hImages;
-            bil.uAlign = BUTTON_IMAGELIST_ALIGN_TOP;
-            bil.margin = {0, MulDiv(3, static_cast<int>(uDpi), 96), 0, 0};
-            SendMessageA(n.hWnd, BCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(&bil));
             if (hOldList) ImageList_Destroy(hOldList);
         }
-        if (hOldIcon) DestroyIcon(hOldIcon);
     }
 }
 
@@ -251,10 +268,9 @@ void MainWindow::fitFont(Native& n) {
     HGDIOBJ hOld = GetCurrentObject(hdc, OBJ_FONT);
     for (int iLess = 0; iLess <= kMostLessPx; ++iLess) {
         if (iLess != n.iLessPx) {
-            HFONT hFont = makeFont(n.pCtl->font, m_uDpi, n.bSmaller, iLess);
+            HFONT hFont = fontFor(n.pCtl->font, m_uDpi, n.bSmaller, iLess);
             if (!hFont) break;
             SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), TRUE);
-            DeleteObject(n.hFont);
             n.hFont = hFont;
             n.iLessPx = iLess;
         }
@@ -297,44 +313,49 @@ void MainWindow::layout(UINT uDpi) {
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    if (m_hFrameFont) DeleteObject(m_hFrameFont);
-    m_hFrameFont = makeFont(window::Font{}, uDpi);
+    m_hFrameFont = fontFor(window::Font{}, uDpi);
     for (Native& n : m_natives) {
-        if (!n.hWnd || !n.pCtl) continue;
-        const Control& c = *n.pCtl;
-        const RECT rc = placeOf(c, uDpi);
-        const int w = rc.right - rc.left;
-        const int h = rc.bottom - rc.top;
-        if (!standsAt(n.hWnd, rc)) SetWindowPos(n.hWnd, nullptr, rc.left, rc.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-        if (c.kind == Kind::Page && c.index >= 0 && c.index < window::kTabCount) {
-            HWND hFrame = m_pageFrames[static_cast<size_t>(c.index)];
-            SendMessageA(hFrame, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
-            const RECT rf = pageFramePlace(w, h, uDpi);
-            if (!standsAt(hFrame, rf))
-                SetWindowPos(hFrame, nullptr, rf.left, rf.top, rf.right - rf.left, rf.bottom - rf.top,
-                             SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        applyVisuals(n, uDpi);
-        if (c.kind == Kind::CheckBox && c.has(window::kWrapCaption)) {
-            // A caption that the face wraps onto more lines than the box
-            // holds (a wider face than the window was made for) gets the
-            // height it needs, downward, as the Qt window's check box does.
-            const int hNeed = wrappedCaptionHeight(n, w, uDpi);
-            if (hNeed > h) SetWindowPos(n.hWnd, nullptr, 0, 0, w, hNeed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        if (n.pList) {
-            // Rows as high as the font needs.
-            HDC hdc = GetDC(n.hWnd);
-            HGDIOBJ hOld = SelectObject(hdc, n.hFont);
-            TEXTMETRICA tm{};
-            GetTextMetricsA(hdc, &tm);
-            SelectObject(hdc, hOld);
-            ReleaseDC(n.hWnd, hdc);
-            SendMessageA(n.hWnd, LB_SETITEMHEIGHT, 0, tm.tmHeight + MulDiv(2, static_cast<int>(uDpi), 96));
-        }
+        if (n.hWnd && n.pCtl) layoutControl(n, uDpi);
     }
     if (m_hTips) SendMessageA(m_hTips, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
+    // Every control now has a font of this scale.
+    fontsKeepOnly(uDpi);
     InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void MainWindow::layoutControl(Native& n, UINT uDpi) {
+    const Control& c = *n.pCtl;
+    const RECT rc = placeOf(c, uDpi);
+    const int w = rc.right - rc.left;
+    const int h = rc.bottom - rc.top;
+    if (!standsAt(n.hWnd, rc)) SetWindowPos(n.hWnd, nullptr, rc.left, rc.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (c.kind == Kind::Page && c.index >= 0 && c.index < window::kTabCount) {
+        HWND hFrame = m_pageFrames[static_cast<size_t>(c.index)];
+        if (!hFrame) return;  // its controls are not made yet
+        SendMessageA(hFrame, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
+        const RECT rf = pageFramePlace(w, h, uDpi);
+        if (!standsAt(hFrame, rf))
+            SetWindowPos(hFrame, nullptr, rf.left, rf.top, rf.right - rf.left, rf.bottom - rf.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    applyVisuals(n, uDpi);
+    if (c.kind == Kind::CheckBox && c.has(window::kWrapCaption)) {
+        // A caption that the face wraps onto more lines than the box
+        // holds (a wider face than the window was made for) gets the
+        // height it needs, downward, as the Qt window's check box does.
+        const int hNeed = wrappedCaptionHeight(n, w, uDpi);
+        if (hNeed > h) SetWindowPos(n.hWnd, nullptr, 0, 0, w, hNeed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (n.pList) {
+        // Rows as high as the font needs.
+        HDC hdc = GetDC(n.hWnd);
+        HGDIOBJ hOld = SelectObject(hdc, n.hFont);
+        TEXTMETRICA tm{};
+        GetTextMetricsA(hdc, &tm);
+        SelectObject(hdc, hOld);
+        ReleaseDC(n.hWnd, hdc);
+        SendMessageA(n.hWnd, LB_SETITEMHEIGHT, 0, tm.tmHeight + MulDiv(2, static_cast<int>(uDpi), 96));
+    }
 }
 
 }  // namespace vln::win32

@@ -14,6 +14,7 @@
 #include "MainWindowParts.h"
 #include "NativePath.h"
 #include "WinText.h"
+#include "WinProc.h"
 
 namespace vln::win32 {
 namespace {
@@ -411,18 +412,24 @@ LRESULT CALLBACK MainWindow::wndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
 
 namespace {
 
-// The files of a drop, as 8-bit paths; the drop's memory is given back.
+// The files of a drop, as 8-bit paths; the drop's memory is given back. The
+// shell's library is loaded with the first drop.
 std::vector<std::string> droppedFiles(HDROP hDrop) {
     std::vector<std::string> v;
-    const UINT n = DragQueryFileW(hDrop, 0xFFFFFFFF, nullptr, 0);
+    using QueryFn = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
+    using FinishFn = void(WINAPI*)(HDROP);
+    static const auto pQuery = procLoaded<QueryFn>("shell32.dll", "DragQueryFileW");
+    static const auto pFinish = procLoaded<FinishFn>("shell32.dll", "DragFinish");
+    if (!pQuery || !pFinish) return v;
+    const UINT n = pQuery(hDrop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < n; ++i) {
-        const UINT iLen = DragQueryFileW(hDrop, i, nullptr, 0);
+        const UINT iLen = pQuery(hDrop, i, nullptr, 0);
         std::wstring w(iLen + 1, L'\0');
-        if (DragQueryFileW(hDrop, i, w.data(), iLen + 1) == 0) continue;
+        if (pQuery(hDrop, i, w.data(), iLen + 1) == 0) continue;
         w.resize(iLen);
         v.push_back(fsString(std::filesystem::path(w)));
     }
-    DragFinish(hDrop);
+    pFinish(hDrop);
     return v;
 }
 
@@ -465,6 +472,15 @@ LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 if (!m_bClosing) SetTimer(hWnd, kStateTimer, kStateMs, nullptr);
                 return 0;
             }
+            if (wParam == kPagesTimer) {
+                KillTimer(hWnd, kPagesTimer);
+                makePages();
+                if (!m_sStateFile.empty() && !m_bClosing) {
+                    writeState();
+                    SetTimer(hWnd, kStateTimer, kStateMs, nullptr);
+                }
+                return 0;
+            }
             break;
         case WM_DPICHANGED: {
             const auto* pSuggested = reinterpret_cast<const RECT*>(lParam);
@@ -501,6 +517,7 @@ LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DESTROY:
             KillTimer(hWnd, kStateTimer);
+            KillTimer(hWnd, kPagesTimer);
             m_dialogs.setMainWindow(nullptr);
             PostQuitMessage(0);
             return 0;

@@ -14,6 +14,9 @@ namespace vln::win32 {
 // The timer that keeps the state file up to date, and its period.
 inline constexpr UINT_PTR kStateTimer = 1;
 inline constexpr UINT kStateMs = 100;
+// The timer that makes the other pages' controls once the window is drawn:
+// a timer comes only when no other message (a paint) waits.
+inline constexpr UINT_PTR kPagesTimer = 2;
 // Posted to the window to install the files it was given, once the message
 // that gave them is done.
 inline constexpr UINT kInstallMessage = WM_APP + 1;

@@ -38,6 +38,9 @@ window::PixelRect pixelsOf(const RECT& r) { return {r.left, r.top, r.right - r.l
 }  // namespace
 
 window::WindowState MainWindow::state() const {
+    // The state names every control of the window: the pages that wait are
+    // made first, as any other look at their controls makes them.
+    if (m_hWnd) const_cast<MainWindow*>(this)->makePages();
     window::WindowState st;
     st.tab = pressedTab();
     HWND hFocus = GetFocus();

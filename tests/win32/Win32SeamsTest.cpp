@@ -573,6 +573,40 @@ TEST_F(MainWindowTest, TabMovesThroughTheShownPageThenTheTabsAndClose) {
     EXPECT_EQ(got, wantStops);
 }
 
+// The window makes the first page's controls with itself; the other pages
+// wait until something asks for one of their controls, or until the window
+// has been drawn. A mark given to a box that waits counts at once, and shows
+// when its page is made.
+TEST_F(MainWindowTest, PagesBehindTheFirstAreMadeWhenWantedOrOnceTheWindowIsDrawn) {
+    const auto made = [this](int iPage) { return GetWindow(frm->control("frmMain", iPage), GW_CHILD) != nullptr; };
+    EXPECT_TRUE(made(0));
+    for (int i = 1; i < window::kTabCount; ++i) EXPECT_FALSE(made(i)) << i;
+
+    frm->setChkDemo(1, true);
+    frm->setChkDemo(1, true);  // no change
+    EXPECT_TRUE(frm->chkDemo(1));
+    EXPECT_EQ(options, std::vector<int>{11});
+    EXPECT_FALSE(made(2));
+
+    EXPECT_EQ(SendMessageA(frm->control("chkDemo", 1), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(made(2));
+    EXPECT_EQ(options, std::vector<int>{11}) << "the mark counts once";
+    EXPECT_FALSE(made(1));
+
+    frm->show();
+    const ULONGLONG uEnd = GetTickCount64() + 5000;
+    while (!(made(1) && made(3)) && GetTickCount64() < uEnd) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+    EXPECT_TRUE(made(1));
+    EXPECT_TRUE(made(3));
+}
+
 TEST_F(MainWindowTest, CloseRunsTheShutdownOnceAndEndsTheWindow) {
     HWND hWnd = frm->handle();
     SendMessageA(frm->control("btnGo", 2), BM_CLICK, 0, 0);
