@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include "Icons.h"
 #include "QtDialogs.h"
@@ -34,12 +35,13 @@ FVorlane::FVorlane(WindowActions actions, QWidget* pParent)
     setFixedSize(tw(window::kClientWidth), tw(window::kClientHeight));
     setAcceptDrops(true);
 
+    m_checksAhead.assign(window::controls().size(), 0);
     tabGroup = new QButtonGroup(this);
     tabGroup->setExclusive(true);
     for (const window::Control& c : window::controls()) {
         if (c.page >= 0) continue;  // made by its page
         if (c.kind == window::Kind::Page) {
-            makePage(c);
+            addPage(c);
             continue;
         }
         QWidget* p = m_builder.make(c, this);
@@ -56,45 +58,102 @@ FVorlane::FVorlane(WindowActions actions, QWidget* pParent)
     lblWIP = m_builder.get<QLabel>(QStringLiteral("lblWIP"));
     lblVer = m_builder.get<QLabel>(QStringLiteral("lblVer"));
 
-    m_lists = {{QStringLiteral("lstProfiles"), &profilesPage->profiles},
-               {QStringLiteral("lstConfig"), &profilesPage->config},
-               {QStringLiteral("lstCache"), &cachePage->cache},
-               {QStringLiteral("lstDemos"), &demoPage->demos},
-               {QStringLiteral("lstPacks"), &demoPage->packs}};
-    for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) {
-        it.value()->onClick = [this, sName = it.key().toStdString()] { m_wiring.listClick(sName); };
-    }
-
     onUnload = [this] { m_wiring.unload(); };
     m_wiring.onTabSwapped = [this] {
         if (onTabSwapped) onTabSwapped();
     };
-    setFocusOrder();
+    // The page shown first; setFocusOrder runs with it.
+    makePage(0);
 }
 
-void FVorlane::makePage(const window::Control& frame) {
+void FVorlane::addPage(const window::Control& frame) {
     if (!pages) {
         pages = new QStackedWidget(this);
         pages->setObjectName(QString::fromStdString(std::string(frame.name)));
         pages->setGeometry(twRect(frame.rect.left, frame.rect.top, frame.rect.width, frame.rect.height));
     }
+    if (frame.index < 0 || frame.index >= window::kTabCount) return;
+    m_pageFrames[static_cast<size_t>(frame.index)] = &frame;
+    pages->insertWidget(frame.index, new QWidget(pages));
+}
+
+void FVorlane::makePage(int iPage) {
+    if (iPage < 0 || iPage >= window::kTabCount || m_pages[static_cast<size_t>(iPage)]) return;
+    const window::Control* pFrame = m_pageFrames[static_cast<size_t>(iPage)];
+    if (!pFrame) return;
     Page* p = nullptr;
-    switch (frame.index) {
-        case 0:
-            p = profilesPage = new ProfilesPage(frame, m_builder, pages);
+    std::vector<std::pair<const char*, QtList*>> vLists;
+    switch (iPage) {
+        case 0: {
+            auto* pProfiles = new ProfilesPage(*pFrame, m_builder, pages);
+            vLists = {{"lstProfiles", &pProfiles->profiles}, {"lstConfig", &pProfiles->config}};
+            p = pProfiles;
             break;
-        case 1:
-            p = cachePage = new CachePage(frame, m_builder, pages);
+        }
+        case 1: {
+            auto* pCache = new CachePage(*pFrame, m_builder, pages);
+            vLists = {{"lstCache", &pCache->cache}};
+            p = pCache;
             break;
-        case 2:
-            p = demoPage = new DemoPage(frame, m_builder, pages);
+        }
+        case 2: {
+            auto* pDemo = new DemoPage(*pFrame, m_builder, pages);
+            vLists = {{"lstDemos", &pDemo->demos}, {"lstPacks", &pDemo->packs}};
+            p = pDemo;
             break;
+        }
         default:
-            p = aboutPage = new AboutPage(frame, m_builder, m_wiring, pages);
+            p = new AboutPage(*pFrame, m_builder, m_wiring, pages);
             break;
     }
-    pages->addWidget(p);
+    m_pages[static_cast<size_t>(iPage)] = p;
+    // The page takes its stand-in's place in the stack.
+    QWidget* pStandIn = pages->widget(iPage);
+    const bool bShown = pages->currentIndex() == iPage;
+    pages->insertWidget(iPage, p);
+    pages->removeWidget(pStandIn);
+    delete pStandIn;
+    if (bShown) pages->setCurrentIndex(iPage);
+    for (const auto& [szName, pList] : vLists) {
+        m_lists.insert(QString::fromLatin1(szName), pList);
+        pList->onClick = [this, sName = std::string(szName)] { m_wiring.listClick(sName); };
+    }
+    // The marks given to its boxes while it waited; their Click was raised then.
+    const auto& table = window::controls();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].page != iPage || !m_checksAhead[i]) continue;
+        if (auto* pBox = qobject_cast<QAbstractButton*>(m_builder.widget(QString::fromStdString(table[i].key())))) {
+            const QSignalBlocker quiet(pBox);
+            pBox->setChecked(true);
+        }
+    }
+    setFocusOrder();
 }
+
+void FVorlane::makePages() {
+    for (int i = 0; i < window::kTabCount; ++i) makePage(i);
+}
+
+void FVorlane::paintEvent(QPaintEvent* e) {
+    QWidget::paintEvent(e);
+    if (m_bDrawn) return;
+    m_bDrawn = true;
+    // Once the window is on the screen, the other pages are made.
+    QTimer::singleShot(0, this, [this] {
+        makePages();
+        if (onPagesMade) onPagesMade();
+    });
+}
+
+const window::Control* FVorlane::awaited(std::string_view sName, int iIndex) const {
+    const window::Control* c = window::findControl(sName, iIndex);
+    if (!c || c->page < 0 || c->page >= window::kTabCount || m_pages[static_cast<size_t>(c->page)]) return nullptr;
+    return c;
+}
+
+void FVorlane::setChkDemo(int16_t iIdx, bool bOn) { setChecked("chkDemo", iIdx, bOn); }
+
+bool FVorlane::chkDemo(int16_t iIdx) const { return checked("chkDemo", iIdx); }
 
 void FVorlane::setFocusOrder() {
     // The table's focus order: the pages first (only the page in front takes
@@ -108,12 +167,15 @@ void FVorlane::setFocusOrder() {
 }
 
 QWidget* FVorlane::control(std::string_view sName, int iIndex) const {
+    if (const window::Control* c = window::findControl(sName, iIndex); c && c->page >= 0)
+        const_cast<FVorlane*>(this)->makePage(c->page);
     QWidget* p = m_builder.widget(qKey(sName, iIndex));
     if (!p) throw std::out_of_range("the window has no control " + window::controlKey(sName, iIndex));
     return p;
 }
 
 IList& FVorlane::list(std::string_view sName) {
+    if (const window::Control* c = window::findControl(sName, -1); c && c->page >= 0) makePage(c->page);
     QtList* p = m_lists.value(QString::fromUtf8(sName.data(), static_cast<qsizetype>(sName.size())));
     if (!p) throw std::out_of_range("the window has no list " + std::string(sName));
     return *p;
@@ -133,17 +195,31 @@ void FVorlane::setText(std::string_view sName, int iIndex, const std::string& sT
 }
 
 bool FVorlane::checked(std::string_view sName, int iIndex) const {
+    if (const window::Control* c = awaited(sName, iIndex))
+        return m_checksAhead[static_cast<size_t>(c - window::controls().data())] != 0;
     const auto* p = qobject_cast<const QAbstractButton*>(control(sName, iIndex));
     return p && p->isChecked();
 }
 
 void FVorlane::setChecked(std::string_view sName, int iIndex, bool bOn) {
+    if (const window::Control* c = awaited(sName, iIndex)) {
+        // A box on a page not made yet keeps its mark until it is made; the
+        // change counts at once, as the box's own would.
+        char& cMark = m_checksAhead[static_cast<size_t>(c - window::controls().data())];
+        if ((cMark != 0) == bOn) return;
+        cMark = bOn ? 1 : 0;
+        m_wiring.checkClick(sName, iIndex);
+        return;
+    }
     if (auto* p = qobject_cast<QAbstractButton*>(control(sName, iIndex))) p->setChecked(bOn);
 }
 
 void FVorlane::setFocus(std::string_view sName, int iIndex) { control(sName, iIndex)->setFocus(); }
 
-void FVorlane::showPage(int16_t iPage) { pages->setCurrentIndex(iPage); }
+void FVorlane::showPage(int16_t iPage) {
+    makePage(iPage);
+    pages->setCurrentIndex(iPage);
+}
 
 int16_t FVorlane::pressedTab() const { return static_cast<int16_t>(tabGroup->checkedId()); }
 

@@ -59,15 +59,27 @@ public:
     WindowActions& actions() { return m_wiring.actions(); }
     window::Wiring& wiring() { return m_wiring; }
 
+    // Ticks or clears demo option box iIdx; a change raises its Click.
+    void setChkDemo(int16_t iIdx, bool bOn);
+    bool chkDemo(int16_t iIdx) const;
+
+    // The pages. The window makes the Profiles page with itself and each
+    // other page when it is first wanted, at the latest once the window has
+    // been drawn: it shows sooner so.
+    ProfilesPage* profilesPage() { return page<ProfilesPage>(0); }
+    CachePage* cachePage() { return page<CachePage>(1); }
+    DemoPage* demoPage() { return page<DemoPage>(2); }
+    AboutPage* aboutPage() { return page<AboutPage>(3); }
+    // Makes every page that is not made yet.
+    void makePages();
+    // Raised once, after the window was first drawn and every page is made.
+    std::function<void()> onPagesMade;
+
     std::array<QFrame*, 1> shpBack{};
     std::array<QLabel*, 4> lblTxt{};
     std::array<QPushButton*, 4> optTab{};
     QButtonGroup* tabGroup;
     QStackedWidget* pages = nullptr;
-    ProfilesPage* profilesPage = nullptr;
-    CachePage* cachePage = nullptr;
-    DemoPage* demoPage = nullptr;
-    AboutPage* aboutPage = nullptr;
     // 2 Close; elements 0 (Play) and 1 (UnrealEd) stand on the Profiles page
     // (ProfilesPage::btnGo).
     std::array<QPushButton*, 3> btnGo{};
@@ -76,13 +88,27 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // The first drawing asks for the other pages.
+    void paintEvent(QPaintEvent* e) override;
     // Files dropped anywhere on the window are installed.
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
 private:
-    void makePage(const window::Control& frame);
+    template <class T>
+    T* page(int iPage) {
+        makePage(iPage);
+        return static_cast<T*>(m_pages[static_cast<size_t>(iPage)]);
+    }
+    // The page of that frame in the stack: a stand-in until it is made.
+    void addPage(const window::Control& frame);
+    // Makes page iPage with its controls when it is not made yet.
+    void makePage(int iPage);
+    // The table's entry for the control, when it lies on a page not made
+    // yet; nullptr otherwise.
+    const window::Control* awaited(std::string_view sName, int iIndex) const;
     void setFocusOrder();
+    // The control; makes its page when that is not made yet.
     QWidget* control(std::string_view sName, int iIndex) const;
 
     // IWindowView
@@ -98,6 +124,11 @@ private:
     window::Wiring m_wiring;
     ControlBuilder m_builder;
     QHash<QString, QtList*> m_lists;
+    std::array<const window::Control*, window::kTabCount> m_pageFrames{};
+    std::array<Page*, window::kTabCount> m_pages{};
+    // The check marks of the boxes on pages not made yet, by table entry.
+    std::vector<char> m_checksAhead;
+    bool m_bDrawn = false;
 };
 
 }  // namespace vln::ui

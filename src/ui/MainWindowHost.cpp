@@ -40,12 +40,10 @@ void MainWindowHost::optTabClick(int16_t iIdx) {
 }
 
 void MainWindowHost::setChkDemo(int16_t iIdx, bool bOn) {
-    if (m_pFrm && iIdx >= 0 && iIdx < 4) m_pFrm->demoPage->chkDemo[static_cast<size_t>(iIdx)]->setChecked(bOn);
+    if (m_pFrm && iIdx >= 0 && iIdx < 4) m_pFrm->setChkDemo(iIdx, bOn);
 }
 
-bool MainWindowHost::chkDemo(int16_t iIdx) const {
-    return m_pFrm && iIdx >= 0 && iIdx < 4 && m_pFrm->demoPage->chkDemo[static_cast<size_t>(iIdx)]->isChecked();
-}
+bool MainWindowHost::chkDemo(int16_t iIdx) const { return m_pFrm && iIdx >= 0 && iIdx < 4 && m_pFrm->chkDemo(iIdx); }
 
 void MainWindowHost::show() {
     if (!m_pFrm) return;
@@ -54,7 +52,8 @@ void MainWindowHost::show() {
     m_pFrm->activateWindow();
     m_pFrm->raise();
     if (!m_sStateFile.isEmpty()) {
-        QTimer::singleShot(0, m_pFrm.get(), [this] { writeState(); });
+        // First written once the window is drawn and has made every page.
+        m_pFrm->onPagesMade = [this] { writeState(); };
         // Window tests also follow what the lists show after their actions:
         // the file is brought up to date whenever the window's state changes.
         // The next check is counted from the end of the last one, so that it
@@ -89,6 +88,8 @@ void MainWindowHost::unload() {
 
 QString MainWindowHost::stateText() const {
     if (!m_pFrm) return {};
+    // Every page, and so every control, is in the state.
+    m_pFrm->makePages();
     window::WindowState st;
     st.tab = m_pFrm->tabGroup->checkedId();
     const QWidget* pFocus = m_pFrm->focusWidget();
@@ -100,7 +101,7 @@ QString MainWindowHost::stateText() const {
         for (int i = 0; i < pList->count(); ++i) l.items.push_back(pList->item(i)->text().toStdString());
         l.current = chosenRow(pList);
     }
-    st.demoDate = m_pFrm->demoPage->txtDemoDate->text().toStdString();
+    st.demoDate = m_pFrm->demoPage()->txtDemoDate->text().toStdString();
     st.raised = m_iRaised;
     st.tip = m_pFrm->wiring().lastTip();
     QString s = QString::fromStdString(window::stateHead(st));

@@ -67,7 +67,7 @@ MenuSeen openPackageMenu(FVorlane& frm, Opener eOpener, int iPick) {
         if (iPick >= 0) actions[iPick]->trigger();
         pMenu->close();
     });
-    openMenu(frm.demoPage->lstPacks, eOpener);
+    openMenu(frm.demoPage()->lstPacks, eOpener);
     EXPECT_TRUE(bSeen) << "no menu opened";
     return seen;
 }
@@ -75,14 +75,14 @@ MenuSeen openPackageMenu(FVorlane& frm, Opener eOpener, int iPick) {
 // Two package lines, the second in the download cache unless told
 // otherwise, iChosen chosen.
 void fillPackages(FVorlane& frm, int iChosen, bool bCached = true) {
-    frm.demoPage->packs.add("Absent.utx (3 Kb)");
-    frm.demoPage->packs.add("Pack.utx (12 Kb)");
-    frm.demoPage->packs.add("Other (mismatch)");
+    frm.demoPage()->packs.add("Absent.utx (3 Kb)");
+    frm.demoPage()->packs.add("Pack.utx (12 Kb)");
+    frm.demoPage()->packs.add("Other (mismatch)");
     if (bCached)
-        frm.demoPage->packs.markSet(
+        frm.demoPage()->packs.markSet(
             1, "In the download cache as Pack.utx. Right-click to extract a copy; the cache keeps its file and entry.");
-    frm.demoPage->packs.markSet(2, "Installed: another version of this package", MarkStyle::Warning);
-    frm.demoPage->packs.select(iChosen);
+    frm.demoPage()->packs.markSet(2, "Installed: another version of this package", MarkStyle::Warning);
+    frm.demoPage()->packs.select(iChosen);
 }
 
 // Whether cond holds within a while, the events running meanwhile.
@@ -118,7 +118,11 @@ struct ShownWindow {
         frm->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(frm.get()));
     }
-    QWidget* named(const std::string& sKey) const { return frm->findChild<QWidget*>(QString::fromStdString(sKey)); }
+    // Every page made, as after the first drawing.
+    QWidget* named(const std::string& sKey) const {
+        frm->makePages();
+        return frm->findChild<QWidget*>(QString::fromStdString(sKey));
+    }
     std::string focusName() const {
         const QWidget* p = frm->focusWidget();
         return p ? p->objectName().toStdString() : std::string();

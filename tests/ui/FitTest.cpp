@@ -206,9 +206,9 @@ TEST_F(SampleWindow, EveryTextFitsItsControlOnEveryTab) {
         if (iTab == 2) {
             // The last demo lacks packages and needs another version of an
             // installed one: its list of them is filled with both kinds.
-            ASSERT_EQ(frm->demoPage->lstDemos->count(), 4);
-            frm->demoPage->lstDemos->setCurrentRow(3);
-            ASSERT_EQ(frm->demoPage->lstPacks->count(), 3);
+            ASSERT_EQ(frm->demoPage()->lstDemos->count(), 4);
+            frm->demoPage()->lstDemos->setCurrentRow(3);
+            ASSERT_EQ(frm->demoPage()->lstPacks->count(), 3);
         }
         QApplication::processEvents();
         fit.all(frm->pages->currentWidget());

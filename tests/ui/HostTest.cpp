@@ -41,9 +41,9 @@ TEST(MainWindowHostTest, StartsOnProfilesAndSavesOnClose) {
     ASSERT_NE(frm, nullptr);
     EXPECT_TRUE(frm->isVisible());
     EXPECT_TRUE(frm->optTab[0]->isChecked());
-    EXPECT_EQ(frm->pages->currentWidget(), frm->profilesPage);
-    EXPECT_EQ(frm->profilesPage->lstProfiles->count(), 2) << "<default> and Fast";
-    EXPECT_EQ(frm->focusWidget(), frm->profilesPage->lstProfiles);
+    EXPECT_EQ(frm->pages->currentWidget(), frm->profilesPage());
+    EXPECT_EQ(frm->profilesPage()->lstProfiles->count(), 2) << "<default> and Fast";
+    EXPECT_EQ(frm->focusWidget(), frm->profilesPage()->lstProfiles);
     EXPECT_EQ(frm->lblVer->text(), "v0.2  build 44");
     EXPECT_TRUE(host.chkDemo(3));
     EXPECT_FALSE(host.chkDemo(0));
@@ -116,7 +116,7 @@ struct RealWindow : ::testing::Test {
             auto* box = qobject_cast<QMessageBox*>(w);
             ASSERT_NE(box, nullptr);
             sText = box->text();
-            sDate = frm->demoPage->txtDemoDate->text();
+            sDate = frm->demoPage()->txtDemoDate->text();
             box->button(QMessageBox::Ok)->click();
         });
         act();
@@ -129,16 +129,16 @@ struct RealWindow : ::testing::Test {
 TEST_F(RealWindow, ARememberedPositionPastTheEndChoosesNothingAndIsKept) {
     dir.write("Data/user.Fast.ini", "[x]\r\n");
     start("Profile=5\r\nConfig=0\r\n");
-    QListWidget* pList = frm->profilesPage->lstProfiles;
+    QListWidget* pList = frm->profilesPage()->lstProfiles;
     QTRY_VERIFY(pList->hasFocus());
 
     EXPECT_EQ(pList->count(), 2);
     EXPECT_TRUE(pList->selectedItems().isEmpty()) << "nothing highlighted";
     EXPECT_EQ(pList->currentRow(), -1);
-    EXPECT_EQ(frm->profilesPage->profiles.currentIndex(), -1);
-    for (QAbstractButton* pButton : {static_cast<QAbstractButton*>(frm->profilesPage->btnGo[0]),
-                                     static_cast<QAbstractButton*>(frm->profilesPage->btnGo[1]),
-                                     static_cast<QAbstractButton*>(frm->profilesPage->btnProfile[2])}) {
+    EXPECT_EQ(frm->profilesPage()->profiles.currentIndex(), -1);
+    for (QAbstractButton* pButton : {static_cast<QAbstractButton*>(frm->profilesPage()->btnGo[0]),
+                                     static_cast<QAbstractButton*>(frm->profilesPage()->btnGo[1]),
+                                     static_cast<QAbstractButton*>(frm->profilesPage()->btnProfile[2])}) {
         SCOPED_TRACE(pButton->objectName().toStdString());
         EXPECT_EQ(boxDuring([&] { pButton->click(); }).first, "Please choose a profile in the User list first.");
     }
@@ -161,8 +161,8 @@ TEST_F(RealWindow, DemoNamesThatAreNotUtf8AreActedOnByTheirOwnBytes) {
     const fs::path system = game.path() / "System";
     start("DemoLoop=1\r\n");
     frm->optTabClick(2);
-    QListWidget* pDemos = frm->demoPage->lstDemos;
-    DemoPage& page = *frm->demoPage;
+    QListWidget* pDemos = frm->demoPage()->lstDemos;
+    DemoPage& page = *frm->demoPage();
 
     ASSERT_EQ(pDemos->count(), 3);
     EXPECT_EQ(pDemos->item(0)->text(), QStringLiteral("caf\\xE9"));
@@ -225,18 +225,18 @@ TEST_F(RealWindow, TheDateOfADemoShowsBeforeTheMessageAboutIt) {
     fs::last_write_time(game.path() / "System/Broken.dem",
                         std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1100000000}}));
     start("");
-    QListWidget* pDemos = frm->demoPage->lstDemos;
+    QListWidget* pDemos = frm->demoPage()->lstDemos;
 
     auto [sText, sDate] = boxDuring([&] { frm->optTabClick(2); });
     EXPECT_TRUE(sText.startsWith("Error '-")) << sText.toStdString();
     EXPECT_EQ(sDate, "T1100000000");
 
     clickRow(pDemos, 1);
-    EXPECT_EQ(frm->demoPage->txtDemoDate->text(), "T1000000000");
+    EXPECT_EQ(frm->demoPage()->txtDemoDate->text(), "T1000000000");
     std::tie(sText, sDate) = boxDuring([&] { clickRow(pDemos, 0); });
     EXPECT_TRUE(sText.startsWith("Error '-")) << sText.toStdString();
     EXPECT_EQ(sDate, "T1100000000") << "the date box shows the demo that the message is about";
-    EXPECT_EQ(frm->demoPage->lstPacks->count(), 0);
+    EXPECT_EQ(frm->demoPage()->lstPacks->count(), 0);
 }
 
 }  // namespace

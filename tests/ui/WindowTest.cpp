@@ -21,7 +21,11 @@ struct WindowFixture : ::testing::Test {
         const QWidget* p = frm->focusWidget();
         return p ? p->objectName().toStdString() : std::string();
     }
-    QWidget* child(const char* szName) const { return frm->findChild<QWidget*>(QString::fromLatin1(szName)); }
+    // Every page made, as after the first drawing.
+    QWidget* child(const char* szName) const {
+        frm->makePages();
+        return frm->findChild<QWidget*>(QString::fromLatin1(szName));
+    }
 };
 
 TEST_F(WindowFixture, LayoutAndNames) {
@@ -47,10 +51,10 @@ TEST_F(WindowFixture, LayoutAndNames) {
         EXPECT_EQ(p->geometry(), c.geometry) << c.szName;
     }
     EXPECT_EQ(frm->lblVer->text(), "vX.X Build X");
-    EXPECT_EQ(frm->cachePage->lblCacheFld->text(), "...");
-    EXPECT_EQ(frm->demoPage->txtDemoDate->text(), "date time");
-    EXPECT_EQ(frm->cachePage->lstCache->selectionMode(), QAbstractItemView::ExtendedSelection);
-    for (auto* pBtn : frm->profilesPage->btnProfile) EXPECT_FALSE(pBtn->icon().isNull()) << "no blank button";
+    EXPECT_EQ(frm->cachePage()->lblCacheFld->text(), "...");
+    EXPECT_EQ(frm->demoPage()->txtDemoDate->text(), "date time");
+    EXPECT_EQ(frm->cachePage()->lstCache->selectionMode(), QAbstractItemView::ExtendedSelection);
+    for (auto* pBtn : frm->profilesPage()->btnProfile) EXPECT_FALSE(pBtn->icon().isNull()) << "no blank button";
 }
 
 // Each control array holds element i, named "<array>_<i>", at index i; the
@@ -60,10 +64,43 @@ std::vector<QWidget*> elements(const std::array<T*, N>& a) {
     return {a.begin(), a.end()};
 }
 
+// The window makes the Profiles page with itself; the other pages wait until
+// something asks for one of their controls, or until the window has been
+// drawn. A mark given to a box that waits counts at once, and shows when its
+// page is made.
+TEST_F(WindowFixture, PagesBehindTheFirstAreMadeWhenWantedOrOnceTheWindowIsDrawn) {
+    const auto made = [this](const char* szName) {
+        return frm->findChild<QWidget*>(QString::fromLatin1(szName)) != nullptr;
+    };
+    EXPECT_TRUE(made("lstProfiles"));
+    for (const char* szName : {"lstCache", "chkDemo_1", "txtAbout_0"}) EXPECT_FALSE(made(szName)) << szName;
+
+    frm->setChkDemo(1, true);
+    frm->setChkDemo(1, true);  // no change
+    EXPECT_TRUE(frm->chkDemo(1));
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"demoOptionClick 1 1"});
+    EXPECT_FALSE(made("chkDemo_1"));
+
+    EXPECT_TRUE(frm->demoPage()->chkDemo[1]->isChecked());
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"demoOptionClick 1 1"}) << "the mark counts once";
+    EXPECT_FALSE(made("lstCache"));
+
+    int iRaised = 0;
+    frm->onPagesMade = [&iRaised] { ++iRaised; };
+    frm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return iRaised > 0; }, 5000));
+    EXPECT_TRUE(made("lstCache"));
+    EXPECT_TRUE(made("txtAbout_0"));
+    frm->update();
+    QTest::qWait(50);
+    EXPECT_EQ(iRaised, 1);
+}
+
 TEST_F(WindowFixture, ControlArraysUseTheLayoutsIndexes) {
-    const ProfilesPage& p = *frm->profilesPage;
-    const DemoPage& d = *frm->demoPage;
-    const AboutPage& a = *frm->aboutPage;
+    const ProfilesPage& p = *frm->profilesPage();
+    const DemoPage& d = *frm->demoPage();
+    const AboutPage& a = *frm->aboutPage();
     struct Case {
         const char* szName;
         std::vector<QWidget*> elements;
@@ -77,7 +114,7 @@ TEST_F(WindowFixture, ControlArraysUseTheLayoutsIndexes) {
         {"lblProfiles", elements(p.lblProfiles), {0, 1}},
         {"btnProfile", elements(p.btnProfile), {0, 1, 2, 3}},
         {"btnConfig", elements(p.btnConfig), {0, 1, 2, 3}},
-        {"btnCache", elements(frm->cachePage->btnCache), {0}},
+        {"btnCache", elements(frm->cachePage()->btnCache), {0}},
         {"btnGoDemo", elements(d.btnGoDemo), {0}},
         {"btnDemos", elements(d.btnDemos), {1, 3}},
         {"chkDemo", elements(d.chkDemo), {0, 1, 2, 3}},
@@ -103,10 +140,10 @@ TEST_F(WindowFixture, ATabButtonShowsItsPageAndStaysPressed) {
         int16_t iTab;
         QWidget* (*page)(FVorlane&);
     } cases[] = {
-        {0, [](FVorlane& f) -> QWidget* { return f.profilesPage; }},
-        {1, [](FVorlane& f) -> QWidget* { return f.cachePage; }},
-        {2, [](FVorlane& f) -> QWidget* { return f.demoPage; }},
-        {3, [](FVorlane& f) -> QWidget* { return f.aboutPage; }},
+        {0, [](FVorlane& f) -> QWidget* { return f.profilesPage(); }},
+        {1, [](FVorlane& f) -> QWidget* { return f.cachePage(); }},
+        {2, [](FVorlane& f) -> QWidget* { return f.demoPage(); }},
+        {3, [](FVorlane& f) -> QWidget* { return f.aboutPage(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.iTab);
@@ -117,18 +154,18 @@ TEST_F(WindowFixture, ATabButtonShowsItsPageAndStaysPressed) {
         EXPECT_EQ(frm->currentTab(), c.iTab);
     }
     // The conversion table shows in the Cache page's caption.
-    EXPECT_EQ(frm->cachePage->lblCacheFld->text(), "Ext  Folder");
+    EXPECT_EQ(frm->cachePage()->lblCacheFld->text(), "Ext  Folder");
 }
 
 TEST_F(WindowFixture, CoveredPagesKeepTheirState) {
     frm->optTabClick(2);
-    frm->demoPage->chkDemo[1]->setChecked(true);
-    frm->demoPage->demos.select(1);
+    frm->demoPage()->chkDemo[1]->setChecked(true);
+    frm->demoPage()->demos.select(1);
     frm->optTabClick(3);
     frm->optTabClick(2);
-    EXPECT_TRUE(frm->demoPage->chkDemo[1]->isChecked());
+    EXPECT_TRUE(frm->demoPage()->chkDemo[1]->isChecked());
     // The list is refilled; the option box is not touched by the refresh.
-    EXPECT_EQ(frm->demoPage->lstDemos->count(), 2);
+    EXPECT_EQ(frm->demoPage()->lstDemos->count(), 2);
 }
 
 TEST_F(WindowFixture, ClosingTheWindowRunsTheUnloadEvent) {
