@@ -35,7 +35,6 @@ FVorlane::FVorlane(WindowActions actions, QWidget* pParent)
     setFixedSize(tw(window::kClientWidth), tw(window::kClientHeight));
     setAcceptDrops(true);
 
-    m_checksAhead.assign(window::controls().size(), 0);
     tabGroup = new QButtonGroup(this);
     tabGroup->setExclusive(true);
     for (const window::Control& c : window::controls()) {
@@ -107,6 +106,7 @@ void FVorlane::makePage(int iPage) {
             break;
     }
     m_pages[static_cast<size_t>(iPage)] = p;
+    m_waiting.setMade(iPage);
     // The page takes its stand-in's place in the stack.
     QWidget* pStandIn = pages->widget(iPage);
     const bool bShown = pages->currentIndex() == iPage;
@@ -120,8 +120,7 @@ void FVorlane::makePage(int iPage) {
     }
     // The marks given to its boxes while it waited; their Click was raised then.
     const auto& table = window::controls();
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (table[i].page != iPage || !m_checksAhead[i]) continue;
+    for (const size_t i : m_waiting.marksOn(iPage)) {
         if (auto* pBox = qobject_cast<QAbstractButton*>(m_builder.widget(QString::fromStdString(table[i].key())))) {
             const QSignalBlocker quiet(pBox);
             pBox->setChecked(true);
@@ -143,12 +142,6 @@ void FVorlane::paintEvent(QPaintEvent* e) {
         makePages();
         if (onPagesMade) onPagesMade();
     });
-}
-
-const window::Control* FVorlane::awaited(std::string_view sName, int iIndex) const {
-    const window::Control* c = window::findControl(sName, iIndex);
-    if (!c || c->page < 0 || c->page >= window::kTabCount || m_pages[static_cast<size_t>(c->page)]) return nullptr;
-    return c;
 }
 
 void FVorlane::setChkDemo(int16_t iIdx, bool bOn) { setChecked("chkDemo", iIdx, bOn); }
@@ -195,20 +188,15 @@ void FVorlane::setText(std::string_view sName, int iIndex, const std::string& sT
 }
 
 bool FVorlane::checked(std::string_view sName, int iIndex) const {
-    if (const window::Control* c = awaited(sName, iIndex))
-        return m_checksAhead[static_cast<size_t>(c - window::controls().data())] != 0;
+    if (const window::Control* c = m_waiting.awaited(sName, iIndex)) return m_waiting.marked(*c);
     const auto* p = qobject_cast<const QAbstractButton*>(control(sName, iIndex));
     return p && p->isChecked();
 }
 
 void FVorlane::setChecked(std::string_view sName, int iIndex, bool bOn) {
-    if (const window::Control* c = awaited(sName, iIndex)) {
-        // A box on a page not made yet keeps its mark until it is made; the
-        // change counts at once, as the box's own would.
-        char& cMark = m_checksAhead[static_cast<size_t>(c - window::controls().data())];
-        if ((cMark != 0) == bOn) return;
-        cMark = bOn ? 1 : 0;
-        m_wiring.checkClick(sName, iIndex);
+    if (const window::Control* c = m_waiting.awaited(sName, iIndex)) {
+        // A box on a page not made yet keeps its mark until it is made.
+        if (m_waiting.mark(*c, bOn)) m_wiring.checkClick(sName, iIndex);
         return;
     }
     if (auto* p = qobject_cast<QAbstractButton*>(control(sName, iIndex))) p->setChecked(bOn);

@@ -20,6 +20,7 @@
 #include "CachePage.h"
 #include "ControlBuilder.h"
 #include "DemoPage.h"
+#include "PagesWaiting.h"
 #include "ProfilesPage.h"
 #include "WindowActions.h"
 
@@ -104,9 +105,6 @@ private:
     void addPage(const window::Control& frame);
     // Makes page iPage with its controls when it is not made yet.
     void makePage(int iPage);
-    // The table's entry for the control, when it lies on a page not made
-    // yet; nullptr otherwise.
-    const window::Control* awaited(std::string_view sName, int iIndex) const;
     void setFocusOrder();
     // The control; makes its page when that is not made yet.
     QWidget* control(std::string_view sName, int iIndex) const;
@@ -126,8 +124,8 @@ private:
     QHash<QString, QtList*> m_lists;
     std::array<const window::Control*, window::kTabCount> m_pageFrames{};
     std::array<Page*, window::kTabCount> m_pages{};
-    // The check marks of the boxes on pages not made yet, by table entry.
-    std::vector<char> m_checksAhead;
+    // The marks of the boxes on pages not made yet.
+    window::PagesWaiting m_waiting;
     bool m_bDrawn = false;
 };
 

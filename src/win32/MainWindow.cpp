@@ -171,20 +171,15 @@ void MainWindow::setText(std::string_view sName, int iIndex, const std::string& 
 }
 
 bool MainWindow::checked(std::string_view sName, int iIndex) const {
-    if (const window::Control* c = awaited(sName, iIndex))
-        return m_checksAhead[static_cast<size_t>(c - window::controls().data())] != 0;
+    if (const window::Control* c = awaited(sName, iIndex)) return m_waiting.marked(*c);
     const Native* n = find(sName, iIndex);
     return n && n->hWnd && SendMessageA(n->hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void MainWindow::setChecked(std::string_view sName, int iIndex, bool bOn) {
     if (const window::Control* c = awaited(sName, iIndex)) {
-        // A box on a page not made yet keeps its mark until it is made; the
-        // change counts at once, as the box's own would.
-        char& cMark = m_checksAhead[static_cast<size_t>(c - window::controls().data())];
-        if ((cMark != 0) == bOn) return;
-        cMark = bOn ? 1 : 0;
-        m_wiring.click(sName, iIndex);
+        // A box on a page not made yet keeps its mark until it is made.
+        if (m_waiting.mark(*c, bOn)) m_wiring.click(sName, iIndex);
         return;
     }
     const Native& n = need(sName, iIndex);

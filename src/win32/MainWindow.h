@@ -25,6 +25,7 @@
 #include "Win32List.h"
 #include "WindowState.h"
 #include "WindowTable.h"
+#include "PagesWaiting.h"
 #include "WindowWiring.h"
 
 namespace vln::win32 {
@@ -204,11 +205,9 @@ private:
     SIZE m_clientSize{0, 0};         // the client area's fixed size at m_uDpi
     std::vector<Native> m_natives;   // in table order
     std::vector<HWND> m_pageFrames;  // the titled border of each page
-    // Whose pages' controls are made (or being made).
-    std::array<bool, window::kTabCount> m_pagesMade{};
-    // The check marks of the boxes on pages whose controls are not made yet,
-    // by table entry.
-    std::vector<char> m_checksAhead;
+    // Which pages' controls are made (or being made), and the marks of the
+    // boxes of the others.
+    window::PagesWaiting m_waiting;
     HFONT m_hFrameFont = nullptr;
     // What fontFor() made: each font by what was asked for, and the face the
     // system draws for it once asked.

@@ -32,8 +32,7 @@ bool seesOwnInput(Kind k) {
 void MainWindow::createControls() {
     const auto& table = window::controls();
     m_natives.resize(table.size());
-    m_checksAhead.assign(table.size(), 0);
-    m_pagesMade.fill(false);
+    m_waiting = {};
     m_pageFrames.assign(window::kTabCount, nullptr);
 
     m_hTips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
@@ -56,7 +55,7 @@ void MainWindow::createControls() {
         }
     }
     if (const Native* pPage = find("frmMain", 0); pPage && pPage->hWnd) {
-        m_pagesMade[0] = true;
+        m_waiting.setMade(0);
         createPageControls(0, pPage->hWnd);
     }
 }
@@ -77,12 +76,10 @@ void MainWindow::createPageControls(int iPage, HWND hPage) {
 }
 
 void MainWindow::makePage(int iPage) {
-    if (iPage < 0 || iPage >= window::kTabCount || m_natives.empty()) return;
-    bool& bMade = m_pagesMade[static_cast<size_t>(iPage)];
-    if (bMade) return;
+    if (m_natives.empty() || m_waiting.made(iPage)) return;
     // Marked first: a message that a new control sends while it is made
     // never makes the page a second time.
-    bMade = true;
+    m_waiting.setMade(iPage);
     Native* pPage = find("frmMain", iPage);
     if (!pPage || !pPage->hWnd) return;
     createPageControls(iPage, pPage->hWnd);
@@ -94,7 +91,9 @@ void MainWindow::makePage(int iPage) {
         Native& n = m_natives[i];
         if (!n.hWnd) continue;
         layoutControl(n, m_uDpi);
-        if (m_checksAhead[i]) SendMessageA(n.hWnd, BM_SETCHECK, BST_CHECKED, 0);
+    }
+    for (const size_t i : m_waiting.marksOn(iPage)) {
+        if (m_natives[i].hWnd) SendMessageA(m_natives[i].hWnd, BM_SETCHECK, BST_CHECKED, 0);
     }
     m_misfits.reset();
 }
@@ -104,10 +103,7 @@ void MainWindow::makePages() {
 }
 
 const Control* MainWindow::awaited(std::string_view sName, int iIndex) const {
-    if (m_natives.empty()) return nullptr;
-    const Control* c = window::findControl(sName, iIndex);
-    if (!c || c->page < 0 || c->page >= window::kTabCount || m_pagesMade[static_cast<size_t>(c->page)]) return nullptr;
-    return c;
+    return m_natives.empty() ? nullptr : m_waiting.awaited(sName, iIndex);
 }
 
 // The order of Tab: siblings are visited in their stacking order, so each
