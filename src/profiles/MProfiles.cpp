@@ -244,10 +244,10 @@ void profileListFill(AppContext& ctx, IList& list, ProfileSet eSet) {
     bool bLeftover = false;
     std::vector<Copy> vCopies = copiesFind(ctx, t, &bLeftover);
     if (bLeftover && renameLeftoversRestore(fsPath(profileDataFolder(ctx))) > 0) vCopies = copiesFind(ctx, t);
-    if (vCopies.empty()) {
-        dataFolderCreate(ctx);
-        vCopies = copiesFind(ctx, t);
-    }
+    // No copy: the folder may be missing, and is made for the copies to
+    // come. A folder just made, or one that was there, holds no copy, so it
+    // is not read again.
+    if (vCopies.empty()) dataFolderCreate(ctx);
     list.add(kProfileDefaultEntry);
     for (const Copy& c : vCopies) list.add(c.sEntry);
 
