@@ -1,7 +1,5 @@
 #include "ZerlindLib.h"
 
-#include <cstring>
-
 #include "NativePath.h"
 
 namespace vln {
@@ -11,15 +9,6 @@ namespace {
 // this program was built for.
 constexpr const char* kExports[] = {"FindFirstPack", "FindNextPack", "FindClosePack", "kv_GetFileInfo",
                                     "kv_DecodeSinglePacket"};
-
-// Turns a symbol address into a function pointer of the given type.
-template <typename Fn>
-Fn bindAs(void* pSym) {
-    Fn fn = nullptr;
-    static_assert(sizeof(fn) == sizeof(pSym));
-    std::memcpy(&fn, &pSym, sizeof(fn));
-    return fn;
-}
 
 }  // namespace
 
@@ -51,9 +40,9 @@ std::shared_ptr<ZerlindLib> ZerlindLib::load(const std::string& sProgramFolder) 
             return pLib;
         }
     }
-    pLib->m_pfnFirst = bindAs<PFN_FindFirstPack>(pLib->m_lib.symbol("FindFirstPack"));
-    pLib->m_pfnNext = bindAs<PFN_FindNextPack>(pLib->m_lib.symbol("FindNextPack"));
-    pLib->m_pfnClose = bindAs<PFN_FindClosePack>(pLib->m_lib.symbol("FindClosePack"));
+    pLib->m_pfnFirst = pLib->m_lib.symbolAs<PFN_FindFirstPack>("FindFirstPack");
+    pLib->m_pfnNext = pLib->m_lib.symbolAs<PFN_FindNextPack>("FindNextPack");
+    pLib->m_pfnClose = pLib->m_lib.symbolAs<PFN_FindClosePack>("FindClosePack");
     pLib->m_bOk = true;
     return pLib;
 }

@@ -2,6 +2,7 @@
 // name.
 #pragma once
 
+#include <cstring>
 #include <string>
 
 namespace vln {
@@ -19,6 +20,16 @@ public:
     bool open(const std::string& sPath);
     void close();
     void* symbol(const char* szName) const;
+    // The function of that name as a pointer of type Fn; nullptr when the
+    // library is not loaded or has no such function.
+    template <typename Fn>
+    Fn symbolAs(const char* szName) const {
+        void* pSym = symbol(szName);
+        Fn fn = nullptr;
+        static_assert(sizeof(fn) == sizeof(pSym));
+        std::memcpy(&fn, &pSym, sizeof(fn));  // a function pointer of another type, without a cast warning
+        return fn;
+    }
     bool isOpen() const { return m_pHandle != nullptr; }
     const std::string& error() const { return m_sError; }
 

@@ -3,10 +3,10 @@
 #include <shellapi.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "DynLib.h"
 #include "EasyReg.h"
 #include "NativePath.h"
 #include "Platform.h"
@@ -147,14 +147,9 @@ int16_t systemShellOpen(const std::string& sTarget, const std::string& sParams) 
     // The shell's library is loaded with the first start of a program or
     // document: the window shows sooner without it.
     using ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
-    static const auto pShellExecute = [] {
-        HMODULE hShell = LoadLibraryA("shell32.dll");
-        FARPROC p = hShell ? GetProcAddress(hShell, "ShellExecuteA") : nullptr;
-        ShellExecuteFn fn = nullptr;
-        static_assert(sizeof fn == sizeof p);
-        std::memcpy(&fn, &p, sizeof fn);  // a function pointer of another type, without a cast warning
-        return fn;
-    }();
+    static DynLib shell;
+    static const auto pShellExecute =
+        shell.open("shell32.dll") ? shell.symbolAs<ShellExecuteFn>("ShellExecuteA") : nullptr;
     if (!pShellExecute) return static_cast<int16_t>(SE_ERR_NOASSOC);
     HINSTANCE h = pShellExecute(nullptr, nullptr, sTarget.c_str(), sParams.c_str(), nullptr, SW_SHOWNORMAL);
     return static_cast<int16_t>(reinterpret_cast<intptr_t>(h));

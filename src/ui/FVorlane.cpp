@@ -160,15 +160,14 @@ void FVorlane::setFocusOrder() {
 }
 
 QWidget* FVorlane::control(std::string_view sName, int iIndex) const {
-    if (const window::Control* c = window::findControl(sName, iIndex); c && c->page >= 0)
-        const_cast<FVorlane*>(this)->makePage(c->page);
+    if (const window::Control* c = m_waiting.awaited(sName, iIndex)) const_cast<FVorlane*>(this)->makePage(c->page);
     QWidget* p = m_builder.widget(qKey(sName, iIndex));
     if (!p) throw std::out_of_range("the window has no control " + window::controlKey(sName, iIndex));
     return p;
 }
 
 IList& FVorlane::list(std::string_view sName) {
-    if (const window::Control* c = window::findControl(sName, -1); c && c->page >= 0) makePage(c->page);
+    if (const window::Control* c = m_waiting.awaited(sName, -1)) makePage(c->page);
     QtList* p = m_lists.value(QString::fromUtf8(sName.data(), static_cast<qsizetype>(sName.size())));
     if (!p) throw std::out_of_range("the window has no list " + std::string(sName));
     return *p;

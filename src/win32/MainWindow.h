@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "AppContext.h"
+#include "PagesWaiting.h"
 #include "Startup.h"
 #include "Win32Dialogs.h"
 #include "Win32List.h"
 #include "WindowState.h"
 #include "WindowTable.h"
-#include "PagesWaiting.h"
 #include "WindowWiring.h"
 
 namespace vln::win32 {

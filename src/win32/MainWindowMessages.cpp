@@ -13,8 +13,8 @@
 
 #include "MainWindowParts.h"
 #include "NativePath.h"
+#include "DynLib.h"
 #include "WinText.h"
-#include "WinProc.h"
 
 namespace vln::win32 {
 namespace {
@@ -418,8 +418,10 @@ std::vector<std::string> droppedFiles(HDROP hDrop) {
     std::vector<std::string> v;
     using QueryFn = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
     using FinishFn = void(WINAPI*)(HDROP);
-    static const auto pQuery = procLoaded<QueryFn>("shell32.dll", "DragQueryFileW");
-    static const auto pFinish = procLoaded<FinishFn>("shell32.dll", "DragFinish");
+    static DynLib shell;
+    static const bool bOpen = shell.open("shell32.dll");
+    static const auto pQuery = bOpen ? shell.symbolAs<QueryFn>("DragQueryFileW") : nullptr;
+    static const auto pFinish = bOpen ? shell.symbolAs<FinishFn>("DragFinish") : nullptr;
     if (!pQuery || !pFinish) return v;
     const UINT n = pQuery(hDrop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < n; ++i) {

@@ -21,12 +21,4 @@ Fn procOf(const char* szDll, const char* szName) {
     return fn;
 }
 
-// The same for a library that is loaded only when first wanted: the program
-// starts sooner without it.
-template <class Fn>
-Fn procLoaded(const char* szDll, const char* szName) {
-    if (!GetModuleHandleA(szDll) && !LoadLibraryA(szDll)) return nullptr;
-    return procOf<Fn>(szDll, szName);
-}
-
 }  // namespace vln::win32

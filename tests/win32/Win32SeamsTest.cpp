@@ -2,10 +2,13 @@
 // LISTBOX (fed by the control's own notifications), the message box mapping,
 // the input box and progress window, and the main window made from the table.
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -434,6 +437,7 @@ protected:
             opened.push_back(t);
             return int16_t{42};
         };
+        a.filesInstall = [this](const std::vector<std::string>& v) { installed.push_back(v); };
         frm = std::make_unique<MainWindow>(ctx, dialogs, std::move(a));
         frm->load();
     }
@@ -447,6 +451,7 @@ protected:
     int fills = 0;
     std::vector<int> options;
     std::vector<std::string> opened;
+    std::vector<std::vector<std::string>> installed;
 };
 
 // The height of a control's caption in its font, wrapped to iWidth.
@@ -605,6 +610,27 @@ TEST_F(MainWindowTest, PagesBehindTheFirstAreMadeWhenWantedOrOnceTheWindowIsDraw
     }
     EXPECT_TRUE(made(1));
     EXPECT_TRUE(made(3));
+}
+
+// A drop hands its files to the install once the drop's message is done;
+// the shell's library that reads the drop is loaded with the first one.
+TEST_F(MainWindowTest, DroppedFilesGoToTheInstall) {
+    // The names, each ended by a NUL, and a NUL after the last.
+    const wchar_t kFiles[] = L"C:\\dl\\DM-Foo.ut2.uz2\0C:\\dl\\Skins.utx\0";
+    const std::wstring sFiles(kFiles, std::size(kFiles));
+    HGLOBAL hDrop = GlobalAlloc(GHND, sizeof(DROPFILES) + sFiles.size() * sizeof(wchar_t));
+    ASSERT_NE(hDrop, nullptr);
+    auto* pDrop = static_cast<DROPFILES*>(GlobalLock(hDrop));
+    pDrop->pFiles = sizeof(DROPFILES);
+    pDrop->fWide = TRUE;
+    std::memcpy(pDrop + 1, sFiles.data(), sFiles.size() * sizeof(wchar_t));
+    GlobalUnlock(hDrop);
+
+    SendMessageA(frm->handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0);
+    EXPECT_TRUE(installed.empty()) << "not while the drop is handled";
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    EXPECT_EQ(installed, (std::vector<std::vector<std::string>>{{"C:\\dl\\DM-Foo.ut2.uz2", "C:\\dl\\Skins.utx"}}));
 }
 
 TEST_F(MainWindowTest, CloseRunsTheShutdownOnceAndEndsTheWindow) {
