@@ -1,5 +1,7 @@
 #include "Win32List.h"
 
+#include <algorithm>
+
 #include "WindowTable.h"
 
 namespace vln::win32 {
@@ -51,7 +53,8 @@ void Win32List::clear() {
     m_lastChosen.clear();
     m_marks.clear();
     m_iWidest = 0;
-    SendMessageA(m_hList, LB_SETHORIZONTALEXTENT, 0, 0);
+    if (m_iExtent != 0) SendMessageA(m_hList, LB_SETHORIZONTALEXTENT, 0, 0);
+    m_iExtent = 0;
 }
 
 void Win32List::add(const std::string& sText) {
@@ -66,9 +69,16 @@ void Win32List::add(const std::string& sText) {
     SelectObject(hdc, hOld);
     ReleaseDC(m_hList, hdc);
     constexpr int kPadding = 6;  // the row's own margins
-    if (size.cx + kPadding > m_iWidest) {
-        m_iWidest = size.cx + kPadding;
-        SendMessageA(m_hList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(m_iWidest), 0);
+    m_iWidest = std::max(m_iWidest, static_cast<int>(size.cx) + kPadding);
+    // The list learns the widest row only once a row is wider than it
+    // shows: telling it costs a scroll bar update each time, and a width
+    // within the list's own scrolls nowhere. The room is read after the row
+    // is in, when a vertical scroll bar that the row brought has taken its
+    // share.
+    RECT rc{};
+    if (m_iWidest > m_iExtent && GetClientRect(m_hList, &rc) && m_iWidest > rc.right) {
+        m_iExtent = m_iWidest;
+        SendMessageA(m_hList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(m_iExtent), 0);
     }
 }
 

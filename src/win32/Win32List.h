@@ -62,8 +62,10 @@ private:
     HWND m_hList;
     // The chosen rows when Click was last raised or the list last changed.
     std::vector<int32_t> m_lastChosen;
-    // The widest row's width in pixels, for the horizontal scroll bar.
+    // The widest row's width in pixels, and the width that the list scrolls
+    // over (0: none), for the horizontal scroll bar.
     int m_iWidest = 0;
+    int m_iExtent = 0;
     struct Mark {
         std::string sTip;  // "" for none
         MarkStyle eStyle = MarkStyle::Note;

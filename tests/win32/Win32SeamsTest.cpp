@@ -112,6 +112,49 @@ TEST(Win32List, ContentsKeepTheirBytesAndChangingThemRaisesNoClick) {
     EXPECT_EQ(host.clicks, 0);
 }
 
+// The list scrolls sideways exactly when a row is wider than the list shows:
+// not for rows that fit, but also for a row that fitted until enough rows
+// came to bring the vertical scroll bar; and no longer once it is cleared.
+TEST(Win32List, ScrollsSidewaysOnlyOverARowThatDoesNotFit) {
+    ListHost host(WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT);
+    Win32List& l = *host.list;
+    const auto sideways = [&] { return (GetWindowLongPtrA(host.handle(), GWL_STYLE) & WS_HSCROLL) != 0; };
+    const auto upright = [&] { return (GetWindowLongPtrA(host.handle(), GWL_STYLE) & WS_VSCROLL) != 0; };
+    RECT rc{};
+    GetClientRect(host.handle(), &rc);
+    const int iRoom = rc.right;
+    const int iBar = GetSystemMetrics(SM_CXVSCROLL);
+    // A row that fits the list only while it has no vertical scroll bar:
+    // its width with the row's margins lies within the bar's width of the room.
+    HDC hdc = GetDC(host.handle());
+    HGDIOBJ hOld = SelectObject(hdc, reinterpret_cast<HGDIOBJ>(SendMessageA(host.handle(), WM_GETFONT, 0, 0)));
+    std::string sTight;
+    SIZE size{};
+    do {
+        sTight += 'i';
+        GetTextExtentPoint32A(hdc, sTight.c_str(), static_cast<int>(sTight.size()), &size);
+    } while (size.cx + 6 <= iRoom - iBar + 2);
+    SelectObject(hdc, hOld);
+    ReleaseDC(host.handle(), hdc);
+    ASSERT_LE(size.cx + 6, iRoom) << "no row fits only without the bar";
+
+    l.add(sTight);
+    l.add("short");
+    EXPECT_FALSE(upright());
+    EXPECT_FALSE(sideways()) << "every row fits";
+    while (!upright() && l.count() < 100) l.add("more");
+    ASSERT_TRUE(upright());
+    EXPECT_TRUE(sideways()) << "the vertical bar left the first row too little room";
+    EXPECT_GE(SendMessageA(host.handle(), LB_GETHORIZONTALEXTENT, 0, 0), size.cx);
+
+    l.clear();
+    EXPECT_FALSE(sideways());
+    l.add("short");
+    l.add(std::string(200, 'W'));
+    EXPECT_TRUE(sideways()) << "a row wider than the list";
+    EXPECT_EQ(l.text(1), std::string(200, 'W'));
+}
+
 TEST(Win32List, MarksKeepTheirTipUntilRemovedOrCleared) {
     ListHost host(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS);
     Win32List& l = *host.list;
