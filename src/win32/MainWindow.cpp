@@ -104,18 +104,24 @@ void MainWindow::setChkDemo(int16_t iIdx, bool bOn) { setChecked("chkDemo", iIdx
 
 bool MainWindow::chkDemo(int16_t iIdx) const { return checked("chkDemo", iIdx); }
 
-void MainWindow::centreOnScreen() {
-    RECT rc;
-    GetWindowRect(m_hWnd, &rc);
+bool MainWindow::centredPlace(SIZE size, POINT& pt) const {
     MONITORINFO mi{};
     mi.cbSize = sizeof mi;
     HMONITOR hMon = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY);
-    if (!GetMonitorInfoA(hMon, &mi)) return;
+    if (!GetMonitorInfoA(hMon, &mi)) return false;
     const RECT& wa = mi.rcWork;
-    const int w = rc.right - rc.left;
-    const int h = rc.bottom - rc.top;
-    SetWindowPos(m_hWnd, nullptr, wa.left + (wa.right - wa.left - w) / 2, wa.top + (wa.bottom - wa.top - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    pt = {wa.left + (wa.right - wa.left - size.cx) / 2, wa.top + (wa.bottom - wa.top - size.cy) / 2};
+    return true;
+}
+
+void MainWindow::centreOnScreen() {
+    RECT rc;
+    GetWindowRect(m_hWnd, &rc);
+    POINT pt{};
+    if (!centredPlace({rc.right - rc.left, rc.bottom - rc.top}, pt)) return;
+    // The first layout centred the window already, unless it moved since.
+    if (pt.x == rc.left && pt.y == rc.top) return;
+    SetWindowPos(m_hWnd, nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::show() {
@@ -225,9 +231,17 @@ int16_t MainWindow::pressedTab() const {
 }
 
 void MainWindow::pressTab(int16_t iTab) {
+    // A radio button that is checked takes the group's tab stop, and one
+    // that is cleared gives it up. Only the buttons whose state changes are
+    // told: each one told is drawn again.
     for (int i = 0; i < window::kTabCount; ++i) {
         const Native* n = find("optTab", i);
-        if (n && n->hWnd) SendMessageA(n->hWnd, BM_SETCHECK, i == iTab ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (!n || !n->hWnd) continue;
+        const bool bPress = i == iTab;
+        const bool bPressed = SendMessageA(n->hWnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        const bool bStop = (GetWindowLongPtrA(n->hWnd, GWL_STYLE) & WS_TABSTOP) != 0;
+        if (bPressed != bPress || bStop != bPress)
+            SendMessageA(n->hWnd, BM_SETCHECK, bPress ? BST_CHECKED : BST_UNCHECKED, 0);
     }
 }
 

@@ -23,6 +23,7 @@
 #include "PagesWaiting.h"
 #include "Startup.h"
 #include "Win32Dialogs.h"
+#include "WinText.h"
 #include "Win32List.h"
 #include "WindowState.h"
 #include "WindowTable.h"
@@ -82,8 +83,7 @@ private:
         const window::Control* pCtl = nullptr;
         HWND hWnd = nullptr;
         HFONT hFont = nullptr;
-        HICON hIcon = nullptr;  // one of m_icons
-        HIMAGELIST hImages = nullptr;
+        HIMAGELIST hImages = nullptr;  // a button's icon, once it was drawn
         std::unique_ptr<Win32List> pList;
         int32_t iHoverRow = -1;  // the list's row under the pointer
         bool bSmaller = false;   // the face is not the classic one: kSmallerFont applies
@@ -108,18 +108,19 @@ private:
     bool controlColours(UINT uMsg, HDC hdc, HWND hCtl, LRESULT& lr);
     // A row of an owner-drawn list.
     bool ownerDraw(const DRAWITEMSTRUCT* pDis, LRESULT& lr);
-    // A caption button at its custom-draw stages.
+    // A button with an icon at its custom-draw stages.
     bool customDraw(const NMCUSTOMDRAW& cd, LRESULT& lr);
-    // Draws a caption button at the custom-draw stage; the answer to give.
-    LRESULT drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const;
+    // Draws a button with an icon (and a caption under it, if it has one)
+    // at the custom-draw stage; the answer to give.
+    LRESULT drawIconButton(Native& n, const NMCUSTOMDRAW& cd);
     // The tip that a tool asks for as it is about to show.
     void tipText(NMTTDISPINFOA& info);
     // A list's context menu at the screen point (x, y); (-1, -1) from the keyboard.
     void contextMenu(Native& n, int x, int y);
 
     // --- MainWindowControls.cpp: the controls made from the table
-    // Makes the tool tip window, the window's own controls and pages, and
-    // the controls of the first page, each window's children in their
+    // Makes the window's own controls and pages, and the controls of the
+    // first page, each window's children in their
     // stacking order. The other pages' controls are made when first wanted
     // (makePage), at the latest just after the window is first drawn.
     void createControls();
@@ -146,9 +147,15 @@ private:
     // The control of the table's entry i on hParent, with its list adapter,
     // its own message handling and its tips.
     void createControl(size_t i, HWND hParent);
-    // A tool tip for control hCtl on hParent: szText, or LPSTR_TEXTCALLBACKA
-    // for a tip asked of the window each time it shows.
-    void addTip(HWND hParent, HWND hCtl, const char* szText);
+    // The tool tip window, with the tips of every control made so far; the
+    // controls made later add theirs as they are made. Nothing shows a tip
+    // before the window is drawn, so it is made just after.
+    void makeTips();
+    // The tips of a control that is made, once the tool tip window is.
+    void addTips(const Native& n);
+    // A tool tip for control hCtl: szText, or LPSTR_TEXTCALLBACKA for a tip
+    // asked of the window each time it shows.
+    void addTip(HWND hCtl, const char* szText);
     // Puts each window's children in stackingOrder, moving only those that
     // stand elsewhere.
     void orderForFocus();
@@ -159,6 +166,11 @@ private:
     // border with its page.
     void layoutControl(Native& n, UINT uDpi);
     void applyVisuals(Native& n, UINT uDpi);
+    // A button's icon in an image list of one, made when first wanted at the
+    // window's scale; nullptr for a button without one.
+    HIMAGELIST imagesOf(Native& n);
+    // The size of a button's icon in pixels at the window's scale.
+    int iconPx(const Native& n) const;
     // The height the caption of a check box takes when wrapped to its width.
     int wrappedCaptionHeight(const Native& n, int iWidth, UINT uDpi) const;
     // The font for a control, made once for all the controls that ask for
@@ -182,6 +194,9 @@ private:
     std::vector<std::string> misfits() const;
 
     // --- MainWindow.cpp: the window itself and its controls by name
+    // Where the window's corner stands when a window of this size is centred
+    // on the work area of its monitor; false when the monitor is unknown.
+    bool centredPlace(SIZE size, POINT& pt) const;
     void centreOnScreen();
     // A control by name and index; makes the controls of its page when they
     // are not made yet, so that every caller finds the native control.
@@ -227,7 +242,8 @@ private:
     // The buttons' icons by resource and size in pixels, shared by the
     // buttons that show the same one.
     std::map<std::pair<int, int>, HICON> m_icons;
-    std::string m_sTipText;  // the tip text a tool tip last asked for
+    mutable MeasureDc m_measure;  // where the layout measures texts
+    std::string m_sTipText;       // the tip text a tool tip last asked for
     int m_iRaised = 0;
     bool m_bClosing = false;
     // Files given to install, waiting for kInstallMessage.

@@ -35,12 +35,6 @@ void MainWindow::createControls() {
     m_waiting = {};
     m_pageFrames.assign(window::kTabCount, nullptr);
 
-    m_hTips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
-                              GetModuleHandleA(nullptr), nullptr);
-    // Tips of several lines (a marked row's) break at their line ends.
-    if (m_hTips) SendMessageA(m_hTips, TTM_SETMAXTIPWIDTH, 0, kTipMaxWidth);
-
     // The window's own children first (the pages among them), in the order
     // they stack in, then the first page's. The window shows that page
     // first; the others wait until they are wanted, or until the window has
@@ -171,7 +165,7 @@ HWND MainWindow::createPage(size_t i) {
     HWND hPage = CreateWindowExA(nc.exStyle, nc.sClass.data(), "", nc.style, rc.left, rc.top, rc.right - rc.left,
                                  rc.bottom - rc.top, m_hWnd, idOf(i), hInst, this);
     SetWindowLongPtrA(hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_natives[i] = Native{&c, hPage, nullptr, nullptr, nullptr, nullptr};
+    m_natives[i] = Native{&c, hPage, nullptr, nullptr, nullptr};
     return hPage;
 }
 
@@ -202,18 +196,35 @@ void MainWindow::createControl(size_t i, HWND hParent) {
         n.pList->onClick = [this, sName] { m_wiring.listClick(sName); };
     }
     if (seesOwnInput(c.kind)) SetWindowSubclass(h, controlSubclass, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-    // The tip of the row under the pointer (a marked row's, a demo's
-    // details), or of the control, asked for when shown.
-    if (isList(c.kind) || c.has(window::kAskedTip)) addTip(hParent, h, LPSTR_TEXTCALLBACKA);
-    if (!c.tip.empty()) addTip(hParent, h, std::string(c.tip).c_str());
+    addTips(n);
 }
 
-void MainWindow::addTip(HWND hParent, HWND hCtl, const char* szText) {
+void MainWindow::makeTips() {
+    if (m_hTips || !m_hWnd) return;
+    m_hTips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
     if (!m_hTips) return;
+    // Tips of several lines (a marked row's) break at their line ends.
+    SendMessageA(m_hTips, TTM_SETMAXTIPWIDTH, 0, kTipMaxWidth);
+    if (m_hFrameFont) SendMessageA(m_hTips, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFrameFont), FALSE);
+    for (const Native& n : m_natives) addTips(n);
+}
+
+void MainWindow::addTips(const Native& n) {
+    if (!m_hTips || !n.hWnd || !n.pCtl) return;
+    const Control& c = *n.pCtl;
+    // The tip of the row under the pointer (a marked row's, a demo's
+    // details), or of the control, asked for when shown.
+    if (isList(c.kind) || c.has(window::kAskedTip)) addTip(n.hWnd, LPSTR_TEXTCALLBACKA);
+    if (!c.tip.empty()) addTip(n.hWnd, std::string(c.tip).c_str());
+}
+
+void MainWindow::addTip(HWND hCtl, const char* szText) {
     TOOLINFOA ti{};
     ti.cbSize = sizeof ti;
     ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = hParent;
+    ti.hwnd = GetParent(hCtl);
     ti.uId = reinterpret_cast<UINT_PTR>(hCtl);
     ti.lpszText = const_cast<char*>(szText);  // copied by the tool tip control, or LPSTR_TEXTCALLBACKA
     SendMessageA(m_hTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));

@@ -218,25 +218,31 @@ void MainWindow::applyVisuals(Native& n, UINT uDpi) {
     if (n.bSmaller) n.hFont = fontFor(c.font, uDpi, true);
     SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.hFont), FALSE);
     fitFont(n);
-    if (c.kind == Kind::PictureButton || c.kind == Kind::CaptionButton) {
-        const int iRes = iconResource(c.icon);
-        if (!iRes) return;
-        const int iSize =
-            MulDiv(c.kind == Kind::PictureButton ? kPictureIconPx : kCaptionIconPx, static_cast<int>(uDpi), 96);
-        HICON& hIcon = m_icons[{iRes, iSize}];
-        if (!hIcon) hIcon = loadIcon(iRes, iSize);
-        n.hIcon = hIcon;
-        if (c.kind == Kind::PictureButton) {
-            SendMessageA(n.hWnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(n.hIcon));
-        } else {
-            // The icon above the caption, which the window draws
-            // (drawCaptionButton).
-            HIMAGELIST hOldList = n.hImages;
-            n.hImages = ImageList_Create(iSize, iSize, ILC_COLOR32 | ILC_MASK, 1, 0);
-            ImageList_AddIcon(n.hImages, n.hIcon);
-            if (hOldList) ImageList_Destroy(hOldList);
-        }
+    // A button's icon is made at its size for this scale when the button is
+    // next drawn (imagesOf).
+    if (n.hImages) {
+        ImageList_Destroy(n.hImages);
+        n.hImages = nullptr;
+        InvalidateRect(n.hWnd, nullptr, TRUE);
     }
+}
+
+int MainWindow::iconPx(const Native& n) const {
+    const int iPx = n.pCtl->kind == Kind::PictureButton ? kPictureIconPx : kCaptionIconPx;
+    return MulDiv(iPx, static_cast<int>(m_uDpi), 96);
+}
+
+HIMAGELIST MainWindow::imagesOf(Native& n) {
+    if (n.hImages || !n.pCtl) return n.hImages;
+    const int iRes = iconResource(n.pCtl->icon);
+    if (!iRes) return nullptr;
+    const int iSize = iconPx(n);
+    HICON& hIcon = m_icons[{iRes, iSize}];
+    if (!hIcon) hIcon = loadIcon(iRes, iSize);
+    if (!hIcon) return nullptr;
+    n.hImages = ImageList_Create(iSize, iSize, ILC_COLOR32 | ILC_MASK, 1, 0);
+    if (n.hImages) ImageList_AddIcon(n.hImages, hIcon);
+    return n.hImages;
 }
 
 // The room a one-line text has in a label or a display box, and whether the
@@ -263,7 +269,7 @@ void MainWindow::fitFont(Native& n) {
     if (!n.hWnd || !n.hFont || !oneLineRoom(n, iRoom)) return;
     const std::string sText = windowText(n.hWnd);
     if (sText.empty() && n.iLessPx == 0) return;
-    HDC hdc = GetDC(n.hWnd);
+    HDC hdc = m_measure.get();
     if (!hdc) return;
     HGDIOBJ hOld = GetCurrentObject(hdc, OBJ_FONT);
     for (int iLess = 0; iLess <= kMostLessPx; ++iLess) {
@@ -278,20 +284,18 @@ void MainWindow::fitFont(Native& n) {
         if (inkWidth(hdc, sText, DT_NOPREFIX) <= iRoom) break;
     }
     SelectObject(hdc, hOld);
-    ReleaseDC(n.hWnd, hdc);
 }
 
 int MainWindow::wrappedCaptionHeight(const Native& n, int iWidth, UINT uDpi) const {
     // The check mark and the gap after it take this much of the width.
     const int iMark = MulDiv(13 + 4, static_cast<int>(uDpi), 96);
     const std::string sText = windowText(n.hWnd);
-    HDC hdc = GetDC(n.hWnd);
+    HDC hdc = m_measure.get();
     if (!hdc) return 0;
     HGDIOBJ hOld = SelectObject(hdc, n.hFont);
     RECT rc{0, 0, std::max(1, iWidth - iMark), 0};
     DrawTextA(hdc, sText.c_str(), static_cast<int>(sText.size()), &rc, DT_CALCRECT | DT_WORDBREAK);
     SelectObject(hdc, hOld);
-    ReleaseDC(n.hWnd, hdc);
     return rc.bottom - rc.top;
 }
 
@@ -309,8 +313,13 @@ void MainWindow::layout(UINT uDpi) {
         if (rc.right == m_clientSize.cx && rc.bottom == m_clientSize.cy) break;
         const int iFrameW = (rw.right - rw.left) - rc.right;
         const int iFrameH = (rw.bottom - rw.top) - rc.bottom;
-        SetWindowPos(m_hWnd, nullptr, 0, 0, m_clientSize.cx + iFrameW, m_clientSize.cy + iFrameH,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const SIZE outer{m_clientSize.cx + iFrameW, m_clientSize.cy + iFrameH};
+        // A window not shown yet is centred with its size, where show()
+        // centres it: a move of the window costs time.
+        POINT pt{};
+        UINT uFlags = SWP_NOZORDER | SWP_NOACTIVATE;
+        if (IsWindowVisible(m_hWnd) || !centredPlace(outer, pt)) uFlags |= SWP_NOMOVE;
+        SetWindowPos(m_hWnd, nullptr, pt.x, pt.y, outer.cx, outer.cy, uFlags);
     }
 
     m_hFrameFont = fontFor(window::Font{}, uDpi);
@@ -346,14 +355,12 @@ void MainWindow::layoutControl(Native& n, UINT uDpi) {
         const int hNeed = wrappedCaptionHeight(n, w, uDpi);
         if (hNeed > h) SetWindowPos(n.hWnd, nullptr, 0, 0, w, hNeed, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (n.pList) {
+    if (HDC hdc = n.pList ? m_measure.get() : nullptr) {
         // Rows as high as the font needs.
-        HDC hdc = GetDC(n.hWnd);
         HGDIOBJ hOld = SelectObject(hdc, n.hFont);
         TEXTMETRICA tm{};
         GetTextMetricsA(hdc, &tm);
         SelectObject(hdc, hOld);
-        ReleaseDC(n.hWnd, hdc);
         SendMessageA(n.hWnd, LB_SETITEMHEIGHT, 0, tm.tmHeight + MulDiv(2, static_cast<int>(uDpi), 96));
     }
 }

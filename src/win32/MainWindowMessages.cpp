@@ -212,9 +212,9 @@ bool MainWindow::ownerDraw(const DRAWITEMSTRUCT* pDis, LRESULT& lr) {
 }
 
 bool MainWindow::customDraw(const NMCUSTOMDRAW& cd, LRESULT& lr) {
-    const Native* n = byHandle(cd.hdr.hwndFrom);
-    if (!n || !n->pCtl || n->pCtl->kind != Kind::CaptionButton) return false;
-    lr = drawCaptionButton(*n, cd);
+    Native* n = byHandle(cd.hdr.hwndFrom);
+    if (!n || !n->pCtl || (n->pCtl->kind != Kind::CaptionButton && n->pCtl->kind != Kind::PictureButton)) return false;
+    lr = drawIconButton(*n, cd);
     return true;
 }
 
@@ -234,10 +234,11 @@ void MainWindow::tipText(NMTTDISPINFOA& info) {
     info.lpszText = m_sTipText.data();
 }
 
-LRESULT MainWindow::drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) const {
+LRESULT MainWindow::drawIconButton(Native& n, const NMCUSTOMDRAW& cd) {
     // The button, its icon and its caption are drawn here, so that the
     // access key's line lies under the key's own letter whatever the face
-    // and size (the control's own drawing misplaces it at some sizes).
+    // and size (the control's own drawing misplaces it at some sizes), and
+    // so that the icon is only made once it is drawn.
     if (cd.dwDrawStage != CDDS_PREPAINT) return CDRF_DODEFAULT;
     HDC hdc = cd.hdc;
     const RECT rc = cd.rc;
@@ -261,7 +262,7 @@ LRESULT MainWindow::drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) c
         iShift = bPressed ? 1 : 0;
     }
     // The caption without its '&' ("&&" stands for one), and the key's place.
-    const std::string sText = windowText(n.hWnd);
+    const std::string sText = n.pCtl->kind == Kind::CaptionButton ? windowText(n.hWnd) : std::string();
     std::string sShown;
     int iKey = -1;
     for (size_t i = 0; i < sText.size(); ++i) {
@@ -280,13 +281,15 @@ LRESULT MainWindow::drawCaptionButton(const Native& n, const NMCUSTOMDRAW& cd) c
     SIZE text{};
     GetTextExtentPoint32A(hdc, sShown.c_str(), static_cast<int>(sShown.size()), &text);
     // The icon above the caption, the two centred together.
-    const int iIcon = n.hImages ? MulDiv(kCaptionIconPx, iDpi, 96) : 0;
-    const int iGap = n.hImages ? MulDiv(3, iDpi, 96) : 0;
+    HIMAGELIST hImages = imagesOf(n);
+    const int iIcon = hImages ? iconPx(n) : 0;
+    const int iTextHeight = sShown.empty() ? 0 : static_cast<int>(tm.tmHeight);
+    const int iGap = hImages && iTextHeight ? MulDiv(3, iDpi, 96) : 0;
     const int iWidth = rc.right - rc.left;
-    int y = rc.top + (rc.bottom - rc.top - (iIcon + iGap + tm.tmHeight)) / 2 + iShift;
-    if (n.hImages)
-        ImageList_DrawEx(n.hImages, 0, hdc, rc.left + (iWidth - iIcon) / 2 + iShift, y, iIcon, iIcon, CLR_NONE,
-                         CLR_NONE, bDisabled ? ILD_BLEND50 : ILD_NORMAL);
+    int y = rc.top + (rc.bottom - rc.top - (iIcon + iGap + iTextHeight)) / 2 + iShift;
+    if (hImages)
+        ImageList_DrawEx(hImages, 0, hdc, rc.left + (iWidth - iIcon) / 2 + iShift, y, iIcon, iIcon, CLR_NONE, CLR_NONE,
+                         bDisabled ? ILD_BLEND50 : ILD_NORMAL);
     y += iIcon + iGap;
     const int x = rc.left + (iWidth - text.cx) / 2 + iShift;
     const COLORREF fore = GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
@@ -342,7 +345,7 @@ LRESULT CALLBACK MainWindow::controlSubclass(HWND hWnd, UINT uMsg, WPARAM wParam
             if (n->pList) {
                 const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
                 const int32_t iRow = n->pList->rowAt(pt);
-                if (iRow != n->iHoverRow) {
+                if (iRow != n->iHoverRow && self->m_hTips) {
                     n->iHoverRow = iRow;
                     SendMessageA(self->m_hTips, TTM_POP, 0, 0);
                     SendMessageA(self->m_hTips, TTM_UPDATE, 0, 0);
@@ -476,6 +479,7 @@ LRESULT MainWindow::handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             }
             if (wParam == kPagesTimer) {
                 KillTimer(hWnd, kPagesTimer);
+                makeTips();
                 makePages();
                 if (!m_sStateFile.empty() && !m_bClosing) {
                     writeState();

@@ -24,8 +24,10 @@ NativeClass nativeClassOf(const window::Control& c) {
         case Kind::TabButton:
             n.sClass = "BUTTON";
             n.style |= BS_AUTORADIOBUTTON | BS_PUSHLIKE;
-            // The four buttons make one group: exactly one is pressed.
-            if (c.index != 0) n.style &= ~static_cast<DWORD>(WS_GROUP);
+            // The four buttons make one group: exactly one is pressed, and
+            // Tab stops at that one only (pressing one moves the stop to
+            // it); the first holds it until one is pressed.
+            if (c.index != 0) n.style &= ~static_cast<DWORD>(WS_GROUP | WS_TABSTOP);
             break;
         case Kind::Button:
             n.sClass = "BUTTON";

@@ -61,13 +61,12 @@ void Win32List::add(const std::string& sText) {
     const LRESULT iAt = SendMessageA(m_hList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(sText.c_str()));
     if (iAt >= 0) m_marks.resize(static_cast<size_t>(iAt) + 1);
     // A row wider than the list can be scrolled to, as in the Qt window.
-    HDC hdc = GetDC(m_hList);
+    HDC hdc = m_measure.get();
     if (!hdc) return;
     HGDIOBJ hOld = SelectObject(hdc, reinterpret_cast<HGDIOBJ>(SendMessageA(m_hList, WM_GETFONT, 0, 0)));
     SIZE size{};
     GetTextExtentPoint32A(hdc, sText.c_str(), static_cast<int>(sText.size()), &size);
     SelectObject(hdc, hOld);
-    ReleaseDC(m_hList, hdc);
     constexpr int kPadding = 6;  // the row's own margins
     m_iWidest = std::max(m_iWidest, static_cast<int>(size.cx) + kPadding);
     // The list learns the widest row only once a row is wider than it

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "IList.h"
+#include "WinText.h"
 
 namespace vln::win32 {
 
@@ -66,6 +67,7 @@ private:
     // over (0: none), for the horizontal scroll bar.
     int m_iWidest = 0;
     int m_iExtent = 0;
+    MeasureDc m_measure;  // where the rows are measured
     struct Mark {
         std::string sTip;  // "" for none
         MarkStyle eStyle = MarkStyle::Note;

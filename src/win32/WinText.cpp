@@ -11,4 +11,13 @@ std::string windowText(HWND h) {
     return s;
 }
 
+MeasureDc::~MeasureDc() {
+    if (m_hdc) DeleteDC(m_hdc);
+}
+
+HDC MeasureDc::get() {
+    if (!m_hdc) m_hdc = CreateCompatibleDC(nullptr);
+    return m_hdc;
+}
+
 }  // namespace vln::win32

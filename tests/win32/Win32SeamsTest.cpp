@@ -574,6 +574,21 @@ TEST_F(MainWindowTest, StartupPressesProfilesAndTabSwitchesShowOnePage) {
     char sz[256] = {};
     GetWindowTextA(frm->control("lblCacheFld"), sz, sizeof sz);
     EXPECT_STREQ(sz, "Convert to:\r\nu: System\\");
+
+    // Tab stops at the pressed tab button only, from the start and after
+    // each switch, by the user or the program.
+    const auto stops = [this] {
+        std::vector<int> v;
+        for (int i = 0; i < window::kTabCount; ++i) {
+            if (GetWindowLongPtrA(frm->control("optTab", i), GWL_STYLE) & WS_TABSTOP) v.push_back(i);
+        }
+        return v;
+    };
+    EXPECT_EQ(stops(), std::vector<int>{1});
+    frm->optTabClick(3);
+    EXPECT_EQ(stops(), std::vector<int>{3});
+    frm->optTabClick(0);
+    EXPECT_EQ(stops(), std::vector<int>{0});
 }
 
 TEST_F(MainWindowTest, CheckBoxesRaiseTheirClickOnEveryChangeOnly) {
@@ -621,12 +636,29 @@ TEST_F(MainWindowTest, TabMovesThroughTheShownPageThenTheTabsAndClose) {
     EXPECT_EQ(got, wantStops);
 }
 
+// The window's tool tip window, if it has one.
+BOOL CALLBACK tipsOf(HWND h, LPARAM l) {
+    auto* p = reinterpret_cast<std::pair<HWND, HWND>*>(l);
+    char szClass[64] = {};
+    GetClassNameA(h, szClass, sizeof szClass);
+    if (lstrcmpiA(szClass, TOOLTIPS_CLASSA) != 0 || GetWindow(h, GW_OWNER) != p->first) return TRUE;
+    p->second = h;
+    return FALSE;
+}
+
 // The window makes the first page's controls with itself; the other pages
 // wait until something asks for one of their controls, or until the window
 // has been drawn. A mark given to a box that waits counts at once, and shows
-// when its page is made.
+// when its page is made. The tips, too, come once the window is drawn, for
+// the controls made before as for those made after.
 TEST_F(MainWindowTest, PagesBehindTheFirstAreMadeWhenWantedOrOnceTheWindowIsDrawn) {
     const auto made = [this](int iPage) { return GetWindow(frm->control("frmMain", iPage), GW_CHILD) != nullptr; };
+    const auto tips = [this] {
+        std::pair<HWND, HWND> found{frm->handle(), nullptr};
+        EnumThreadWindows(GetCurrentThreadId(), tipsOf, reinterpret_cast<LPARAM>(&found));
+        return found.second;
+    };
+    EXPECT_EQ(tips(), nullptr);
     EXPECT_TRUE(made(0));
     for (int i = 1; i < window::kTabCount; ++i) EXPECT_FALSE(made(i)) << i;
 
@@ -653,6 +685,15 @@ TEST_F(MainWindowTest, PagesBehindTheFirstAreMadeWhenWantedOrOnceTheWindowIsDraw
     }
     EXPECT_TRUE(made(1));
     EXPECT_TRUE(made(3));
+    // Every control's tips: its own text, and one asked for as it shows.
+    LRESULT nWant = 0;
+    for (const window::Control& c : window::controls()) {
+        const bool bList = c.kind == window::Kind::ListSingle || c.kind == window::Kind::ListExtended;
+        nWant += (bList || c.has(window::kAskedTip) ? 1 : 0) + (c.tip.empty() ? 0 : 1);
+    }
+    ASSERT_NE(tips(), nullptr);
+    EXPECT_GT(nWant, 10);
+    EXPECT_EQ(SendMessageA(tips(), TTM_GETTOOLCOUNT, 0, 0), nWant);
 }
 
 // A drop hands its files to the install once the drop's message is done;
