@@ -89,7 +89,6 @@ void MainWindow::load() {
     if (!m_hWnd) throw std::runtime_error("the main window cannot be created");
     m_uDpi = dpiOf(m_hWnd);
     createControls();
-    orderForFocus();
     layout(m_uDpi);
     m_dialogs.setMainWindow(m_hWnd);
 }

@@ -156,9 +156,6 @@ private:
     // A tool tip for control hCtl: szText, or LPSTR_TEXTCALLBACKA for a tip
     // asked of the window each time it shows.
     void addTip(HWND hCtl, const char* szText);
-    // Puts each window's children in stackingOrder, moving only those that
-    // stand elsewhere.
-    void orderForFocus();
 
     // --- MainWindowLayout.cpp: places, fonts and icons at a scale
     void layout(UINT uDpi);

@@ -105,8 +105,8 @@ const Control* MainWindow::awaited(std::string_view sName, int iIndex) const {
 // focus order; a page takes the place of its first control among the
 // window's own children. The pages' titled borders and the shapes (the
 // banner below its labels) lie at the bottom. Siblings stack in the order
-// they are made, so the controls are made in this order, and orderForFocus
-// finds nothing to move.
+// they are made, so the controls are made in this order; nothing is moved
+// afterwards, which would cost a look at each sibling.
 std::vector<std::vector<size_t>> MainWindow::stackingOrder() {
     const auto& table = window::controls();
     // [0]: the window's children; [1 + i]: page i's.
@@ -228,25 +228,6 @@ void MainWindow::addTip(HWND hCtl, const char* szText) {
     ti.uId = reinterpret_cast<UINT_PTR>(hCtl);
     ti.lpszText = const_cast<char*>(szText);  // copied by the tool tip control, or LPSTR_TEXTCALLBACKA
     SendMessageA(m_hTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
-}
-
-void MainWindow::orderForFocus() {
-    // Each window's children are put in the order stackingOrder gives; a
-    // child that already stands after the one before it is left there:
-    // moving it costs time and changes nothing.
-    const std::vector<std::vector<size_t>> stacks = stackingOrder();
-    const auto& table = window::controls();
-    for (size_t iStack = 0; iStack < stacks.size(); ++iStack) {
-        HWND hPrev = nullptr;
-        for (const size_t i : stacks[iStack]) {
-            const HWND h =
-                i == kFrameEntry ? m_pageFrames[iStack - 1] : (i < table.size() ? m_natives[i].hWnd : nullptr);
-            if (!h) continue;
-            if (GetWindow(h, GW_HWNDPREV) != hPrev)
-                SetWindowPos(h, hPrev ? hPrev : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            hPrev = h;
-        }
-    }
 }
 
 }  // namespace vln::win32

@@ -611,29 +611,34 @@ TEST_F(MainWindowTest, TheMailLinkOpensAMailAndTheWebAddressesDoNothing) {
     EXPECT_NE(opened[0].find("?subject=Vorlane"), std::string::npos);
 }
 
+// On every page: the controls are made in their stacking order, the first
+// page's with the window and the others' later, and nothing reorders them.
 TEST_F(MainWindowTest, TabMovesThroughTheShownPageThenTheTabsAndClose) {
-    frm->optTabClick(0);
     ShowWindow(frm->handle(), SW_SHOWNOACTIVATE);
-    std::vector<std::string> want;
-    for (const window::Control* c : window::focusOrder()) {
-        if (c->page == 0 || c->page < 0) want.push_back(c->key());
-    }
-    std::vector<std::string> got;
-    const HWND hFirst = GetNextDlgTabItem(frm->handle(), nullptr, FALSE);
-    HWND h = hFirst;
-    for (size_t i = 0; h && i < want.size() + 2; ++i) {
-        for (const window::Control& c : window::controls()) {
-            if (frm->control(c.name, c.index) == h) got.push_back(c.key());
+    for (int iPage = 0; iPage < window::kTabCount; ++iPage) {
+        frm->optTabClick(static_cast<int16_t>(iPage));
+        std::vector<std::string> want;
+        for (const window::Control* c : window::focusOrder()) {
+            if (c->page == iPage || c->page < 0) want.push_back(c->key());
         }
-        h = GetNextDlgTabItem(frm->handle(), h, FALSE);
-        if (h == hFirst) break;
+        std::vector<std::string> got;
+        const HWND hFirst = GetNextDlgTabItem(frm->handle(), nullptr, FALSE);
+        HWND h = hFirst;
+        for (size_t i = 0; h && i < want.size() + 2; ++i) {
+            for (const window::Control& c : window::controls()) {
+                if (frm->control(c.name, c.index) == h) got.push_back(c.key());
+            }
+            h = GetNextDlgTabItem(frm->handle(), h, FALSE);
+            if (h == hFirst) break;
+        }
+        // The tab buttons are one group: Tab stops at the pressed one only.
+        std::vector<std::string> wantStops;
+        const std::string sPressed = "optTab_" + std::to_string(iPage);
+        for (const std::string& s : want) {
+            if (s.rfind("optTab_", 0) != 0 || s == sPressed) wantStops.push_back(s);
+        }
+        EXPECT_EQ(got, wantStops) << "page " << iPage;
     }
-    // The tab buttons are one group: Tab stops at the pressed one only.
-    std::vector<std::string> wantStops;
-    for (const std::string& s : want) {
-        if (s.rfind("optTab_", 0) != 0 || s == "optTab_0") wantStops.push_back(s);
-    }
-    EXPECT_EQ(got, wantStops);
 }
 
 // The window's tool tip window, if it has one.
