@@ -83,7 +83,8 @@ private:
         const window::Control* pCtl = nullptr;
         HWND hWnd = nullptr;
         HFONT hFont = nullptr;
-        HIMAGELIST hImages = nullptr;  // a button's icon, once it was drawn
+        HICON hIcon = nullptr;         // a button's icon (one of m_icons), once it was drawn
+        HIMAGELIST hImages = nullptr;  // the same, to draw it faded
         std::unique_ptr<Win32List> pList;
         int32_t iHoverRow = -1;  // the list's row under the pointer
         bool bSmaller = false;   // the face is not the classic one: kSmallerFont applies
@@ -163,9 +164,14 @@ private:
     // border with its page.
     void layoutControl(Native& n, UINT uDpi);
     void applyVisuals(Native& n, UINT uDpi);
-    // A button's icon in an image list of one, made when first wanted at the
-    // window's scale; nullptr for a button without one.
-    HIMAGELIST imagesOf(Native& n);
+    // A button's icon at the window's scale, loaded when first drawn and
+    // shared with the buttons that show the same one; nullptr for a button
+    // without one.
+    HICON iconOf(Native& n);
+    // The icon in an image list of one, which draws it faded for a button
+    // that is turned off; made when first wanted (an image list costs more
+    // to make than the icon).
+    HIMAGELIST fadedOf(Native& n);
     // The size of a button's icon in pixels at the window's scale.
     int iconPx(const Native& n) const;
     // The height the caption of a check box takes when wrapped to its width.

@@ -218,10 +218,11 @@ void MainWindow::applyVisuals(Native& n, UINT uDpi) {
     if (n.bSmaller) n.hFont = fontFor(c.font, uDpi, true);
     SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.hFont), FALSE);
     fitFont(n);
-    // A button's icon is made at its size for this scale when the button is
-    // next drawn (imagesOf).
-    if (n.hImages) {
-        ImageList_Destroy(n.hImages);
+    // A button's icon is taken at its size for this scale when the button
+    // is next drawn (iconOf).
+    if (n.hIcon || n.hImages) {
+        if (n.hImages) ImageList_Destroy(n.hImages);
+        n.hIcon = nullptr;
         n.hImages = nullptr;
         InvalidateRect(n.hWnd, nullptr, TRUE);
     }
@@ -232,14 +233,21 @@ int MainWindow::iconPx(const Native& n) const {
     return MulDiv(iPx, static_cast<int>(m_uDpi), 96);
 }
 
-HIMAGELIST MainWindow::imagesOf(Native& n) {
-    if (n.hImages || !n.pCtl) return n.hImages;
+HICON MainWindow::iconOf(Native& n) {
+    if (n.hIcon || !n.pCtl) return n.hIcon;
     const int iRes = iconResource(n.pCtl->icon);
     if (!iRes) return nullptr;
-    const int iSize = iconPx(n);
-    HICON& hIcon = m_icons[{iRes, iSize}];
-    if (!hIcon) hIcon = loadIcon(iRes, iSize);
+    HICON& hIcon = m_icons[{iRes, iconPx(n)}];
+    if (!hIcon) hIcon = loadIcon(iRes, iconPx(n));
+    n.hIcon = hIcon;
+    return n.hIcon;
+}
+
+HIMAGELIST MainWindow::fadedOf(Native& n) {
+    if (n.hImages) return n.hImages;
+    HICON hIcon = iconOf(n);
     if (!hIcon) return nullptr;
+    const int iSize = iconPx(n);
     n.hImages = ImageList_Create(iSize, iSize, ILC_COLOR32 | ILC_MASK, 1, 0);
     if (n.hImages) ImageList_AddIcon(n.hImages, hIcon);
     return n.hImages;

@@ -281,15 +281,18 @@ LRESULT MainWindow::drawIconButton(Native& n, const NMCUSTOMDRAW& cd) {
     SIZE text{};
     GetTextExtentPoint32A(hdc, sShown.c_str(), static_cast<int>(sShown.size()), &text);
     // The icon above the caption, the two centred together.
-    HIMAGELIST hImages = imagesOf(n);
-    const int iIcon = hImages ? iconPx(n) : 0;
+    HICON hIcon = iconOf(n);
+    const int iIcon = hIcon ? iconPx(n) : 0;
     const int iTextHeight = sShown.empty() ? 0 : static_cast<int>(tm.tmHeight);
-    const int iGap = hImages && iTextHeight ? MulDiv(3, iDpi, 96) : 0;
+    const int iGap = hIcon && iTextHeight ? MulDiv(3, iDpi, 96) : 0;
     const int iWidth = rc.right - rc.left;
     int y = rc.top + (rc.bottom - rc.top - (iIcon + iGap + iTextHeight)) / 2 + iShift;
-    if (hImages)
-        ImageList_DrawEx(hImages, 0, hdc, rc.left + (iWidth - iIcon) / 2 + iShift, y, iIcon, iIcon, CLR_NONE, CLR_NONE,
-                         bDisabled ? ILD_BLEND50 : ILD_NORMAL);
+    const int xIcon = rc.left + (iWidth - iIcon) / 2 + iShift;
+    if (hIcon && !bDisabled) {
+        DrawIconEx(hdc, xIcon, y, hIcon, iIcon, iIcon, 0, nullptr, DI_NORMAL);
+    } else if (HIMAGELIST hFaded = hIcon ? fadedOf(n) : nullptr) {
+        ImageList_DrawEx(hFaded, 0, hdc, xIcon, y, iIcon, iIcon, CLR_NONE, CLR_NONE, ILD_BLEND50);
+    }
     y += iIcon + iGap;
     const int x = rc.left + (iWidth - text.cx) / 2 + iShift;
     const COLORREF fore = GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
