@@ -83,8 +83,7 @@ private:
         const window::Control* pCtl = nullptr;
         HWND hWnd = nullptr;
         HFONT hFont = nullptr;
-        HICON hIcon = nullptr;         // a button's icon (one of m_icons), once it was drawn
-        HIMAGELIST hImages = nullptr;  // the same, to draw it faded
+        HIMAGELIST hImages = nullptr;  // a button's icon, to draw it faded
         std::unique_ptr<Win32List> pList;
         int32_t iHoverRow = -1;  // the list's row under the pointer
         bool bSmaller = false;   // the face is not the classic one: kSmallerFont applies
@@ -167,7 +166,7 @@ private:
     // A button's icon at the window's scale, loaded when first drawn and
     // shared with the buttons that show the same one; nullptr for a button
     // without one.
-    HICON iconOf(Native& n);
+    HICON iconOf(const Native& n);
     // The icon in an image list of one, which draws it faded for a button
     // that is turned off; made when first wanted (an image list costs more
     // to make than the icon).

@@ -165,7 +165,7 @@ HWND MainWindow::createPage(size_t i) {
     HWND hPage = CreateWindowExA(nc.exStyle, nc.sClass.data(), "", nc.style, rc.left, rc.top, rc.right - rc.left,
                                  rc.bottom - rc.top, m_hWnd, idOf(i), hInst, this);
     SetWindowLongPtrA(hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_natives[i] = Native{&c, hPage, nullptr, nullptr, nullptr, nullptr};
+    m_natives[i] = Native{&c, hPage, nullptr, nullptr, nullptr};
     return hPage;
 }
 

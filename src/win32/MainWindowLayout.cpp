@@ -219,13 +219,12 @@ void MainWindow::applyVisuals(Native& n, UINT uDpi) {
     SendMessageA(n.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(n.hFont), FALSE);
     fitFont(n);
     // A button's icon is taken at its size for this scale when the button
-    // is next drawn (iconOf).
-    if (n.hIcon || n.hImages) {
-        if (n.hImages) ImageList_Destroy(n.hImages);
-        n.hIcon = nullptr;
+    // is next drawn (iconOf); one on the screen is drawn again.
+    if (n.hImages) {
+        ImageList_Destroy(n.hImages);
         n.hImages = nullptr;
-        InvalidateRect(n.hWnd, nullptr, TRUE);
     }
+    if (iconResource(c.icon) && IsWindowVisible(n.hWnd)) InvalidateRect(n.hWnd, nullptr, TRUE);
 }
 
 int MainWindow::iconPx(const Native& n) const {
@@ -233,14 +232,13 @@ int MainWindow::iconPx(const Native& n) const {
     return MulDiv(iPx, static_cast<int>(m_uDpi), 96);
 }
 
-HICON MainWindow::iconOf(Native& n) {
-    if (n.hIcon || !n.pCtl) return n.hIcon;
-    const int iRes = iconResource(n.pCtl->icon);
+HICON MainWindow::iconOf(const Native& n) {
+    const int iRes = n.pCtl ? iconResource(n.pCtl->icon) : 0;
     if (!iRes) return nullptr;
-    HICON& hIcon = m_icons[{iRes, iconPx(n)}];
-    if (!hIcon) hIcon = loadIcon(iRes, iconPx(n));
-    n.hIcon = hIcon;
-    return n.hIcon;
+    const int iSize = iconPx(n);
+    HICON& hIcon = m_icons[{iRes, iSize}];
+    if (!hIcon) hIcon = loadIcon(iRes, iSize);
+    return hIcon;
 }
 
 HIMAGELIST MainWindow::fadedOf(Native& n) {

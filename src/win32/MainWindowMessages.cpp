@@ -51,6 +51,56 @@ HBRUSH brushOf(Colour e) {
     }
 }
 
+// A caption as it is drawn: without its '&' ("&&" stands for one), and the
+// place of its access key's letter (-1 for none).
+struct ShownCaption {
+    std::string sText;
+    int iKey = -1;
+};
+
+ShownCaption shownCaption(const std::string& sText) {
+    ShownCaption shown;
+    for (size_t i = 0; i < sText.size(); ++i) {
+        if (sText[i] != '&') {
+            shown.sText += sText[i];
+        } else if (i + 1 < sText.size() && sText[i + 1] == '&') {
+            shown.sText += '&';
+            ++i;
+        } else if (shown.iKey < 0 && i + 1 < sText.size()) {
+            shown.iKey = static_cast<int>(shown.sText.size());
+        }
+    }
+    return shown;
+}
+
+// Draws the caption centred in the iWidth pixels from xLeft, from the top y,
+// in the font selected into hdc, each letter at the place the measures give it, so that the line
+// under the access key (when bKeyLine) lies where the key is drawn.
+void drawCaption(HDC hdc, const ShownCaption& shown, int xLeft, int iWidth, int y, COLORREF fore, bool bKeyLine,
+                 int iDpi) {
+    const int iLen = static_cast<int>(shown.sText.size());
+    std::vector<int> ends(shown.sText.size() + 1, 0);
+    SIZE all{};
+    GetTextExtentExPointA(hdc, shown.sText.c_str(), iLen, 0, nullptr, ends.data(), &all);
+    std::vector<int> advances(shown.sText.size() + 1, 0);
+    for (int i = 0; i < iLen; ++i)
+        advances[static_cast<size_t>(i)] = ends[static_cast<size_t>(i)] - (i ? ends[static_cast<size_t>(i - 1)] : 0);
+    const int x = xLeft + (iWidth - all.cx) / 2;
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, fore);
+    ExtTextOutA(hdc, x, y, 0, nullptr, shown.sText.c_str(), static_cast<UINT>(iLen), advances.data());
+    if (shown.iKey < 0 || !bKeyLine) return;
+    TEXTMETRICA tm{};
+    GetTextMetricsA(hdc, &tm);
+    const int iFrom = shown.iKey ? ends[static_cast<size_t>(shown.iKey - 1)] : 0;
+    const int iTo = ends[static_cast<size_t>(shown.iKey)];
+    const int yLine = y + tm.tmAscent + 1;
+    const RECT line{x + iFrom, yLine, x + iTo, yLine + std::max(1, MulDiv(1, iDpi, 96))};
+    HBRUSH hLine = CreateSolidBrush(fore);
+    FillRect(hdc, &line, hLine);
+    DeleteObject(hLine);
+}
+
 }  // namespace
 
 bool MainWindow::preTranslate(MSG& msg) {
@@ -261,29 +311,15 @@ LRESULT MainWindow::drawIconButton(Native& n, const NMCUSTOMDRAW& cd) {
         DrawFrameControl(hdc, &rcFrame, DFC_BUTTON, DFCS_BUTTONPUSH | (bPressed ? DFCS_PUSHED : 0));
         iShift = bPressed ? 1 : 0;
     }
-    // The caption without its '&' ("&&" stands for one), and the key's place.
-    const std::string sText = n.pCtl->kind == Kind::CaptionButton ? windowText(n.hWnd) : std::string();
-    std::string sShown;
-    int iKey = -1;
-    for (size_t i = 0; i < sText.size(); ++i) {
-        if (sText[i] != '&') {
-            sShown += sText[i];
-        } else if (i + 1 < sText.size() && sText[i + 1] == '&') {
-            sShown += '&';
-            ++i;
-        } else if (iKey < 0 && i + 1 < sText.size()) {
-            iKey = static_cast<int>(sShown.size());
-        }
-    }
+    // A picture button has no caption to draw.
+    const ShownCaption shown = shownCaption(n.pCtl->kind == Kind::CaptionButton ? windowText(n.hWnd) : std::string());
     HGDIOBJ hOldFont = SelectObject(hdc, n.hFont);
     TEXTMETRICA tm{};
-    GetTextMetricsA(hdc, &tm);
-    SIZE text{};
-    GetTextExtentPoint32A(hdc, sShown.c_str(), static_cast<int>(sShown.size()), &text);
+    if (!shown.sText.empty()) GetTextMetricsA(hdc, &tm);
     // The icon above the caption, the two centred together.
     HICON hIcon = iconOf(n);
     const int iIcon = hIcon ? iconPx(n) : 0;
-    const int iTextHeight = sShown.empty() ? 0 : static_cast<int>(tm.tmHeight);
+    const int iTextHeight = shown.sText.empty() ? 0 : static_cast<int>(tm.tmHeight);
     const int iGap = hIcon && iTextHeight ? MulDiv(3, iDpi, 96) : 0;
     const int iWidth = rc.right - rc.left;
     int y = rc.top + (rc.bottom - rc.top - (iIcon + iGap + iTextHeight)) / 2 + iShift;
@@ -293,29 +329,9 @@ LRESULT MainWindow::drawIconButton(Native& n, const NMCUSTOMDRAW& cd) {
     } else if (HIMAGELIST hFaded = hIcon ? fadedOf(n) : nullptr) {
         ImageList_DrawEx(hFaded, 0, hdc, xIcon, y, iIcon, iIcon, CLR_NONE, CLR_NONE, ILD_BLEND50);
     }
-    y += iIcon + iGap;
-    const int x = rc.left + (iWidth - text.cx) / 2 + iShift;
-    const COLORREF fore = GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-    SetBkMode(hdc, TRANSPARENT);
-    SetTextColor(hdc, fore);
-    // Each letter at the place the measures give it, so that the line under
-    // the key lies where the key is drawn.
-    const int iLen = static_cast<int>(sShown.size());
-    std::vector<int> ends(sShown.size() + 1, 0);
-    SIZE all{};
-    GetTextExtentExPointA(hdc, sShown.c_str(), iLen, 0, nullptr, ends.data(), &all);
-    std::vector<int> advances(sShown.size() + 1, 0);
-    for (int i = 0; i < iLen; ++i)
-        advances[static_cast<size_t>(i)] = ends[static_cast<size_t>(i)] - (i ? ends[static_cast<size_t>(i - 1)] : 0);
-    ExtTextOutA(hdc, x, y, 0, nullptr, sShown.c_str(), static_cast<UINT>(iLen), advances.data());
-    if (iKey >= 0 && !(uUi & UISF_HIDEACCEL)) {
-        const int iFrom = iKey ? ends[static_cast<size_t>(iKey - 1)] : 0;
-        const int iTo = ends[static_cast<size_t>(iKey)];
-        const int yLine = y + tm.tmAscent + 1;
-        const RECT line{x + iFrom, yLine, x + iTo, yLine + std::max(1, MulDiv(1, iDpi, 96))};
-        HBRUSH hLine = CreateSolidBrush(fore);
-        FillRect(hdc, &line, hLine);
-        DeleteObject(hLine);
+    if (!shown.sText.empty()) {
+        const COLORREF fore = GetSysColor(bDisabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+        drawCaption(hdc, shown, rc.left + iShift, iWidth, y + iIcon + iGap, fore, !(uUi & UISF_HIDEACCEL), iDpi);
     }
     if ((cd.uItemState & CDIS_FOCUS) && !(uUi & UISF_HIDEFOCUS)) {
         RECT rcFocus = rc;

@@ -73,7 +73,7 @@ window::WindowState MainWindow::state() const {
 std::vector<std::string> MainWindow::misfits() const {
     if (m_misfits) return *m_misfits;
     std::vector<std::string> out;
-    HDC hdc = GetDC(m_hWnd);
+    HDC hdc = m_measure.get();
     if (!hdc) return out;
     HGDIOBJ hOld = GetCurrentObject(hdc, OBJ_FONT);
     const int iDpi = static_cast<int>(m_uDpi);
@@ -171,7 +171,6 @@ std::vector<std::string> MainWindow::misfits() const {
                           std::to_string(iCaption));
     }
     SelectObject(hdc, hOld);
-    ReleaseDC(m_hWnd, hdc);
     m_misfits = out;
     return out;
 }
