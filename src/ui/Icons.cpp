@@ -1,8 +1,14 @@
 #include "Icons.h"
 
+#include <array>
+
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace vln::ui {
 namespace {
@@ -108,6 +114,76 @@ void drawApp(QPainter& p) {
     p.drawPath(v);
 }
 
+// An icon drawn at 16, 32 and 48 pixels, each size when it is first asked
+// for: a button shows one of them, and drawing all three for every button
+// cost the window's start. It answers as an icon that holds the three
+// drawings does: a size takes the smallest drawing that covers it, or else
+// the largest, scaled down to fit, and the other modes are made from it by
+// the style.
+class DrawnIconEngine : public QIconEngine {
+public:
+    explicit DrawnIconEngine(Painter fn) : m_fn(fn) {}
+
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        // The drawings stand for the normal mode and the off state only.
+        if (mode != QIcon::Normal || state != QIcon::Off) return {};
+        QList<QSize> sizes;
+        for (int iSize : kSizes) sizes.push_back(QSize(iSize, iSize));
+        return sizes;
+    }
+
+    bool isNull() override { return false; }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return fitted(QSize(kSizes[drawingFor(size)], kSizes[drawingFor(size)]), size);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const size_t i = drawingFor(size);
+        if (m_drawn[i].isNull()) m_drawn[i] = render(kSizes[i], m_fn);
+        QPixmap pm = m_drawn[i];
+        const QSize actual = fitted(pm.size(), size);
+        if (pm.size() != actual) pm = pm.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The style makes them; a program without widgets has none.
+        if ((mode == QIcon::Disabled || mode == QIcon::Selected) && qobject_cast<QApplication*>(qApp)) {
+            QStyleOption opt(0);
+            opt.palette = QGuiApplication::palette();
+            const QPixmap made = QApplication::style()->generatedIconPixmap(mode, pm, &opt);
+            if (!made.isNull()) pm = made;
+        }
+        return pm;
+    }
+
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const QPaintDevice* pDevice = p->device();
+        const qreal dpr = pDevice ? pDevice->devicePixelRatio() : qApp->devicePixelRatio();
+        p->drawPixmap(rect, pixmap(rect.size() * dpr, mode, state));
+    }
+
+private:
+    static constexpr std::array<int, 3> kSizes{16, 32, 48};
+
+    // The smallest drawing whose area covers the size's, else the largest.
+    static size_t drawingFor(const QSize& size) {
+        const int iArea = size.width() * size.height();
+        for (size_t i = 0; i < kSizes.size(); ++i) {
+            if (kSizes[i] * kSizes[i] >= iArea) return i;
+        }
+        return kSizes.size() - 1;
+    }
+
+    // A drawing's size, scaled down (never up) to fit the size asked for.
+    static QSize fitted(QSize drawn, const QSize& size) {
+        if (drawn.width() > size.width() || drawn.height() > size.height()) drawn.scale(size, Qt::KeepAspectRatio);
+        return drawn;
+    }
+
+    Painter m_fn;
+    std::array<QPixmap, 3> m_drawn;
+};
+
 // Whether the desktop has set an icon theme that may hold the icons of
 // actions. Without a desktop the theme is "hicolor", which holds programs'
 // icons only; asking it for an action's icon would look for the name (and
@@ -119,11 +195,7 @@ bool themeMayHaveActions() {
 
 }  // namespace
 
-QIcon drawnButtonIcon(ButtonIcon eIcon) {
-    QIcon icon;
-    for (int iSize : {16, 32, 48}) icon.addPixmap(render(iSize, painterFor(eIcon)));
-    return icon;
-}
+QIcon drawnButtonIcon(ButtonIcon eIcon) { return QIcon(new DrawnIconEngine(painterFor(eIcon))); }
 
 QIcon buttonIcon(ButtonIcon eIcon) {
     const char* szTheme = nullptr;
