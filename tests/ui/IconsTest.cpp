@@ -47,8 +47,8 @@ TEST(ButtonIcons, AnswerEverySizeScaleAndModeAsAnIconHoldingTheThreeDrawings) {
                 EXPECT_EQ(drawn.availableSizes(mode, state), held.availableSizes(mode, state));
                 for (int iSize : sizes) {
                     const QSize size(iSize, iSize);
-                    SCOPED_TRACE(testing::Message() << "icon " << static_cast<int>(e) << ", size " << iSize
-                                                    << ", mode " << mode << ", state " << state);
+                    SCOPED_TRACE(testing::Message() << "icon " << static_cast<int>(e) << ", size " << iSize << ", mode "
+                                                    << mode << ", state " << state);
                     EXPECT_EQ(drawn.actualSize(size, mode, state), held.actualSize(size, mode, state));
                     for (qreal dpr : scales) {
                         const QPixmap a = drawn.pixmap(size, dpr, mode, state);
