@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -137,22 +138,38 @@ public:
     bool isNull() override { return false; }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
-        return fitted(QSize(kSizes[drawingFor(size)], kSizes[drawingFor(size)]), size);
+        const int iDrawn = kSizes[drawingFor(size)];
+        return fitted(QSize(iDrawn, iDrawn), size);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         const size_t i = drawingFor(size);
         if (m_drawn[i].isNull()) m_drawn[i] = render(kSizes[i], m_fn);
-        QPixmap pm = m_drawn[i];
-        const QSize actual = fitted(pm.size(), size);
+        const QSize actual = fitted(m_drawn[i].size(), size);
+        // The style makes the faded and selected forms; a program without
+        // widgets has none.
+        const bool bMade = (mode == QIcon::Disabled || mode == QIcon::Selected) && qobject_cast<QApplication*>(qApp);
+        if (actual == m_drawn[i].size() && !bMade) return m_drawn[i];
+        // A scaled or made form is kept, as the toolkit keeps its own icons'
+        // forms: a button asks again at each paint.
+        const QPalette palette = QGuiApplication::palette();
+        const QString sKey = QStringLiteral("vln_icon_%1_%2_%3_%4x%5")
+                                 .arg(m_drawn[i].cacheKey())
+                                 .arg(bMade ? static_cast<int>(mode) : 0)
+                                 .arg(palette.cacheKey())
+                                 .arg(actual.width())
+                                 .arg(actual.height());
+        QPixmap pm;
+        if (QPixmapCache::find(sKey, &pm)) return pm;
+        pm = m_drawn[i];
         if (pm.size() != actual) pm = pm.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        // The style makes them; a program without widgets has none.
-        if ((mode == QIcon::Disabled || mode == QIcon::Selected) && qobject_cast<QApplication*>(qApp)) {
+        if (bMade) {
             QStyleOption opt(0);
-            opt.palette = QGuiApplication::palette();
+            opt.palette = palette;
             const QPixmap made = QApplication::style()->generatedIconPixmap(mode, pm, &opt);
             if (!made.isNull()) pm = made;
         }
+        QPixmapCache::insert(sKey, pm);
         return pm;
     }
 

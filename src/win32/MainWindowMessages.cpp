@@ -74,8 +74,9 @@ ShownCaption shownCaption(const std::string& sText) {
 }
 
 // Draws the caption centred in the iWidth pixels from xLeft, from the top y,
-// in the font selected into hdc, each letter at the place the measures give it, so that the line
-// under the access key (when bKeyLine) lies where the key is drawn.
+// in the font selected into hdc. Each letter stands at the place the
+// measures give it, so that the line under the access key (when bKeyLine)
+// lies where the key is drawn.
 void drawCaption(HDC hdc, const ShownCaption& shown, int xLeft, int iWidth, int y, COLORREF fore, bool bKeyLine,
                  int iDpi) {
     const int iLen = static_cast<int>(shown.sText.size());
