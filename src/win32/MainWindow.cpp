@@ -84,8 +84,22 @@ void MainWindow::load() {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     // Files dropped anywhere on the window are installed (the style that
     // the shell's DragAcceptFiles sets).
-    m_hWnd = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES, kWindowClass, window::kWindowCaption, style,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 400, 450, nullptr, nullptr, hInst, this);
+    const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_ACCEPTFILES;
+    // The window is made at the size and place that the layout gives it on
+    // the system's scale, so that the layout seldom has to move it: a move
+    // of the window costs time before it shows. The layout still measures
+    // the frame on the window, and mends the size where this guess is off
+    // (another scale on the window's screen, another frame).
+    const UINT uGuessDpi = dpiOf(nullptr);
+    RECT rcOuter{0, 0, px(window::kClientWidth, uGuessDpi), px(window::kClientHeight, uGuessDpi)};
+    POINT pt{CW_USEDEFAULT, CW_USEDEFAULT};
+    SIZE outer{400, 450};
+    if (AdjustWindowRectEx(&rcOuter, style, FALSE, exStyle)) {
+        outer = {rcOuter.right - rcOuter.left, rcOuter.bottom - rcOuter.top};
+        if (!centredPlace(outer, pt)) pt = {CW_USEDEFAULT, CW_USEDEFAULT};
+    }
+    m_hWnd = CreateWindowExA(exStyle, kWindowClass, window::kWindowCaption, style, pt.x, pt.y, outer.cx, outer.cy,
+                             nullptr, nullptr, hInst, this);
     if (!m_hWnd) throw std::runtime_error("the main window cannot be created");
     m_uDpi = dpiOf(m_hWnd);
     createControls();
