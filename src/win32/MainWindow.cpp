@@ -90,13 +90,14 @@ void MainWindow::load() {
     // of the window costs time before it shows. The layout still measures
     // the frame on the window, and mends the size where this guess is off
     // (another scale on the window's screen, another frame).
-    const UINT uGuessDpi = dpiOf(nullptr);
-    RECT rcOuter{0, 0, px(window::kClientWidth, uGuessDpi), px(window::kClientHeight, uGuessDpi)};
-    POINT pt{CW_USEDEFAULT, CW_USEDEFAULT};
+    const SIZE client = clientSizeAt(dpiOf(nullptr));
+    RECT rcOuter{0, 0, client.cx, client.cy};
     SIZE outer{400, 450};
+    // The system's place, unless the screen can be asked for its centre.
+    POINT pt{CW_USEDEFAULT, CW_USEDEFAULT};
     if (AdjustWindowRectEx(&rcOuter, style, FALSE, exStyle)) {
         outer = {rcOuter.right - rcOuter.left, rcOuter.bottom - rcOuter.top};
-        if (!centredPlace(outer, pt)) pt = {CW_USEDEFAULT, CW_USEDEFAULT};
+        centredPlace(outer, pt);
     }
     m_hWnd = CreateWindowExA(exStyle, kWindowClass, window::kWindowCaption, style, pt.x, pt.y, outer.cx, outer.cy,
                              nullptr, nullptr, hInst, this);

@@ -197,7 +197,8 @@ private:
 
     // --- MainWindow.cpp: the window itself and its controls by name
     // Where the window's corner stands when a window of this size is centred
-    // on the work area of its monitor; false when the monitor is unknown.
+    // on the work area of its monitor; false, with pt left as it was, when
+    // the monitor is unknown.
     bool centredPlace(SIZE size, POINT& pt) const;
     void centreOnScreen();
     // A control by name and index; makes the controls of its page when they

@@ -310,7 +310,7 @@ void MainWindow::layout(UINT uDpi) {
     m_misfits.reset();
     // The window: a fixed client area. The frame is measured on the window
     // itself, so that its size is right whatever the system scales.
-    m_clientSize = {px(window::kClientWidth, uDpi), px(window::kClientHeight, uDpi)};
+    m_clientSize = clientSizeAt(uDpi);
     for (int iTry = 0; iTry < 2; ++iTry) {
         RECT rw{};
         RECT rc{};

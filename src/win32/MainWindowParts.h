@@ -30,6 +30,9 @@ inline constexpr int kFrameCaptionIndentPx = 7;
 
 inline int px(int iTwips, UINT uDpi) { return window::twipsToPixels(iTwips, static_cast<int>(uDpi)); }
 
+// The window's fixed client area in pixels at uDpi.
+inline SIZE clientSizeAt(UINT uDpi) { return {px(window::kClientWidth, uDpi), px(window::kClientHeight, uDpi)}; }
+
 inline bool isList(window::Kind k) { return k == window::Kind::ListSingle || k == window::Kind::ListExtended; }
 
 // The control's place on its parent in pixels at uDpi.
