@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
 
 #include "WinProc.h"
@@ -39,10 +40,15 @@ int wineClassicFontsRegister() {
     int nRegistered = 0;
     for (const window::ClassicFace& face : window::kClassicFaces) {
         if (familyExists(face.family)) continue;
+        // A face with a bitmap file has TrueType files without outlines,
+        // which Wine's font loader refuses (and the refusal costs as much as
+        // a load): only the bitmap file is offered.
+        const std::array<const char*, 2> files =
+            face.bitmapFile ? std::array<const char*, 2>{face.bitmapFile, nullptr} : face.files;
         for (const char* szFolder : window::kWineFontFolders) {
             bool bFound = false;
-            for (const char* szFile : {face.files[0], face.files[1], face.bitmapFile}) {
-                if (!szFile || (bFound && szFile == face.bitmapFile)) continue;
+            for (const char* szFile : files) {
+                if (!szFile) continue;
                 WCHAR* wszPath = pDosName((std::string(szFolder) + "/" + szFile).c_str());
                 if (!wszPath) continue;
                 if (GetFileAttributesW(wszPath) != INVALID_FILE_ATTRIBUTES &&
